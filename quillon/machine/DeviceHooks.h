@@ -1,0 +1,49 @@
+#pragma once
+// Where the machine hands an access or an event to the chip or device that owns it.
+// Each hook turns into a direct call into its subsystem as that subsystem is built;
+// until then it has the neutral effect noted beside it (nothing attached).
+
+#include <cstdint>
+
+namespace quillon {
+
+struct Emulator;
+
+// Processor on-chip registers ($00, $08-$0E read; $00, $01, $08-$0C, $14 written).
+// Unattached: reads give the byte as last written.
+std::uint8_t cpuReadInternal(Emulator& system, std::uint8_t reg);
+std::uint8_t cpuPeekInternal(Emulator& system, std::uint8_t reg);
+void cpuWriteInternal(Emulator& system, std::uint8_t reg, std::uint8_t value);
+void cpuReset(Emulator& system);
+
+// Keyboard: the rows seen at $BFFF and the Port 2 input byte. Unattached: nothing
+// pressed, every input line high.
+std::uint8_t readRows(Emulator& system, std::uint8_t port1Data, std::uint8_t port1Direction,
+                      std::uint16_t address);
+std::uint8_t readPort2(Emulator& system, std::uint8_t port1Data);
+
+// Port 2 output to cassette recorder and printer; latch bit 7 to the speaker.
+void onPort2Write(Emulator& system, std::uint8_t value);
+void onSpeakerWrite(Emulator& system, std::uint32_t cycle, int level);
+
+// Debugger watch hooks (called only while a watch is armed).
+void debuggerCheckRead(Emulator& system, std::uint16_t address, std::uint32_t readClass);
+void debuggerCheckWrite(Emulator& system, std::uint16_t address, std::uint8_t value,
+                        std::uint32_t writeClass);
+
+// Cassette fast-load traps: returns true and sets `opcode` when the cassette answers a
+// fetch at one of the ROM entry points itself.
+bool offerTrapFetch(Emulator& system, std::uint16_t address, std::uint8_t& opcode);
+void switchOffWavCasLogger(Emulator& system);
+
+// Frame scheduler: a reset restarts its clock.
+void markStarted(Emulator& system);
+
+// Peripheral shutdown steps of a reset, in the order they run.
+void stopQuickType(Emulator& system);
+void stopCassettePlayback(Emulator& system);
+void stopCassetteRecording(Emulator& system);
+void closePrinter(Emulator& system);
+void freeWavCassette(Emulator& system);
+
+}  // namespace quillon

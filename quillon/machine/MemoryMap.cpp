@@ -1,0 +1,205 @@
+#include "machine/MemoryMap.h"
+
+#include "machine/DeviceHooks.h"
+#include "machine/Emulator.h"
+#include "settings/Settings.h"
+
+namespace quillon {
+
+namespace {
+
+constexpr std::uint16_t port1DirectionRegister = 0x00;
+constexpr std::uint16_t port1DataRegister = 0x02;
+constexpr std::uint16_t port2DataRegister = 0x03;
+
+bool isCpuInternal(unsigned reg) { return reg == 0x00 || (reg >= 0x08 && reg <= 0x0E); }
+
+// Registers whose writes the processor acts on, beyond storing the byte.
+bool isCpuWritable(unsigned reg) {
+    return reg <= 0x01 || (reg >= 0x08 && reg <= 0x0C) || reg == 0x14;
+}
+
+}  // namespace
+
+MemoryConfiguration memoryConfiguration(const Settings& settings) {
+    if (settings.enhancedflag) return MemoryConfiguration::Enhanced;
+    if (settings.expandertype == 1) return MemoryConfiguration::Expansion16K;
+    if (settings.expandertype == 2) return MemoryConfiguration::Expansion40K;
+    return MemoryConfiguration::Standard;
+}
+
+std::uint8_t MemoryMap::readIndirect(std::uint16_t address, std::uint32_t word) {
+    if (word & (access::IoPort | access::IoMirror))
+        return readRows(system, machine.memoryImage[port1DataRegister],
+                        machine.memoryImage[port1DirectionRegister], address);
+    if (word & access::ChipRegister) return readChipRegister(address);
+    return 0xFF;
+}
+
+void MemoryMap::writeIndirect(std::uint16_t address, std::uint8_t value, std::uint32_t word) {
+    const std::uint32_t writeClass = word >> access::writeShift;
+    if (writeClass & (access::IoPort | access::IoMirror))
+        writeLatch(value);
+    else
+        writeChipRegister(address, value);
+}
+
+std::uint8_t MemoryMap::readChipRegister(std::uint16_t address) {
+    const auto reg = static_cast<std::uint8_t>(address & 0x1F);
+    if (isCpuInternal(reg)) return cpuReadInternal(system, reg);
+    switch (reg) {
+        case 0x02: return machine.memoryImage[port1DataRegister];
+        case 0x03: return readPort2(system, machine.memoryImage[port1DataRegister]);
+        case 0x04: case 0x05: case 0x06: case 0x07: case 0x0F:
+            return static_cast<std::uint8_t>(address & 0xFF);
+        case 0x11: return 0x20;
+        case 0x12: return 0x00;
+        case 0x14: return 0x7F;
+        default: return 0xFF;  // $01, $10, $13, $15-$1F
+    }
+}
+
+void MemoryMap::writeChipRegister(std::uint16_t address, std::uint8_t value) {
+    const auto reg = static_cast<std::uint8_t>(address & 0x1F);
+    if (reg == port2DataRegister) {
+        onPort2Write(system, value);
+        return;
+    }
+    machine.memoryImage[reg] = value;
+    if (isCpuWritable(reg)) cpuWriteInternal(system, reg, value);
+}
+
+void MemoryMap::writeLatch(std::uint8_t value) {
+    machine.memoryImage[ioLatchAddress] = value;
+    const auto bit = static_cast<std::uint8_t>(value & 0x80);
+    if (bit == machine.speakerBit) return;
+    machine.speakerBit = bit;
+    onSpeakerWrite(system, machine.cycleCounter, bit ? 1 : 0);
+}
+
+std::uint8_t MemoryMap::peekByte(std::uint16_t address) {
+    const std::uint32_t word = accessClass[address];
+    if (word & access::Direct) return *backingPointer[address];
+    if ((word & access::ChipRegister) && isCpuInternal(address & 0x1F))
+        return cpuPeekInternal(system, static_cast<std::uint8_t>(address & 0x1F));
+    return readIndirect(address, word);
+}
+
+void MemoryMap::checkRead(std::uint16_t address) {
+    debuggerCheckRead(system, address, accessClass[address] & 0xFFFF);
+}
+
+void MemoryMap::checkWrite(std::uint16_t address, std::uint8_t value) {
+    debuggerCheckWrite(system, address, value, accessClass[address] >> access::writeShift);
+}
+
+std::uint8_t MemoryMap::fetchAtTrap(std::uint16_t address) {
+    std::uint8_t opcode = 0;
+    if (offerTrapFetch(system, address, opcode)) return opcode;
+    return readByte(address);
+}
+
+namespace {
+
+// Writes one range of the map; `pointerFor` gives the backing byte of each address.
+template <typename PointerFor>
+void mapRange(MemoryMap& map, unsigned first, unsigned last, std::uint32_t word,
+              PointerFor pointerFor) {
+    for (unsigned address = first; address <= last; ++address) {
+        map.accessClass[address] = word;
+        map.backingPointer[address] = pointerFor(address);
+    }
+}
+
+void mapRam(MemoryMap& map, unsigned first, unsigned last) {
+    auto* image = map.machine.memoryImage.data();
+    mapRange(map, first, last, access::ramWord, [image](unsigned a) { return image + a; });
+}
+
+void mapUnmapped(MemoryMap& map, unsigned first, unsigned last) {
+    auto* openBus = map.openBusPage.data();
+    mapRange(map, first, last, access::unmappedWord,
+             [openBus](unsigned a) { return openBus + (a & 0xFF); });
+}
+
+void mapNoPointer(MemoryMap& map, unsigned first, unsigned last, std::uint32_t word) {
+    mapRange(map, first, last, word, [](unsigned) -> std::uint8_t* { return nullptr; });
+}
+
+// The 4 KiB at $4000 seen again through partial address decoding.
+void mapRamImage(MemoryMap& map, unsigned first, unsigned last, std::uint32_t word) {
+    auto* ram = map.machine.memoryImage.data() + 0x4000;
+    mapRange(map, first, last, word, [ram](unsigned a) { return ram + (a & 0x0FFF); });
+}
+
+void mapRom(MemoryMap& map, unsigned first, unsigned last) {
+    auto* image = map.machine.memoryImage.data();
+    mapRange(map, first, last, access::romWord, [image](unsigned a) { return image + a; });
+}
+
+void mapLowRam(MemoryMap& map, MemoryConfiguration config) {
+    const bool enhanced = config == MemoryConfiguration::Enhanced;
+    mapNoPointer(map, 0x0000, 0x001F, access::chipRegisterWord);
+    if (enhanced) mapRam(map, 0x0020, 0x007F); else mapUnmapped(map, 0x0020, 0x007F);
+    mapRam(map, 0x0080, 0x00FF);
+    if (enhanced) mapRam(map, 0x0100, 0x0FFF); else mapUnmapped(map, 0x0100, 0x0FFF);
+    if (enhanced || config == MemoryConfiguration::Expansion40K)
+        mapRam(map, 0x1000, 0x3FFF);
+    else
+        mapUnmapped(map, 0x1000, 0x3FFF);
+    mapRam(map, 0x4000, 0x4FFF);
+    if (config == MemoryConfiguration::Standard) {
+        mapRamImage(map, 0x5000, 0x5FFF, access::readOnlyRamImageWord);
+        mapRamImage(map, 0x6000, 0x6FFF, access::readWriteRamImageWord);
+        mapRamImage(map, 0x7000, 0x7FFF, access::readOnlyRamImageWord);
+    } else {
+        mapRam(map, 0x5000, 0x7FFF);
+    }
+}
+
+void mapPortArea(MemoryMap& map, MemoryConfiguration config) {
+    using enum MemoryConfiguration;
+    auto ramOrPort = [&](unsigned first, unsigned last, bool ram) {
+        if (ram) mapRam(map, first, last); else mapNoPointer(map, first, last, access::portImageWord);
+    };
+    ramOrPort(0x8000, 0x8FFF, config != Standard);
+    ramOrPort(0x9000, 0x9FFF, config == Expansion40K || config == Enhanced);
+    ramOrPort(0xA000, 0xBEFF, config == Enhanced);
+    // The port and its nearest images answer in every configuration.
+    mapNoPointer(map, 0xBF00, 0xBFFE, access::portImageWord);
+    mapNoPointer(map, 0xBFFF, 0xBFFF, access::portWord);
+}
+
+void mapRomArea(MemoryMap& map, MemoryConfiguration config, const Settings& settings) {
+    using enum MemoryConfiguration;
+    const bool romWritable = config == Enhanced && settings.writeROMflag;
+    if (romWritable) {
+        mapRam(map, 0xC000, 0xFFFF);
+        return;
+    }
+    if (map.machine.romSize == 16384) {
+        mapRom(map, 0xC000, 0xDFFF);
+    } else if (config == Expansion40K || config == Enhanced) {
+        mapRam(map, 0xC000, 0xDFFF);
+    } else {
+        auto* image = map.machine.memoryImage.data();
+        mapRange(map, 0xC000, 0xDFFF, access::romImageWord,
+                 [image](unsigned a) { return image + a + 0x2000; });
+    }
+    mapRom(map, 0xE000, 0xFFFF);
+}
+
+}  // namespace
+
+void buildMemoryMap(MemoryMap& map, const Settings& settings) {
+    map.accessClass.fill(0);
+    map.backingPointer.fill(nullptr);
+    for (unsigned i = 0; i < map.openBusPage.size(); ++i)
+        map.openBusPage[i] = static_cast<std::uint8_t>(i);
+    const MemoryConfiguration config = memoryConfiguration(settings);
+    mapLowRam(map, config);
+    mapPortArea(map, config);
+    mapRomArea(map, config, settings);
+}
+
+}  // namespace quillon

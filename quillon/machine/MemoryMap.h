@@ -1,0 +1,119 @@
+#pragma once
+// What every CPU address does on a read and on a write. Two tables, rebuilt at each
+// hard reset, make the common case (RAM or ROM) one lookup and one pointer access; the
+// rest goes to the on-chip registers, the keyboard port or nowhere. No address can fail.
+
+#include "debugger/Debugger.h"
+#include "machine/Machine.h"
+
+#include <array>
+#include <cstdint>
+
+namespace quillon {
+
+struct Emulator;
+struct Settings;
+
+// Access class bits; the write class uses the same meanings shifted left by 16.
+namespace access {
+constexpr std::uint32_t Direct = 0x0001;
+constexpr std::uint32_t Ram = 0x0002;
+constexpr std::uint32_t RamMirror = 0x0004;
+constexpr std::uint32_t RomMirror = 0x0008;
+constexpr std::uint32_t ChipRegister = 0x0010;
+constexpr std::uint32_t Rom = 0x0020;
+constexpr std::uint32_t IoPort = 0x0040;
+constexpr std::uint32_t IoMirror = 0x0080;
+constexpr std::uint32_t Unmapped = 0x0100;
+
+constexpr std::uint32_t writeShift = 16;
+
+// The access words that occur: (write class << 16) | read class.
+constexpr std::uint32_t ramWord = 0x00030003;
+constexpr std::uint32_t unmappedWord = 0x01000101;
+constexpr std::uint32_t chipRegisterWord = 0x00100010;
+constexpr std::uint32_t readOnlyRamImageWord = 0x00040005;
+constexpr std::uint32_t readWriteRamImageWord = 0x00050005;
+constexpr std::uint32_t portImageWord = 0x00800080;
+constexpr std::uint32_t portWord = 0x00400040;
+constexpr std::uint32_t romImageWord = 0x00080009;
+constexpr std::uint32_t romWord = 0x00200021;
+
+constexpr std::uint32_t questionableReadMask = 0x018C;
+constexpr std::uint32_t questionableWriteMask = 0x01AC0000;
+}  // namespace access
+
+enum class MemoryConfiguration { Standard, Expansion16K, Expansion40K, Enhanced };
+
+MemoryConfiguration memoryConfiguration(const Settings& settings);
+
+struct MemoryMap {
+    MemoryMap(Machine& machineRef, Debugger& debuggerRef, Emulator& systemRef)
+        : machine(machineRef), debugger(debuggerRef), system(systemRef) {}
+    MemoryMap(const MemoryMap&) = delete;
+    MemoryMap& operator=(const MemoryMap&) = delete;
+
+    std::array<std::uint32_t, 65536> accessClass{};
+    std::array<std::uint8_t*, 65536> backingPointer{};
+    std::array<std::uint8_t, 256> openBusPage{};
+
+    Machine& machine;
+    Debugger& debugger;
+    Emulator& system;
+
+    // CPU data read.
+    std::uint8_t readByte(std::uint16_t address) {
+        if (debugger.enabledChecks & readHookChecks) [[unlikely]]
+            checkRead(address);
+        const std::uint32_t word = accessClass[address];
+        if (word & access::Direct) [[likely]]
+            return *backingPointer[address];
+        return readIndirect(address, word);
+    }
+
+    // CPU data write.
+    void writeByte(std::uint16_t address, std::uint8_t value) {
+        if (debugger.enabledChecks & writeHookChecks) [[unlikely]]
+            checkWrite(address, value);
+        const std::uint32_t word = accessClass[address];
+        if (word & (access::Direct << access::writeShift)) [[likely]] {
+            *backingPointer[address] = value;
+            return;
+        }
+        // ROM, read-only images and unmapped space drop the write here.
+        if (word & ((access::IoPort | access::IoMirror | access::ChipRegister) << access::writeShift))
+            writeIndirect(address, value, word);
+    }
+
+    // The execute loop's opcode fetch; the cassette's fast-load traps may answer instead.
+    std::uint8_t fetchOpcode(std::uint16_t address) {
+        if (machine.romHacksActive && address >= firstTrapAddress && address <= lastTrapAddress)
+            [[unlikely]] return fetchAtTrap(address);
+        return readByte(address);
+    }
+
+    std::uint8_t readOperand(std::uint16_t address) { return readByte(address); }
+
+    // The debugger windows' read: no watch hooks, and timer registers read without the
+    // side effects a CPU read has.
+    std::uint8_t peekByte(std::uint16_t address);
+
+    static constexpr std::uint16_t firstTrapAddress = 0xFEC4;
+    static constexpr std::uint16_t lastTrapAddress = 0xFF4E;
+
+private:
+    std::uint8_t readIndirect(std::uint16_t address, std::uint32_t word);
+    void writeIndirect(std::uint16_t address, std::uint8_t value, std::uint32_t word);
+    std::uint8_t readChipRegister(std::uint16_t address);
+    void writeChipRegister(std::uint16_t address, std::uint8_t value);
+    void writeLatch(std::uint8_t value);
+    void checkRead(std::uint16_t address);
+    void checkWrite(std::uint16_t address, std::uint8_t value);
+    std::uint8_t fetchAtTrap(std::uint16_t address);
+};
+
+// Fills both tables and the open-bus page for the configuration in `settings` and the
+// loaded ROM's size.
+void buildMemoryMap(MemoryMap& map, const Settings& settings);
+
+}  // namespace quillon

@@ -1,0 +1,110 @@
+#pragma once
+// The emulator's configuration, mirrored to and from the INI settings file. Field names
+// are the file's key names, so a reader of the file finds the field at once. The record
+// is a plain value: dialogs edit a copy and commit it whole.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace quillon {
+
+struct Colour {
+    std::uint8_t red = 0;
+    std::uint8_t green = 0;
+    std::uint8_t blue = 0;
+    friend bool operator==(const Colour&, const Colour&) = default;
+};
+
+constexpr int paletteSize = 45;
+using Palette = std::array<Colour, paletteSize>;
+
+// The MC6847 colours as shipped; index meanings are the video renderer's.
+Palette defaultPalette();
+
+struct Settings {
+    // SYSTEM
+    bool IsAlice = false;
+
+    // MEMORY
+    bool enhancedflag = false;
+    int expandertype = 0;  // 0 none, 1 16K expansion, 2 40K homebrew
+    bool writeROMflag = false;
+    bool usebuiltinromflag = true;
+    bool enableromhacksflag = true;
+    bool usebuiltincharflag = true;
+    bool usebuiltincharxflag = true;
+    std::string ROMfilename = "REREREV.BIN";
+    std::string CHARfilename = "TREKCHAR.BIN";
+    std::string CHARXfilename = "TREKCHRX.BIN";
+
+    // PRINTER
+    int connected = 1;  // 0 none, 1 printer ready, 2 serial joystick
+    bool autolinefeedflag = true;
+    bool fixedwidthflag = false;
+    int width = 132;
+    std::string filename = "LPRINT.TXT";
+
+    // KEYBOARD
+    bool emulatedflag = true;
+    bool qtuselowerflag = true;
+    bool joykeyenable = true;
+
+    // VIDEO
+    int windowscaling = 2;
+
+    // COLOR
+    Palette palette = defaultPalette();
+
+    // SOUND
+    bool clickerflag = true;
+    int clickervolpct = 50;
+
+    // FILES
+    std::string cassette = "grloop.c10";
+    std::string quicktype = "grfun.txt";
+    std::string cassettewr = "cassav.c10";
+    std::string lst1 = "testasm.lst";
+    std::string script = "demo.txt";
+    int nscreenshot = 0;
+
+    // LOADBINARY
+    bool execaddrishex = true;
+    bool loadaddrishex = true;
+    bool pokeexecaddr = false;
+    int bloadaddr = 0x4C00;
+    int bexecaddr = 0x4CFF;
+    std::string bloadfilename = "pinball.bin";
+
+    // CSAVEM
+    bool csavexecishex = true;
+    bool csavstartishex = true;
+    bool csavendishex = true;
+    int csavstart = 0x4800;
+    int csavend = 0x5000;
+    int csavexec = 0x4800;
+    std::string csavfilename = "mymlprog.c10";
+    std::string csavtapename = "MYMLPROG";
+
+    // SPEED
+    int cpuspeedopt = 0;  // 0 NTSC, 1 PAL, 2 Custom, 3 Fast!
+    int ntscmultiplierpct = 100;
+    int palmultiplierpct = 100;
+    int activescancust = 11364;
+    int vblankcust = 3551;
+    int fpscust = 60;
+    bool usevideoupdatepsflag = false;
+    int videoupdatesps = 60;
+    bool speedupfilesflag = true;
+
+    // QUICKTYPE
+    int qtframedelay = 0;
+    int qtframedelayreturn = 0;
+    int qtkeydownduration = 1;
+    int qtkeyupduration = 1;
+    int qtkeyupdurationreturn = 1;
+
+    friend bool operator==(const Settings&, const Settings&) = default;
+};
+
+}  // namespace quillon

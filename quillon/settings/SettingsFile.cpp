@@ -1,0 +1,284 @@
+#include "settings/SettingsFile.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+
+namespace quillon {
+
+namespace {
+
+char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string flagText(bool value) { return value ? "1" : "0"; }
+
+std::string colourText(Colour colour) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%03d%03d%03d", colour.red, colour.green, colour.blue);
+    return text;
+}
+
+// Loads the file once, lets `fill` set the keys, and saves once.
+template <typename Fill>
+bool rewrite(const std::string& path, Fill fill) {
+    IniDocument file = IniDocument::load(path);
+    fill(file);
+    return file.save(path);
+}
+
+void setFlag(IniDocument& file, std::string_view section, std::string_view key, bool value) {
+    file.setString(section, key, flagText(value));
+}
+
+void setNumber(IniDocument& file, std::string_view section, std::string_view key, int value) {
+    file.setString(section, key, std::to_string(value));
+}
+
+}  // namespace
+
+std::string locateSettingsFile(const std::string& startDirectory, const std::string& iniOverride) {
+    if (!iniOverride.empty()) return iniOverride;
+    const std::filesystem::path folder(startDirectory);
+    const IniDocument pointer = IniDocument::load((folder / "MC10.INI").string());
+    std::string name = pointer.getString("CONFIG", "ini", 4095).value_or("foo.ini");
+    // An empty name would make the folder itself the settings file.
+    if (name.empty()) name = "foo.ini";
+    // operator/ keeps an absolute name as it is.
+    return (folder / name).string();
+}
+
+bool readFlag(const IniDocument& file, std::string_view section, std::string_view key, bool current) {
+    const auto text = file.getString(section, key, 15);
+    if (!text) return current;
+    std::string word = *text;
+    std::transform(word.begin(), word.end(), word.begin(), lowerAscii);
+    if (word == "1" || word == "on" || word == "true" || word == "yes" || word == "y") return true;
+    if (word == "0" || word == "off" || word == "false" || word == "no" || word == "n") return false;
+    return current;
+}
+
+int readNumber(const IniDocument& file, std::string_view section, std::string_view key, int current,
+               int minimum, int maximum) {
+    return std::clamp(file.getInt(section, key, current), minimum, maximum);
+}
+
+std::string readText(const IniDocument& file, std::string_view section, std::string_view key,
+                     const std::string& current, std::size_t maxLength) {
+    return file.getString(section, key, maxLength).value_or(current);
+}
+
+Colour readColour(const IniDocument& file, std::string_view section, std::string_view key, Colour current) {
+    const auto text = file.getString(section, key, 14);
+    if (!text || text->size() != 9) return current;
+    // Nine characters that are not all digits are as malformed as any other length.
+    if (!std::all_of(text->begin(), text->end(), [](char c) { return c >= '0' && c <= '9'; })) return current;
+    auto group = [&](std::size_t at) {
+        const int value = ((*text)[at] - '0') * 100 + ((*text)[at + 1] - '0') * 10 + ((*text)[at + 2] - '0');
+        return static_cast<std::uint8_t>(value % 256);
+    };
+    return Colour{group(0), group(3), group(6)};
+}
+
+std::string colourKey(int index) {
+    char key[8];
+    std::snprintf(key, sizeof key, "c%02x", static_cast<unsigned>(index) & 0xFFu);
+    return key;
+}
+
+void readSettingsBeforeRoms(Settings& s, const IniDocument& file) {
+    s.IsAlice = readFlag(file, "SYSTEM", "IsAlice", s.IsAlice);
+
+    s.enhancedflag = readFlag(file, "MEMORY", "enhancedflag", s.enhancedflag);
+    s.expandertype = readNumber(file, "MEMORY", "expandertype", 0, 0, 2);
+    s.writeROMflag = readFlag(file, "MEMORY", "writeROMflag", s.writeROMflag);
+    s.usebuiltinromflag = readFlag(file, "MEMORY", "usebuiltinromflag", s.usebuiltinromflag);
+    s.enableromhacksflag = readFlag(file, "MEMORY", "enableromhacksflag", s.enableromhacksflag);
+    s.usebuiltincharflag = readFlag(file, "MEMORY", "usebuiltincharflag", s.usebuiltincharflag);
+    s.usebuiltincharxflag = readFlag(file, "MEMORY", "usebuiltincharxflag", s.usebuiltincharxflag);
+    s.ROMfilename = readText(file, "MEMORY", "ROMfilename", s.ROMfilename);
+    s.CHARfilename = readText(file, "MEMORY", "CHARfilename", s.CHARfilename);
+    s.CHARXfilename = readText(file, "MEMORY", "CHARXfilename", s.CHARXfilename);
+}
+
+void readSettingsAfterRoms(Settings& s, const IniDocument& file) {
+    s.connected = readNumber(file, "PRINTER", "connected", 1, 0, 2);
+    s.autolinefeedflag = readFlag(file, "PRINTER", "autolinefeedflag", s.autolinefeedflag);
+    s.fixedwidthflag = readFlag(file, "PRINTER", "fixedwidthflag", s.fixedwidthflag);
+    s.width = readNumber(file, "PRINTER", "width", s.width);
+    s.filename = readText(file, "PRINTER", "filename", s.filename);
+
+    s.emulatedflag = readFlag(file, "KEYBOARD", "emulatedflag", s.emulatedflag);
+    s.qtuselowerflag = readFlag(file, "KEYBOARD", "qtuselowerflag", s.qtuselowerflag);
+    s.joykeyenable = readFlag(file, "KEYBOARD", "joykeyenable", s.joykeyenable);
+
+    s.windowscaling = readNumber(file, "VIDEO", "windowscaling", s.windowscaling, 1, 3);
+
+    for (int i = 0; i < paletteSize; ++i) {
+        Colour& entry = s.palette[static_cast<std::size_t>(i)];
+        entry = readColour(file, "COLOR", colourKey(i), entry);
+    }
+
+    s.clickerflag = readFlag(file, "SOUND", "clickerflag", s.clickerflag);
+    s.clickervolpct = readNumber(file, "SOUND", "clickervolpct", s.clickervolpct, 0, 100);
+
+    s.cassette = readText(file, "FILES", "cassette", s.cassette);
+    s.quicktype = readText(file, "FILES", "quicktype", s.quicktype);
+    s.cassettewr = readText(file, "FILES", "cassettewr", s.cassettewr);
+    s.lst1 = readText(file, "FILES", "lst1", s.lst1);
+    s.script = readText(file, "FILES", "script", s.script);
+    s.nscreenshot = readNumber(file, "FILES", "nscreenshot", s.nscreenshot, 0, 9999);
+
+    s.execaddrishex = readFlag(file, "LOADBINARY", "execaddrishex", s.execaddrishex);
+    s.loadaddrishex = readFlag(file, "LOADBINARY", "loadaddrishex", s.loadaddrishex);
+    s.pokeexecaddr = readFlag(file, "LOADBINARY", "pokeexecaddr", s.pokeexecaddr);
+    s.bloadaddr = readNumber(file, "LOADBINARY", "bloadaddr", s.bloadaddr, 0, 65535);
+    s.bexecaddr = readNumber(file, "LOADBINARY", "bexecaddr", s.bexecaddr, 0, 65535);
+    s.bloadfilename = readText(file, "LOADBINARY", "bloadfilename", s.bloadfilename);
+
+    s.csavexecishex = readFlag(file, "CSAVEM", "csavexecishex", s.csavexecishex);
+    s.csavstartishex = readFlag(file, "CSAVEM", "csavstartishex", s.csavstartishex);
+    s.csavendishex = readFlag(file, "CSAVEM", "csavendishex", s.csavendishex);
+    s.csavstart = readNumber(file, "CSAVEM", "csavstart", s.csavstart, 0, 65535);
+    s.csavend = readNumber(file, "CSAVEM", "csavend", s.csavend, 0, 65535);
+    s.csavexec = readNumber(file, "CSAVEM", "csavexec", s.csavexec, 0, 65535);
+    s.csavfilename = readText(file, "CSAVEM", "csavfilename", s.csavfilename);
+    s.csavtapename = readText(file, "CSAVEM", "csavtapename", s.csavtapename);
+
+    s.cpuspeedopt = readNumber(file, "SPEED", "cpuspeedopt", 0, 0, 3);
+    s.ntscmultiplierpct = readNumber(file, "SPEED", "ntscmultiplierpct", s.ntscmultiplierpct, 1, 1000);
+    s.palmultiplierpct = readNumber(file, "SPEED", "palmultiplierpct", s.palmultiplierpct, 1, 1000);
+    s.activescancust = readNumber(file, "SPEED", "activescancust", s.activescancust, 24);
+    s.vblankcust = readNumber(file, "SPEED", "vblankcust", s.vblankcust, 24);
+    s.fpscust = readNumber(file, "SPEED", "fpscust", s.fpscust, 1, 600);
+    s.usevideoupdatepsflag = readFlag(file, "SPEED", "usevideoupdatepsflag", s.usevideoupdatepsflag);
+    s.videoupdatesps = readNumber(file, "SPEED", "videoupdatesps", s.videoupdatesps, 1, 600);
+    s.speedupfilesflag = readFlag(file, "SPEED", "speedupfilesflag", s.speedupfilesflag);
+
+    s.qtframedelay = readNumber(file, "QUICKTYPE", "qtframedelay", s.qtframedelay, 0, 8000);
+    s.qtframedelayreturn = readNumber(file, "QUICKTYPE", "qtframedelayreturn", s.qtframedelayreturn, 0, 8000);
+    s.qtkeydownduration = readNumber(file, "QUICKTYPE", "qtkeydownduration", s.qtkeydownduration, 0, 8000);
+    s.qtkeyupduration = readNumber(file, "QUICKTYPE", "qtkeyupduration", s.qtkeyupduration, 0, 8000);
+    s.qtkeyupdurationreturn =
+        readNumber(file, "QUICKTYPE", "qtkeyupdurationreturn", s.qtkeyupdurationreturn, 0, 8000);
+}
+
+bool writeSystemSettings(const Settings& s, const std::string& path) {
+    return rewrite(path, [&](IniDocument& file) { setFlag(file, "SYSTEM", "IsAlice", s.IsAlice); });
+}
+
+bool writeMemorySettings(const Settings& s, const std::string& path) {
+    return rewrite(path, [&](IniDocument& file) {
+        setFlag(file, "MEMORY", "enhancedflag", s.enhancedflag);
+        setNumber(file, "MEMORY", "expandertype", s.expandertype);
+        setFlag(file, "MEMORY", "writeROMflag", s.writeROMflag);
+        file.setString("MEMORY", "ROMfilename", s.ROMfilename);
+        file.setString("MEMORY", "CHARfilename", s.CHARfilename);
+        file.setString("MEMORY", "CHARXfilename", s.CHARXfilename);
+        setFlag(file, "MEMORY", "usebuiltinromflag", s.usebuiltinromflag);
+        setFlag(file, "MEMORY", "enableromhacksflag", s.enableromhacksflag);
+        setFlag(file, "MEMORY", "usebuiltincharflag", s.usebuiltincharflag);
+        setFlag(file, "MEMORY", "usebuiltincharxflag", s.usebuiltincharxflag);
+    });
+}
+
+bool writePrinterSettings(const Settings& s, const std::string& path) {
+    return rewrite(path, [&](IniDocument& file) {
+        setNumber(file, "PRINTER", "connected", s.connected);
+        setFlag(file, "PRINTER", "autolinefeedflag", s.autolinefeedflag);
+        setFlag(file, "PRINTER", "fixedwidthflag", s.fixedwidthflag);
+        setNumber(file, "PRINTER", "width", s.width);
+        file.setString("PRINTER", "filename", s.filename);
+    });
+}
+
+bool writeVideoSettings(const Settings& s, const std::string& path) {
+    return rewrite(path, [&](IniDocument& file) {
+        setNumber(file, "VIDEO", "windowscaling", s.windowscaling);
+        for (int i = 0; i < paletteSize; ++i)
+            file.setString("COLOR", colourKey(i), colourText(s.palette[static_cast<std::size_t>(i)]));
+    });
+}
+
+bool writeSoundSettings(const Settings& s, const std::string& path) {
+    return rewrite(path, [&](IniDocument& file) {
+        setFlag(file, "SOUND", "clickerflag", s.clickerflag);
+        setNumber(file, "SOUND", "clickervolpct", s.clickervolpct);
+    });
+}
+
+bool writeSpeedSettings(const Settings& s, const std::string& path) {
+    return rewrite(path, [&](IniDocument& file) {
+        setNumber(file, "SPEED", "cpuspeedopt", s.cpuspeedopt);
+        setNumber(file, "SPEED", "ntscmultiplierpct", s.ntscmultiplierpct);
+        setNumber(file, "SPEED", "palmultiplierpct", s.palmultiplierpct);
+        setNumber(file, "SPEED", "activescancust", s.activescancust);
+        setNumber(file, "SPEED", "vblankcust", s.vblankcust);
+        setNumber(file, "SPEED", "fpscust", s.fpscust);
+        setFlag(file, "SPEED", "usevideoupdatepsflag", s.usevideoupdatepsflag);
+        setNumber(file, "SPEED", "videoupdatesps", s.videoupdatesps);
+        setFlag(file, "SPEED", "speedupfilesflag", s.speedupfilesflag);
+    });
+}
+
+bool writeQuickTypeSettings(const Settings& s, const std::string& path) {
+    return rewrite(path, [&](IniDocument& file) {
+        setNumber(file, "QUICKTYPE", "qtframedelay", s.qtframedelay);
+        setNumber(file, "QUICKTYPE", "qtframedelayreturn", s.qtframedelayreturn);
+        setNumber(file, "QUICKTYPE", "qtkeydownduration", s.qtkeydownduration);
+        setNumber(file, "QUICKTYPE", "qtkeyupduration", s.qtkeyupduration);
+        setNumber(file, "QUICKTYPE", "qtkeyupdurationreturn", s.qtkeyupdurationreturn);
+        setFlag(file, "SPEED", "speedupfilesflag", s.speedupfilesflag);
+        setFlag(file, "KEYBOARD", "qtuselowerflag", s.qtuselowerflag);
+    });
+}
+
+bool writeLoadBinarySettings(const Settings& s, const std::string& path) {
+    return rewrite(path, [&](IniDocument& file) {
+        setFlag(file, "LOADBINARY", "execaddrishex", s.execaddrishex);
+        setFlag(file, "LOADBINARY", "loadaddrishex", s.loadaddrishex);
+        setFlag(file, "LOADBINARY", "pokeexecaddr", s.pokeexecaddr);
+        setNumber(file, "LOADBINARY", "bloadaddr", s.bloadaddr);
+        setNumber(file, "LOADBINARY", "bexecaddr", s.bexecaddr);
+        file.setString("LOADBINARY", "bloadfilename", s.bloadfilename);
+    });
+}
+
+bool writeCsavemSettings(const Settings& s, const std::string& path) {
+    return rewrite(path, [&](IniDocument& file) {
+        setFlag(file, "CSAVEM", "csavexecishex", s.csavexecishex);
+        setFlag(file, "CSAVEM", "csavstartishex", s.csavstartishex);
+        setFlag(file, "CSAVEM", "csavendishex", s.csavendishex);
+        setNumber(file, "CSAVEM", "csavstart", s.csavstart);
+        setNumber(file, "CSAVEM", "csavend", s.csavend);
+        setNumber(file, "CSAVEM", "csavexec", s.csavexec);
+        file.setString("CSAVEM", "csavfilename", s.csavfilename);
+        file.setString("CSAVEM", "csavtapename", s.csavtapename);
+    });
+}
+
+bool writeCassetteFileSetting(const Settings& s, const std::string& path) {
+    return rewrite(path, [&](IniDocument& file) { file.setString("FILES", "cassette", s.cassette); });
+}
+
+bool writeCassetteRecordFileSetting(const Settings& s, const std::string& path) {
+    return rewrite(path, [&](IniDocument& file) { file.setString("FILES", "cassettewr", s.cassettewr); });
+}
+
+bool writeQuickTypeFileSetting(const Settings& s, const std::string& path) {
+    return rewrite(path, [&](IniDocument& file) { file.setString("FILES", "quicktype", s.quicktype); });
+}
+
+bool writeListingFileSetting(const Settings& s, const std::string& path) {
+    return rewrite(path, [&](IniDocument& file) { file.setString("FILES", "lst1", s.lst1); });
+}
+
+bool writeScriptFileSetting(const Settings& s, const std::string& path) {
+    return rewrite(path, [&](IniDocument& file) { file.setString("FILES", "script", s.script); });
+}
+
+bool writeScreenshotNumberSetting(const Settings& s, const std::string& path) {
+    return rewrite(path, [&](IniDocument& file) { setNumber(file, "FILES", "nscreenshot", s.nscreenshot); });
+}
+
+}  // namespace quillon

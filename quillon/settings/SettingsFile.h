@@ -1,0 +1,65 @@
+#pragma once
+// Settings to and from the INI settings file: where the file is, the start-up read in two
+// halves (the ROM images are loaded between them), and one writer per section group,
+// called when the action that changes the group is confirmed. Nothing shows a message:
+// missing or malformed values keep what the record holds, and a failed write leaves the
+// in-memory values in force.
+
+#include "settings/IniProfile.h"
+#include "settings/Settings.h"
+
+#include <climits>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace quillon {
+
+// The settings file's path: `iniOverride` when given; otherwise the name in the start
+// directory's MC10.INI (section CONFIG, key ini, default "foo.ini"), in that directory
+// unless the name is absolute.
+std::string locateSettingsFile(const std::string& startDirectory, const std::string& iniOverride);
+
+// SYSTEM and MEMORY: what loading the ROM images depends on.
+void readSettingsBeforeRoms(Settings& settings, const IniDocument& file);
+// PRINTER, the KEYBOARD flags, VIDEO, COLOR, SOUND, FILES, LOADBINARY, CSAVEM, SPEED and
+// QUICKTYPE, in that order.
+void readSettingsAfterRoms(Settings& settings, const IniDocument& file);
+
+// The value readers. Each returns `current` when the key is missing or malformed.
+// A flag: 1/on/true/yes/y or 0/off/false/no/n, any case, at most 15 characters.
+bool readFlag(const IniDocument& file, std::string_view section, std::string_view key, bool current);
+// A number, clamped to [minimum, maximum].
+int readNumber(const IniDocument& file, std::string_view section, std::string_view key, int current,
+               int minimum = INT_MIN, int maximum = INT_MAX);
+// Text, cut to `maxLength` characters.
+std::string readText(const IniDocument& file, std::string_view section, std::string_view key,
+                     const std::string& current, std::size_t maxLength = 255);
+// A colour written as nine digits, red green blue, each group taken modulo 256.
+Colour readColour(const IniDocument& file, std::string_view section, std::string_view key, Colour current);
+
+// The COLOR key of palette entry `index`: "c" and two lower-case hex digits.
+std::string colourKey(int index);
+
+// The section writers. Each loads the file once, writes its keys in order and saves once;
+// false when the file could not be written.
+bool writeSystemSettings(const Settings& settings, const std::string& path);
+bool writeMemorySettings(const Settings& settings, const std::string& path);
+bool writePrinterSettings(const Settings& settings, const std::string& path);
+bool writeVideoSettings(const Settings& settings, const std::string& path);  // VIDEO and COLOR
+bool writeSoundSettings(const Settings& settings, const std::string& path);
+bool writeSpeedSettings(const Settings& settings, const std::string& path);
+// QUICKTYPE, with SPEED speedupfilesflag and KEYBOARD qtuselowerflag.
+bool writeQuickTypeSettings(const Settings& settings, const std::string& path);
+bool writeLoadBinarySettings(const Settings& settings, const std::string& path);
+bool writeCsavemSettings(const Settings& settings, const std::string& path);
+
+// FILES, one key each.
+bool writeCassetteFileSetting(const Settings& settings, const std::string& path);
+bool writeCassetteRecordFileSetting(const Settings& settings, const std::string& path);
+bool writeQuickTypeFileSetting(const Settings& settings, const std::string& path);
+bool writeListingFileSetting(const Settings& settings, const std::string& path);
+bool writeScriptFileSetting(const Settings& settings, const std::string& path);
+bool writeScreenshotNumberSetting(const Settings& settings, const std::string& path);
+
+}  // namespace quillon

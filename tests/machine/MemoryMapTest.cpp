@@ -1,0 +1,265 @@
+#include "machine/Emulator.h"
+#include "support/RecordingHost.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quillon {
+namespace {
+
+using Config = MemoryConfiguration;
+
+class MachineFixture {
+public:
+    explicit MachineFixture(Config config, bool writeRom = false) {
+        auto& settings = system->settings;
+        settings.enhancedflag = config == Config::Enhanced;
+        settings.expandertype = config == Config::Expansion16K ? 1 : config == Config::Expansion40K ? 2 : 0;
+        settings.writeROMflag = writeRom;
+        loadRomImages(*system);
+        hardReset(*system);
+    }
+    testing::RecordingHost host;
+    std::unique_ptr<Emulator> system = std::make_unique<Emulator>(host);
+    MemoryMap& map() { return system->memory; }
+    std::uint8_t& memory(std::uint16_t address) { return system->machine.memoryImage[address]; }
+};
+
+std::string configName(Config config) {
+    switch (config) {
+        case Config::Standard: return "Standard";
+        case Config::Expansion16K: return "Expansion16K";
+        case Config::Expansion40K: return "Expansion40K";
+        case Config::Enhanced: return "Enhanced";
+    }
+    return "?";
+}
+
+// The access word every address must carry, range by range, for one configuration.
+struct RangeWord {
+    unsigned first;
+    unsigned last;
+    std::uint32_t word;
+};
+
+struct LayoutCase {
+    Config config;
+    std::vector<RangeWord> ranges;
+};
+
+using namespace access;
+
+const std::vector<LayoutCase> layouts = {
+    {Config::Standard,
+     {{0x0000, 0x001F, chipRegisterWord}, {0x0020, 0x007F, unmappedWord}, {0x0080, 0x00FF, ramWord},
+      {0x0100, 0x3FFF, unmappedWord}, {0x4000, 0x4FFF, ramWord}, {0x5000, 0x5FFF, readOnlyRamImageWord},
+      {0x6000, 0x6FFF, readWriteRamImageWord}, {0x7000, 0x7FFF, readOnlyRamImageWord},
+      {0x8000, 0xBFFE, portImageWord}, {0xBFFF, 0xBFFF, portWord}, {0xC000, 0xDFFF, romImageWord},
+      {0xE000, 0xFFFF, romWord}}},
+    {Config::Expansion16K,
+     {{0x0000, 0x001F, chipRegisterWord}, {0x0020, 0x007F, unmappedWord}, {0x0080, 0x00FF, ramWord},
+      {0x0100, 0x3FFF, unmappedWord}, {0x4000, 0x8FFF, ramWord}, {0x9000, 0xBFFE, portImageWord},
+      {0xBFFF, 0xBFFF, portWord}, {0xC000, 0xDFFF, romImageWord}, {0xE000, 0xFFFF, romWord}}},
+    {Config::Expansion40K,
+     {{0x0000, 0x001F, chipRegisterWord}, {0x0020, 0x007F, unmappedWord}, {0x0080, 0x00FF, ramWord},
+      {0x0100, 0x0FFF, unmappedWord}, {0x1000, 0x9FFF, ramWord}, {0xA000, 0xBFFE, portImageWord},
+      {0xBFFF, 0xBFFF, portWord}, {0xC000, 0xDFFF, ramWord}, {0xE000, 0xFFFF, romWord}}},
+    {Config::Enhanced,
+     {{0x0000, 0x001F, chipRegisterWord}, {0x0020, 0xBEFF, ramWord}, {0xBF00, 0xBFFE, portImageWord},
+      {0xBFFF, 0xBFFF, portWord}, {0xC000, 0xDFFF, ramWord}, {0xE000, 0xFFFF, romWord}}},
+};
+
+class MemoryLayout : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(MemoryLayout, EveryAddressCarriesItsWordAndAValidPointer) {
+    const LayoutCase& layout = GetParam();
+    MachineFixture fixture(layout.config);
+    unsigned expectedNext = 0;
+    for (const RangeWord& range : layout.ranges) {
+        ASSERT_EQ(range.first, expectedNext) << "the table must cover every address";
+        for (unsigned address = range.first; address <= range.last; ++address) {
+            ASSERT_EQ(fixture.map().accessClass[address], range.word) << std::hex << address;
+            const bool direct = (range.word & Direct) || (range.word & (Direct << writeShift));
+            ASSERT_EQ(fixture.map().backingPointer[address] != nullptr, direct) << std::hex << address;
+        }
+        expectedNext = range.last + 1;
+    }
+    EXPECT_EQ(expectedNext, 0x10000u);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllConfigurations, MemoryLayout, ::testing::ValuesIn(layouts),
+                         [](const auto& param) { return configName(param.param.config); });
+
+TEST(MemoryMap, UnmappedSpaceReadsTheLowAddressByteAndDropsWrites) {
+    MachineFixture fixture(Config::Standard);
+    EXPECT_EQ(fixture.map().readByte(0x0050), 0x50);
+    EXPECT_EQ(fixture.map().readByte(0x1234), 0x34);
+    fixture.map().writeByte(0x0050, 0x99);
+    EXPECT_EQ(fixture.map().readByte(0x0050), 0x50);
+    EXPECT_EQ(fixture.memory(0x0050), 0x00);
+}
+
+TEST(MemoryMap, StandardRamImagesFollowTheRamAt4000) {
+    MachineFixture fixture(Config::Standard);
+    fixture.map().writeByte(0x6123, 0xAA);
+    EXPECT_EQ(fixture.map().readByte(0x4123), 0xAA);
+    fixture.map().writeByte(0x5123, 0x11);
+    fixture.map().writeByte(0x7123, 0x22);
+    EXPECT_EQ(fixture.map().readByte(0x4123), 0xAA);
+    EXPECT_EQ(fixture.map().readByte(0x5123), 0xAA);
+    EXPECT_EQ(fixture.map().readByte(0x7123), 0xAA);
+    EXPECT_EQ(fixture.memory(0x5123), 0x00);
+}
+
+struct LatchCase {
+    Config config;
+    std::uint16_t address;
+};
+
+class LatchImages : public ::testing::TestWithParam<LatchCase> {};
+
+TEST_P(LatchImages, WriteActsLikeAWriteToTheLatch) {
+    MachineFixture fixture(GetParam().config);
+    Machine& machine = fixture.system->machine;
+    fixture.map().writeByte(GetParam().address, 0x84);
+    EXPECT_EQ(machine.ioLatch(), 0x84);
+    EXPECT_EQ(machine.speakerBit, 0x80);
+    fixture.map().writeByte(GetParam().address, 0x04);
+    EXPECT_EQ(machine.ioLatch(), 0x04);
+    EXPECT_EQ(machine.speakerBit, 0x00);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Images, LatchImages,
+    ::testing::Values(LatchCase{Config::Standard, 0x8000}, LatchCase{Config::Standard, 0x9000},
+                      LatchCase{Config::Expansion16K, 0x9000}, LatchCase{Config::Standard, 0xBF80},
+                      LatchCase{Config::Expansion16K, 0xBF80}, LatchCase{Config::Expansion40K, 0xBF80},
+                      LatchCase{Config::Enhanced, 0xBF80}, LatchCase{Config::Enhanced, 0xBFFF}));
+
+TEST(MemoryMap, EightKRomIsSeenAgainAtC000AndCannotBeWritten) {
+    MachineFixture fixture(Config::Standard);
+    const std::uint8_t romByte = fixture.memory(0xE123);
+    EXPECT_EQ(fixture.map().readByte(0xC123), romByte);
+    fixture.map().writeByte(0xC123, static_cast<std::uint8_t>(romByte ^ 0xFF));
+    fixture.map().writeByte(0xE123, static_cast<std::uint8_t>(romByte ^ 0xFF));
+    EXPECT_EQ(fixture.map().readByte(0xC123), romByte);
+    EXPECT_EQ(fixture.map().readByte(0xE123), romByte);
+}
+
+TEST(MemoryMap, WritableRomSurvivesSoftResetButNotHardReset) {
+    MachineFixture fixture(Config::Enhanced, /*writeRom=*/true);
+    const std::uint8_t original = fixture.map().readByte(0xE000);
+    fixture.map().writeByte(0xE000, static_cast<std::uint8_t>(original ^ 0x5A));
+    EXPECT_EQ(fixture.map().readByte(0xE000), original ^ 0x5A);
+    softReset(*fixture.system);
+    EXPECT_EQ(fixture.map().readByte(0xE000), original ^ 0x5A);
+    hardReset(*fixture.system);
+    EXPECT_EQ(fixture.map().readByte(0xE000), original);
+}
+
+TEST(MemoryMap, WriteRomFlagMeansNothingWithoutTheEnhancedMap) {
+    MachineFixture fixture(Config::Expansion40K, /*writeRom=*/true);
+    const std::uint8_t original = fixture.map().readByte(0xE000);
+    fixture.map().writeByte(0xE000, static_cast<std::uint8_t>(original ^ 0x5A));
+    EXPECT_EQ(fixture.map().readByte(0xE000), original);
+}
+
+struct RegisterReadCase {
+    std::uint16_t address;
+    std::uint8_t expected;
+};
+
+TEST(MemoryMap, OnChipRegistersWithoutAProcessorMeaningReadFixedValues) {
+    MachineFixture fixture(Config::Standard);
+    const RegisterReadCase cases[] = {
+        {0x0011, 0x20}, {0x0012, 0x00}, {0x0014, 0x7F}, {0x0001, 0xFF}, {0x0010, 0xFF}, {0x0013, 0xFF},
+        {0x0015, 0xFF}, {0x001F, 0xFF}, {0x0004, 0x04}, {0x0007, 0x07}, {0x000F, 0x0F},
+    };
+    for (const auto& c : cases) {
+        fixture.map().writeByte(c.address, 0xA5);
+        EXPECT_EQ(fixture.map().readByte(c.address), c.expected) << std::hex << c.address;
+    }
+}
+
+TEST(MemoryMap, Port1DataReadsBackAndPort2WritesAreNotStored) {
+    MachineFixture fixture(Config::Standard);
+    fixture.map().writeByte(0x0002, 0xFE);
+    EXPECT_EQ(fixture.map().readByte(0x0002), 0xFE);
+    fixture.map().writeByte(0x0003, 0x5A);
+    EXPECT_EQ(fixture.memory(0x0003), 0x00);
+}
+
+TEST(MemoryMap, OpcodeFetchesAndPeeksSeeWhatReadsSee) {
+    MachineFixture fixture(Config::Standard);
+    ASSERT_TRUE(fixture.system->machine.romHacksActive);
+    for (unsigned address : {0xFEC4u, 0xFF4Eu, 0xFF21u, 0xE000u, 0x4000u, 0x1234u, 0xBFFFu}) {
+        const auto a = static_cast<std::uint16_t>(address);
+        EXPECT_EQ(fixture.map().fetchOpcode(a), fixture.map().readByte(a)) << std::hex << address;
+        EXPECT_EQ(fixture.map().peekByte(a), fixture.map().readByte(a)) << std::hex << address;
+    }
+}
+
+TEST(MemoryMap, NoAddressFailsInAnyConfiguration) {
+    for (Config config : {Config::Standard, Config::Expansion16K, Config::Expansion40K, Config::Enhanced}) {
+        MachineFixture fixture(config, /*writeRom=*/true);
+        for (unsigned address = 0; address < 0x10000; ++address) {
+            const auto a = static_cast<std::uint16_t>(address);
+            const std::uint8_t value = fixture.map().readByte(a);
+            fixture.map().writeByte(a, static_cast<std::uint8_t>(value + 1));
+            (void)fixture.map().peekByte(a);
+            (void)fixture.map().fetchOpcode(a);
+        }
+    }
+}
+
+TEST(Machine, HardResetClearsMemoryAndPlacesTheRom) {
+    MachineFixture fixture(Config::Enhanced);
+    fixture.map().writeByte(0x4000, 0x12);
+    fixture.map().writeByte(0xBFFF, 0x80);
+    hardReset(*fixture.system);
+    EXPECT_EQ(fixture.memory(0x4000), 0x00);
+    EXPECT_EQ(fixture.system->machine.ioLatch(), 0x00);
+    const auto& rom = fixture.system->machine.romImage;
+    EXPECT_TRUE(std::equal(rom.begin(), rom.begin() + 8192, fixture.system->machine.memoryImage.begin() + 0xE000));
+}
+
+TEST(Machine, SoftResetKeepsMemoryAndClearsTheCycleCount) {
+    MachineFixture fixture(Config::Standard);
+    Machine& machine = fixture.system->machine;
+    fixture.map().writeByte(0x4100, 0x77);
+    machine.cycleCounter = 1000;
+    fixture.system->debugger.stopReasons = stop::haltAndCatchFire | 0x1;
+    fixture.system->debugger.enabledChecks = stop::haltAndCatchFire;
+    softReset(*fixture.system);
+    EXPECT_EQ(fixture.memory(0x4100), 0x77);
+    EXPECT_EQ(machine.cycleCounter, 0u);
+    EXPECT_EQ(fixture.system->debugger.stopReasons, 0x1u);
+    EXPECT_EQ(fixture.system->debugger.enabledChecks, 0u);
+}
+
+TEST(Machine, CyclesSinceLastQueryCountsFromThePreviousQuery) {
+    MachineFixture fixture(Config::Standard);
+    Machine& machine = fixture.system->machine;
+    std::uint32_t delta = 99;
+    machine.cycleCounter = 500;
+    EXPECT_EQ(cyclesSinceLastQuery(machine, delta), 500u);
+    EXPECT_EQ(delta, 500u);
+    machine.cycleCounter = 20;  // wrapped past 2^32
+    machine.lastCycleQuery = 0xFFFFFFF0u;
+    cyclesSinceLastQuery(machine, delta);
+    EXPECT_EQ(delta, 0x24u);
+    EXPECT_EQ(cycleCount(machine), 20u);
+}
+
+TEST(Machine, SetExecAddressStoresItBigEndianWhereBasicLooks) {
+    MachineFixture fixture(Config::Standard);
+    setExecAddress(fixture.system->machine, 0x4CFF);
+    EXPECT_EQ(fixture.memory(0x421F), 0x4C);
+    EXPECT_EQ(fixture.memory(0x4220), 0xFF);
+}
+
+}  // namespace
+}  // namespace quillon

@@ -1,0 +1,43 @@
+#pragma once
+// A HostServices for tests: remembers every request the core made and answers from
+// values the test sets up.
+
+#include "host/HostServices.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace quillon::testing {
+
+class RecordingHost : public HostServices {
+public:
+    struct Message {
+        std::string title;
+        std::string text;
+    };
+
+    std::vector<Message> messages;
+    std::vector<std::string> debugLines;
+    std::vector<FileDialogRequest> fileRequests;
+    std::optional<std::string> nextChosenFile;
+    std::string clipboard;
+    std::string startDir = ".";
+    std::uint64_t now = 0;
+
+    void messageBox(const std::string& title, const std::string& text) override {
+        messages.push_back({title, text});
+    }
+    void debugOutput(const std::string& text) override { debugLines.push_back(text); }
+    std::optional<std::string> chooseFile(const FileDialogRequest& request) override {
+        fileRequests.push_back(request);
+        return std::exchange(nextChosenFile, std::nullopt);
+    }
+    std::string clipboardText() override { return clipboard; }
+    void setClipboardText(const std::string& text) override { clipboard = text; }
+    std::string startDirectory() override { return startDir; }
+    std::uint64_t clockNanoseconds() override { return now; }
+};
+
+}  // namespace quillon::testing
