@@ -2,6 +2,8 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# Until the desktop window exists, `make run` shows three seconds of the machine.
+ARGS ?= --headless --seconds 3 --screen-text
 
 .PHONY: all deps configure build run test bench sanitize clean
 

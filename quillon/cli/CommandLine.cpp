@@ -1,26 +1,92 @@
 #include "cli/CommandLine.h"
 
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
 namespace quillon {
+
+namespace {
+
+bool parseCount(const std::string& text, std::uint64_t& value) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    errno = 0;
+    char* end = nullptr;
+    const unsigned long long parsed = std::strtoull(text.c_str(), &end, 10);
+    if (errno == ERANGE || *end != '\0' || parsed == 0) return false;
+    value = parsed;
+    return true;
+}
+
+bool parseSeconds(const std::string& text, double& value) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    const double parsed = std::strtod(text.c_str(), &end);
+    if (*end != '\0' || !std::isfinite(parsed) || parsed <= 0 || parsed > 1e7) return false;
+    value = parsed;
+    return true;
+}
+
+// Options that take a value, and where the value goes.
+bool takeValue(CommandLine& line, const std::string& option, const std::string& value) {
+    if (option == "--ini") line.iniPath = value;
+    else if (option == "--rom") line.romPath = value;
+    else if (option == "--screenshot") line.screenshotPath = value;
+    else if (option == "--save-ram") line.saveRamPath = value;
+    else if (option == "--audio-out") line.audioOutPath = value;
+    else if (option == "--frames") {
+        std::uint64_t frames = 0;
+        if (!parseCount(value, frames)) {
+            line.error = "--frames needs a whole number above 0, not '" + value + "'";
+            return true;
+        }
+        line.frames = frames;
+    } else if (option == "--seconds") {
+        double seconds = 0;
+        if (!parseSeconds(value, seconds)) {
+            line.error = "--seconds needs a number of seconds above 0, not '" + value + "'";
+            return true;
+        }
+        line.seconds = seconds;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool takesValue(const std::string& option) {
+    for (const char* name : {"--ini", "--rom", "--screenshot", "--save-ram", "--audio-out", "--frames", "--seconds"})
+        if (option == name) return true;
+    return false;
+}
+
+bool takeFlag(CommandLine& line, const std::string& option) {
+    if (option == "--help" || option == "-h") line.help = true;
+    else if (option == "--version") line.version = true;
+    else if (option == "--verbose") line.verbose = true;
+    else if (option == "--headless") line.headless = true;
+    else if (option == "--mc10") line.model = ModelChoice::Mc10;
+    else if (option == "--alice") line.model = ModelChoice::Alice;
+    else if (option == "--fast") line.fast = true;
+    else if (option == "--screen-text") line.screenText = true;
+    else return false;
+    return true;
+}
+
+}  // namespace
 
 CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     CommandLine line;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if (argument == "--help" || argument == "-h") {
-            line.help = true;
-        } else if (argument == "--version") {
-            line.version = true;
-        } else if (argument == "--verbose") {
-            line.verbose = true;
-        } else if (argument == "--ini") {
+    for (std::size_t i = 0; i < arguments.size() && line.error.empty(); ++i) {
+        const std::string& option = arguments[i];
+        if (takesValue(option)) {
             if (i + 1 >= arguments.size() || arguments[i + 1].empty()) {
-                line.error = "--ini needs a file name";
-                return line;
+                line.error = option + " needs a value";
+                break;
             }
-            line.iniPath = arguments[++i];
-        } else {
-            line.error = "unknown option: " + argument;
-            return line;
+            takeValue(line, option, arguments[++i]);
+        } else if (!takeFlag(line, option)) {
+            line.error = "unknown option: " + option;
         }
     }
     return line;
@@ -28,14 +94,30 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
 
 std::string usageText() {
     return "Usage: quillon [options]\n"
+           "       quillon --headless [options]\n"
            "Emulates the Radio Shack MC-10 and the Alice.\n"
            "\n"
-           "Options:\n"
-           "  --ini FILE   use FILE as the settings file instead of the one MC10.INI names\n"
-           "               (default foo.ini in the current directory)\n"
-           "  --verbose    print diagnostic lines on standard error\n"
-           "  --version    print the version and exit\n"
-           "  --help       print this text and exit\n";
+           "General options:\n"
+           "  --ini FILE          use FILE as the settings file instead of the one MC10.INI\n"
+           "                      names (default foo.ini in the current directory)\n"
+           "  --verbose           print diagnostic lines on standard error\n"
+           "  --version           print the version and exit\n"
+           "  --help              print this text and exit\n"
+           "\n"
+           "Running without a display (--headless):\n"
+           "  --rom FILE          use this BASIC ROM file for this run (settings unchanged)\n"
+           "  --mc10, --alice     emulate this model for this run\n"
+           "  --fast              run unpaced (Fast!) for this run\n"
+           "  --frames N          stop after N emulated frames\n"
+           "  --seconds S         stop after S seconds of emulated time\n"
+           "                      (without either, run until interrupted)\n"
+           "At exit:\n"
+           "  --screenshot FILE   write the screen as a 280 x 216 BMP picture\n"
+           "  --screen-text       print the 16 rows of the text screen\n"
+           "  --save-ram FILE     write the 64 KiB memory image\n"
+           "  --audio-out FILE    write everything the speaker played as a WAV file\n"
+           "\n"
+           "Exit status: 0 on success, 2 for bad options or unreadable files.\n";
 }
 
 }  // namespace quillon

@@ -1,17 +1,31 @@
 #pragma once
 // The emulator's command line.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace quillon {
 
+enum class ModelChoice { FromSettings, Mc10, Alice };
+
 struct CommandLine {
     bool help = false;
     bool version = false;
     bool verbose = false;
+    bool headless = false;
     std::string iniPath;  // empty: find the settings file through MC10.INI
-    std::string error;    // set when the arguments cannot be used
+    std::string romPath;  // this run's BASIC ROM, settings untouched
+    ModelChoice model = ModelChoice::FromSettings;
+    bool fast = false;
+    std::optional<std::uint64_t> frames;
+    std::optional<double> seconds;  // emulated time
+    std::string screenshotPath;
+    bool screenText = false;
+    std::string saveRamPath;
+    std::string audioOutPath;
+    std::string error;  // set when the arguments cannot be used
 };
 
 CommandLine parseCommandLine(const std::vector<std::string>& arguments);

@@ -1,12 +1,62 @@
 #pragma once
 // The platform as seen without a display: messages go to standard error, save choosers
-// accept the proposed path, open choosers find nothing, the clipboard lives in memory.
+// accept the proposed path, open choosers find nothing, the clipboard lives in memory,
+// and sound plays at the emulated rate into a recording.
 
 #include "host/HostServices.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <iosfwd>
+#include <string>
+#include <vector>
 
 namespace quillon {
+
+// The sound a headless run made: 16-bit mono 44,100 Hz samples in the order played.
+class SoundRecording {
+public:
+    void append(const std::uint8_t* bytes, std::size_t count);
+    const std::vector<std::uint8_t>& bytes() const { return bytes_; }
+    void clear() { bytes_.clear(); }
+    // Writes a PCM WAV file; a failed write leaves no half-written file. False when it
+    // cannot be written.
+    bool writeWav(const std::string& path) const;
+
+private:
+    std::vector<std::uint8_t> bytes_;
+};
+
+// A looping sound buffer whose play cursor moves with emulated time, not host time: the
+// front-end calls `advance` once per emulated frame with the bytes one frame plays.
+class EmulatedRateSoundBuffer : public LoopingSoundBuffer {
+public:
+    // `live` points at this buffer for as long as it exists.
+    EmulatedRateSoundBuffer(std::size_t bytes, SoundRecording& recording, EmulatedRateSoundBuffer*& live);
+    ~EmulatedRateSoundBuffer() override;
+    EmulatedRateSoundBuffer(const EmulatedRateSoundBuffer&) = delete;
+    EmulatedRateSoundBuffer& operator=(const EmulatedRateSoundBuffer&) = delete;
+
+    std::size_t size() const override { return data_.size(); }
+    bool isPlaying() const override { return playing_; }
+    bool playLooping() override;
+    void stop() override { playing_ = false; }
+    bool setPlayPosition(std::size_t position) override;
+    std::size_t playPosition() const override { return cursor_; }
+    bool write(std::size_t position, const std::uint8_t* bytes, std::size_t count) override;
+    bool restore() override { return false; }  // memory is never taken away
+
+    // Plays `bytes` bytes: while playing, the cursor moves on by that much (wrapping)
+    // and the bytes it passes join the recording. A stopped buffer stays put.
+    void advance(std::size_t bytes);
+
+private:
+    std::vector<std::uint8_t> data_;
+    std::size_t cursor_ = 0;
+    bool playing_ = false;
+    SoundRecording& recording_;
+    EmulatedRateSoundBuffer*& live_;
+};
 
 class HeadlessHost : public HostServices {
 public:
@@ -20,12 +70,25 @@ public:
     void setClipboardText(const std::string& text) override;
     std::string startDirectory() override;
     std::uint64_t clockNanoseconds() override;
+    std::unique_ptr<LoopingSoundBuffer> createSoundBuffer(std::size_t bytes) override;
+
+    // The sound buffer the core holds now (the last one created), or null.
+    EmulatedRateSoundBuffer* soundBuffer() { return liveSoundBuffer_; }
+    // Everything played so far, across re-creations of the buffer.
+    SoundRecording& soundRecording() { return soundRecording_; }
+    // Plays `bytes` of the current buffer, if there is one: once per emulated frame.
+    void advanceSound(std::size_t bytes) {
+        if (liveSoundBuffer_) liveSoundBuffer_->advance(bytes);
+    }
+    bool writeSoundWav(const std::string& path) const { return soundRecording_.writeWav(path); }
 
 private:
     std::ostream& errors_;
     bool verbose_;
     std::string clipboard_;
     std::string startDirectory_;
+    SoundRecording soundRecording_;
+    EmulatedRateSoundBuffer* liveSoundBuffer_ = nullptr;
 };
 
 // Message texts may hold newlines; headless output keeps each message on one line.

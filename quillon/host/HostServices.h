@@ -4,7 +4,9 @@
 // the Qt shell and the headless front-end implement. Called per frame or per user
 // action, never per memory access.
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -23,6 +25,28 @@ struct FileDialogRequest {
     FileDialogMode mode = FileDialogMode::Open;
 };
 
+// A looping buffer of 16-bit mono 44,100 Hz samples that the host plays over and over
+// while the core writes a little ahead of the play position. Positions are byte offsets.
+class LoopingSoundBuffer {
+public:
+    virtual ~LoopingSoundBuffer() = default;
+
+    virtual std::size_t size() const = 0;
+    virtual bool isPlaying() const = 0;
+    // Starts playing from the current position, wrapping at the end; false if the
+    // device refuses (it may have been lost: see restore).
+    virtual bool playLooping() = 0;
+    virtual void stop() = 0;
+    virtual bool setPlayPosition(std::size_t position) = 0;
+    virtual std::size_t playPosition() const = 0;
+    // Copies `count` bytes in at `position`; what passes the end continues at the
+    // start. False when nothing was written.
+    virtual bool write(std::size_t position, const std::uint8_t* bytes, std::size_t count) = 0;
+    // Makes a buffer the device took away usable again (its contents are then
+    // undefined); false when it stays lost or was never lost.
+    virtual bool restore() = 0;
+};
+
 class HostServices {
 public:
     virtual ~HostServices() = default;
@@ -39,6 +63,9 @@ public:
     virtual std::string startDirectory() = 0;
     // A monotonic high-resolution clock, in nanoseconds.
     virtual std::uint64_t clockNanoseconds() = 0;
+    // A stopped looping sound buffer of `bytes` bytes, or null when there is no sound
+    // device (a normal case: the emulation then runs silently).
+    virtual std::unique_ptr<LoopingSoundBuffer> createSoundBuffer(std::size_t bytes) = 0;
 };
 
 }  // namespace quillon

@@ -4,17 +4,15 @@
 
 namespace quillon {
 
-std::uint8_t cpuReadInternal(Emulator& system, std::uint8_t reg) {
-    return system.machine.memoryImage[reg];
+std::uint8_t cpuReadInternal(Emulator& system, std::uint8_t reg) { return system.cpu.readInternal(reg); }
+
+std::uint8_t cpuPeekInternal(Emulator& system, std::uint8_t reg) { return system.cpu.peekInternal(reg); }
+
+void cpuWriteInternal(Emulator& system, std::uint8_t reg, std::uint8_t value) {
+    system.cpu.writeInternal(reg, value);
 }
 
-std::uint8_t cpuPeekInternal(Emulator& system, std::uint8_t reg) {
-    return system.machine.memoryImage[reg];
-}
-
-void cpuWriteInternal(Emulator&, std::uint8_t, std::uint8_t) {}
-
-void cpuReset(Emulator&) {}
+void cpuReset(Emulator& system) { system.cpu.reset(); }
 
 std::uint8_t readRows(Emulator&, std::uint8_t, std::uint8_t, std::uint16_t) { return 0xFF; }
 
@@ -22,17 +20,33 @@ std::uint8_t readPort2(Emulator&, std::uint8_t) { return 0xFF; }
 
 void onPort2Write(Emulator&, std::uint8_t) {}
 
-void onSpeakerWrite(Emulator&, std::uint32_t, int) {}
+void onSpeakerWrite(Emulator& system, std::uint32_t cycle, int level) { system.sound.onSpeakerWrite(cycle, level); }
 
-void debuggerCheckRead(Emulator&, std::uint16_t, std::uint32_t) {}
+void debuggerCheckRead(Emulator& system, std::uint16_t address, std::uint32_t readClass) {
+    system.debugger.checkRead(address, readClass);
+}
 
-void debuggerCheckWrite(Emulator&, std::uint16_t, std::uint8_t, std::uint32_t) {}
+void debuggerCheckWrite(Emulator& system, std::uint16_t address, std::uint8_t value, std::uint32_t writeClass) {
+    system.debugger.checkWrite(address, value, writeClass);
+}
 
 bool offerTrapFetch(Emulator&, std::uint16_t, std::uint8_t&) { return false; }
 
 void switchOffWavCasLogger(Emulator&) {}
 
-void markStarted(Emulator&) {}
+void markStarted(Emulator& system) { system.scheduler.markStarted(); }
+
+bool fileActivityInProgress(const Emulator&) { return false; }
+void presentScreenNow(Emulator&) {}
+void soundFrameStart(Emulator& system, std::uint32_t frameStartCycle, std::int32_t cyclesPerFrame) {
+    system.sound.soundFrameStart(frameStartCycle, cyclesPerFrame);
+}
+void soundFrameEnd(Emulator& system) { system.sound.soundFrameEnd(); }
+void soundSuspend(Emulator& system) { system.sound.soundSuspend(); }
+void scanHost(Emulator&) {}
+void cassetteIdleCheck(Emulator&) {}
+void printerIdleCheck(Emulator&) {}
+void scriptFrameStep(Emulator&) {}
 
 void stopQuickType(Emulator&) {}
 void stopCassettePlayback(Emulator&) {}

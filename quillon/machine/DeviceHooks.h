@@ -10,7 +10,6 @@ namespace quillon {
 struct Emulator;
 
 // Processor on-chip registers ($00, $08-$0E read; $00, $01, $08-$0C, $14 written).
-// Unattached: reads give the byte as last written.
 std::uint8_t cpuReadInternal(Emulator& system, std::uint8_t reg);
 std::uint8_t cpuPeekInternal(Emulator& system, std::uint8_t reg);
 void cpuWriteInternal(Emulator& system, std::uint8_t reg, std::uint8_t value);
@@ -38,6 +37,17 @@ void switchOffWavCasLogger(Emulator& system);
 
 // Frame scheduler: a reset restarts its clock.
 void markStarted(Emulator& system);
+
+// The frame step's partners. Unattached: no file activity, nothing to do.
+bool fileActivityInProgress(const Emulator& system);  // QuickType typing, tape or printer busy
+void presentScreenNow(Emulator& system);              // the display, outside the redraw rhythm
+void soundFrameStart(Emulator& system, std::uint32_t frameStartCycle, std::int32_t cyclesPerFrame);
+void soundFrameEnd(Emulator& system);
+void soundSuspend(Emulator& system);
+void scanHost(Emulator& system);
+void cassetteIdleCheck(Emulator& system);
+void printerIdleCheck(Emulator& system);
+void scriptFrameStep(Emulator& system);
 
 // Peripheral shutdown steps of a reset, in the order they run.
 void stopQuickType(Emulator& system);

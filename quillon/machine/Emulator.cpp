@@ -95,12 +95,15 @@ void loadRomImages(Emulator& system) {
     // The traps know the built-in ROM's layout only.
     machine.romHacksActive = settings.enableromhacksflag && settings.usebuiltinromflag;
     if (!machine.romHacksActive) switchOffWavCasLogger(system);
+    system.video.rebuildVideoTables();
 }
 
-void readAllSettings(Emulator& system, const std::string& iniOverride) {
+void readAllSettings(Emulator& system, const std::string& iniOverride,
+                     const std::function<void(Settings&)>& adjust) {
     system.settingsPath = locateSettingsFile(system.host.startDirectory(), iniOverride);
     const IniDocument file = IniDocument::load(system.settingsPath);
     readSettingsBeforeRoms(system.settings, file);
+    if (adjust) adjust(system.settings);
     loadRomImages(system);
     readSettingsAfterRoms(system.settings, file);
 }

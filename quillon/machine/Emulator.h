@@ -3,12 +3,17 @@
 // reference at construction. There are no globals; tests build a fresh one, and two can
 // live side by side. It is large (the memory tables), so make it on the heap.
 
+#include "cpu/Cpu6803.h"
 #include "debugger/Debugger.h"
 #include "host/HostServices.h"
+#include "machine/FrameScheduler.h"
 #include "machine/Machine.h"
 #include "machine/MemoryMap.h"
 #include "settings/Settings.h"
+#include "sound/SpeakerSound.h"
+#include "video/VideoRenderer.h"
 
+#include <functional>
 #include <string>
 
 namespace quillon {
@@ -21,14 +26,20 @@ struct Emulator {
     HostServices& host;
     Settings settings;
     std::string settingsPath;  // every read and write of the settings file uses this
-    Debugger debugger;
     Machine machine;
+    Debugger debugger{*this};
     MemoryMap memory{machine, debugger, *this};
+    Cpu6803 cpu{memory, machine, debugger};
+    VideoRenderer video{machine};
+    SpeakerSound sound{settings, host};
+    FrameScheduler scheduler{*this};
 };
 
 // Finds the settings file (MC10.INI, or `iniOverride` when given) and reads every
-// section in order, loading the ROM images on the way.
-void readAllSettings(Emulator& system, const std::string& iniOverride = {});
+// section in order, loading the ROM images on the way. `adjust`, when given, changes the
+// memory and model settings for this run only, before the ROM images load.
+void readAllSettings(Emulator& system, const std::string& iniOverride = {},
+                     const std::function<void(Settings&)>& adjust = {});
 
 // Loads the BASIC ROM and character images named by the settings, or the built-in ones;
 // a missing or empty file is reported and the built-in image stays.

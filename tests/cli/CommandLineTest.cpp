@@ -21,10 +21,41 @@ TEST(CommandLine, OptionsAreRecognised) {
     EXPECT_TRUE(parseCommandLine({"--version"}).version);
 }
 
+TEST(CommandLine, HeadlessOptionsAreRecognised) {
+    const auto line = parseCommandLine({"--headless", "--alice", "--fast", "--frames", "12", "--screenshot", "a.bmp",
+                                        "--screen-text", "--save-ram", "r.bin", "--audio-out", "s.wav", "--rom",
+                                        "basic.rom"});
+    EXPECT_TRUE(line.error.empty()) << line.error;
+    EXPECT_TRUE(line.headless);
+    EXPECT_EQ(line.model, ModelChoice::Alice);
+    EXPECT_TRUE(line.fast);
+    EXPECT_EQ(line.frames, 12u);
+    EXPECT_EQ(line.screenshotPath, "a.bmp");
+    EXPECT_TRUE(line.screenText);
+    EXPECT_EQ(line.saveRamPath, "r.bin");
+    EXPECT_EQ(line.audioOutPath, "s.wav");
+    EXPECT_EQ(line.romPath, "basic.rom");
+    EXPECT_EQ(parseCommandLine({"--seconds", "2.5"}).seconds, 2.5);
+}
+
 TEST(CommandLine, BadOptionsAreErrors) {
-    EXPECT_EQ(parseCommandLine({"--ini"}).error, "--ini needs a file name");
-    EXPECT_EQ(parseCommandLine({"--ini", ""}).error, "--ini needs a file name");
-    EXPECT_EQ(parseCommandLine({"--frobnicate"}).error, "unknown option: --frobnicate");
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{"--ini"}, "--ini needs a value"},
+        {{"--ini", ""}, "--ini needs a value"},
+        {{"--frobnicate"}, "unknown option: --frobnicate"},
+        {{"--frames", "0"}, "--frames needs a whole number above 0, not '0'"},
+        {{"--frames", "-3"}, "--frames needs a whole number above 0, not '-3'"},
+        {{"--frames", "99999999999999999999999"},
+         "--frames needs a whole number above 0, not '99999999999999999999999'"},
+        {{"--seconds", "soon"}, "--seconds needs a number of seconds above 0, not 'soon'"},
+        {{"--seconds", "nan"}, "--seconds needs a number of seconds above 0, not 'nan'"},
+        {{"--screenshot"}, "--screenshot needs a value"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(parseCommandLine(c.arguments).error, c.error);
 }
 
 struct RunResult {
@@ -56,19 +87,20 @@ TEST(QuillonProgram, HelpAndBadOptions) {
 
 TEST(QuillonProgram, StartsWithDefaultsAndWritesNothing) {
     testing::TempDirectory dir;
-    const auto run = runQuillon(dir.path(), "");
-    EXPECT_EQ(run.status, 0);
-    EXPECT_NE(run.output.find("Model: MC-10"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("foo.ini"), std::string::npos);
+    const auto run = runQuillon(dir.path(), "--headless --fast --frames 10 --screen-text");
+    EXPECT_EQ(run.status, 0) << run.output;
+    // The built-in firmware clears the screen to blanks.
+    std::string blankScreen;
+    for (int row = 0; row < 16; ++row) blankScreen += std::string(32, ' ') + "\n";
+    EXPECT_EQ(run.output, blankScreen);
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "foo.ini"));
 }
 
 TEST(QuillonProgram, IniOptionNamesTheSettingsFileAndAMissingRomIsReported) {
     testing::TempDirectory dir;
     dir.writeText("alice.ini", "[SYSTEM]\r\nIsAlice=yes\r\n[MEMORY]\r\nusebuiltinromflag=0\r\nROMfilename=gone.rom\r\n");
-    const auto run = runQuillon(dir.path(), "--ini alice.ini");
+    const auto run = runQuillon(dir.path(), "--headless --fast --frames 1 --ini alice.ini");
     EXPECT_EQ(run.status, 0);
-    EXPECT_NE(run.output.find("Model: Alice"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("Quillon - File Missing: Could not load in ROM OS file gone.rom See Configuration/Memory."),
               std::string::npos)
         << run.output;

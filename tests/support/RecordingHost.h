@@ -25,6 +25,7 @@ public:
     std::string clipboard;
     std::string startDir = ".";
     std::uint64_t now = 0;
+    std::vector<std::size_t> soundBufferRequests;  // sizes asked for; there is no sound device
 
     void messageBox(const std::string& title, const std::string& text) override {
         messages.push_back({title, text});
@@ -38,6 +39,10 @@ public:
     void setClipboardText(const std::string& text) override { clipboard = text; }
     std::string startDirectory() override { return startDir; }
     std::uint64_t clockNanoseconds() override { return now; }
+    std::unique_ptr<LoopingSoundBuffer> createSoundBuffer(std::size_t bytes) override {
+        soundBufferRequests.push_back(bytes);
+        return nullptr;
+    }
 };
 
 }  // namespace quillon::testing

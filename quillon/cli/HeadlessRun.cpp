@@ -1,0 +1,119 @@
+#include "cli/HeadlessRun.h"
+
+#include "host/AtomicFile.h"
+#include "host/HeadlessHost.h"
+#include "machine/Emulator.h"
+#include "video/ScreenText.h"
+#include "video/Screenshot.h"
+
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <fstream>
+#include <limits>
+#include <memory>
+#include <ostream>
+#include <thread>
+
+namespace quillon {
+
+namespace {
+
+volatile std::sig_atomic_t interrupted = 0;
+
+void onInterrupt(int) { interrupted = 1; }
+
+bool readableFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return static_cast<bool>(in) && in.peek() != std::ifstream::traits_type::eof();
+}
+
+// This run's changes to the settings, never written back.
+void adjustForThisRun(const CommandLine& line, Settings& settings) {
+    if (!line.romPath.empty()) {
+        settings.usebuiltinromflag = false;
+        settings.ROMfilename = line.romPath;
+    }
+    if (line.model != ModelChoice::FromSettings) settings.IsAlice = line.model == ModelChoice::Alice;
+}
+
+std::uint64_t frameLimit(const CommandLine& line, int framesPerSecond) {
+    if (line.frames) return *line.frames;
+    if (line.seconds) return static_cast<std::uint64_t>(std::ceil(*line.seconds * framesPerSecond));
+    return std::numeric_limits<std::uint64_t>::max();
+}
+
+void startSound(Emulator& system) {
+    FrameScheduler& scheduler = system.scheduler;
+    if (system.sound.init(scheduler.framesPerSecond)) scheduler.setFramePeriodTicks(system.sound.bytesPerFrame());
+}
+
+// The frame loop: paced against the clock unless Fast!, sleeping between frames.
+void runFrames(Emulator& system, HeadlessHost& host, std::uint64_t limit) {
+    FrameScheduler& scheduler = system.scheduler;
+    const auto maxNap = std::chrono::milliseconds(50);
+    while (!interrupted && scheduler.framesRun < limit && !system.debugger.stopReasons) {
+        const auto nap = std::chrono::nanoseconds(scheduler.nanosecondsUntilDue());
+        if (nap.count() > 0) {
+            std::this_thread::sleep_for(std::min<std::chrono::nanoseconds>(nap, maxNap));
+            continue;
+        }
+        const std::uint64_t before = scheduler.framesRun;
+        const bool redraw = scheduler.runFrameStep();
+        if (scheduler.framesRun != before) host.advanceSound(static_cast<std::size_t>(system.sound.bytesPerFrame()));
+        if (redraw) system.video.renderFrame();
+    }
+}
+
+bool writeOutputs(const CommandLine& line, Emulator& system, HeadlessHost& host, std::ostream& out,
+                  std::ostream& errors) {
+    bool ok = true;
+    auto fail = [&](const std::string& what, const std::string& path) {
+        errors << "quillon: cannot write " << what << " " << path << '\n';
+        ok = false;
+    };
+    system.video.renderFrame();
+    if (!line.screenshotPath.empty() &&
+        !writeFileAtomically(line.screenshotPath, encodeScreenshot(system.video, system.settings.palette)))
+        fail("the screenshot", line.screenshotPath);
+    if (!line.saveRamPath.empty()) {
+        const auto& image = system.machine.memoryImage;
+        if (!writeFileAtomically(line.saveRamPath, std::vector<std::uint8_t>(image.begin(), image.end())))
+            fail("the memory image", line.saveRamPath);
+    }
+    if (!line.audioOutPath.empty() && !host.writeSoundWav(line.audioOutPath))
+        fail("the sound", line.audioOutPath);
+    if (line.screenText) out << screenText(system.machine);
+    return ok;
+}
+
+}  // namespace
+
+int runHeadless(const CommandLine& line, std::ostream& out, std::ostream& errors) {
+    if (!line.romPath.empty() && !readableFile(line.romPath)) {
+        errors << "quillon: cannot read the ROM file " << line.romPath << '\n';
+        return 2;
+    }
+    HeadlessHost host(errors, line.verbose);
+    auto system = std::make_unique<Emulator>(host);
+    readAllSettings(*system, line.iniPath, [&](Settings& settings) { adjustForThisRun(line, settings); });
+    if (line.fast) system->settings.cpuspeedopt = 3;
+
+    FrameScheduler& scheduler = system->scheduler;
+    scheduler.applyTimingSettings();
+    scheduler.initCounter();
+    startSound(*system);
+    // Without a window to wait for, the machine powers on at once.
+    powerOn(*system);
+
+    interrupted = 0;
+    auto previousHandler = std::signal(SIGINT, onInterrupt);
+    runFrames(*system, host, frameLimit(line, scheduler.framesPerSecond));
+    std::signal(SIGINT, previousHandler);
+    if (system->debugger.stopReasons)
+        errors << "quillon: the machine stopped after " << scheduler.framesRun << " frames\n";
+
+    return writeOutputs(line, *system, host, out, errors) ? 0 : 2;
+}
+
+}  // namespace quillon

@@ -1,0 +1,536 @@
+// The MC6803 instruction set and execute loop, and the register access the debugger uses.
+
+#include "cpu/Cpu6803.h"
+
+#include "cpu/Flags6803.h"
+
+#include <array>
+
+namespace quillon {
+
+namespace {
+
+// Base cycle counts. Opcodes the MC6803 lacks cost 2 in rows 0-5 and 6 in rows 6-7,
+// except the halt opcodes and the store-immediate forms, which cost 99.
+constexpr std::array<std::uint8_t, 256> cycleTable = {
+    //0  1  2  3  4  5  6  7  8  9  A  B  C  D  E  F
+    2, 2, 2, 2, 3, 3, 2, 2, 3, 3, 2, 2, 2, 2, 2, 2,              // 0x
+    2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2,              // 1x
+    3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3,              // 2x
+    3, 3, 4, 4, 3, 3, 3, 3, 5, 5, 3, 10, 4, 10, 9, 12,           // 3x
+    2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 99, 2,             // 4x
+    2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 99, 2,             // 5x
+    6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 3, 6,              // 6x
+    6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 3, 6,              // 7x
+    2, 2, 2, 4, 2, 2, 2, 99, 2, 2, 2, 2, 4, 6, 3, 99,            // 8x
+    3, 3, 3, 5, 3, 3, 3, 3, 3, 3, 3, 3, 5, 5, 4, 4,              // 9x
+    4, 4, 4, 6, 4, 4, 4, 4, 4, 4, 4, 4, 6, 6, 5, 5,              // Ax
+    4, 4, 4, 6, 4, 4, 4, 4, 4, 4, 4, 4, 6, 6, 5, 5,              // Bx
+    2, 2, 2, 4, 2, 2, 2, 99, 2, 2, 2, 2, 3, 99, 3, 99,           // Cx
+    3, 3, 3, 5, 3, 3, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4,              // Dx
+    4, 4, 4, 6, 4, 4, 4, 4, 4, 4, 4, 4, 5, 5, 5, 5,              // Ex
+    4, 4, 4, 6, 4, 4, 4, 4, 4, 4, 4, 4, 5, 5, 5, 5,              // Fx
+};
+
+constexpr std::uint8_t branchToItself = 0xFE;
+
+}  // namespace
+
+int Cpu6803::cyclesOf(std::uint8_t opcode) { return cycleTable[opcode]; }
+
+std::int32_t Cpu6803::execute(std::int32_t cycles) {
+    if (debugger.stopReasons) return 0;
+
+    // Keep the counter's wrap count from growing across runs.
+    const auto wraps = static_cast<std::uint16_t>(counter >> 16);
+    const auto compareWrap = static_cast<std::uint16_t>((outputCompare >> 16) - wraps);
+    outputCompare = (static_cast<std::uint32_t>(compareWrap) << 16) | (outputCompare & 0xFFFF);
+    overflowHigh = static_cast<std::uint16_t>(overflowHigh - wraps);
+    counter &= 0xFFFF;
+    recomputeNextTimerEvent();
+
+    counter += static_cast<std::uint32_t>(extraCycles);
+    cyclesLeft = cycles - extraCycles;
+    if (counter >= nextTimerEvent) checkTimerEvent();
+    extraCycles = 0;
+
+    HistoryRing& history = debugger.history;
+    const std::uint8_t* image = machine.memoryImage.data();
+    do {
+        if (waitingForInterrupt) [[unlikely]] {
+            const std::int32_t before = cyclesLeft;
+            eatCycles();
+            // A wait that cannot reach a timer event ends the run rather than spin.
+            if (waitingForInterrupt && cyclesLeft == before) cyclesLeft = 0;
+            continue;
+        }
+        previousPc = pc;
+        HistoryEntry& entry = history.entries[history.count];
+        entry.pcBefore = pc;
+        entry.codeBytes = static_cast<std::uint32_t>(image[pc]) |
+                          static_cast<std::uint32_t>(image[static_cast<std::uint16_t>(pc + 1)]) << 8 |
+                          static_cast<std::uint32_t>(image[static_cast<std::uint16_t>(pc + 2)]) << 16 |
+                          static_cast<std::uint32_t>(image[static_cast<std::uint16_t>(pc + 3)]) << 24;
+
+        const std::uint8_t opcode = memory.fetchOpcode(pc);
+        pc = static_cast<std::uint16_t>(pc + 1);
+        executeOpcode(opcode);
+
+        if (deferredIrqCheck < 0 && ++deferredIrqCheck == 0) checkIrqLines();
+
+        const std::uint32_t spent = cycleTable[opcode];
+        machine.cycleCounter += spent;
+        entry.pcAfter = pc;
+        entry.d = d;
+        entry.x = x;
+        entry.sp = sp;
+        entry.cc = cc;
+        if (++history.count == HistoryRing::capacity) history.count = 0;
+
+        if (debugger.enabledChecks) [[unlikely]] debugger.afterInstruction();
+
+        counter += spent;
+        cyclesLeft -= static_cast<std::int32_t>(spent);
+        if (counter >= nextTimerEvent) checkTimerEvent();
+        if (debugger.stopReasons) [[unlikely]] break;
+    } while (cyclesLeft > 0);
+
+    counter += static_cast<std::uint32_t>(extraCycles);
+    cyclesLeft -= extraCycles;
+    if (counter >= nextTimerEvent) checkTimerEvent();
+    extraCycles = 0;
+    return cycles - cyclesLeft;
+}
+
+// ---------------------------------------------------------------------------------------
+// The instruction set.
+
+namespace {
+
+enum class Mode { Immediate, Direct, Indexed, Extended };
+
+// Rows 8-F use immediate, direct, indexed, extended in turn.
+#define QUILLON_FOUR_MODES(opcode, ...)                                  \
+    case (opcode): {                                                     \
+        [[maybe_unused]] constexpr Mode mode = Mode::Immediate;          \
+        __VA_ARGS__;                                                     \
+        break;                                                           \
+    }                                                                    \
+    case (opcode) + 0x10: {                                              \
+        [[maybe_unused]] constexpr Mode mode = Mode::Direct;             \
+        __VA_ARGS__;                                                     \
+        break;                                                           \
+    }                                                                    \
+    case (opcode) + 0x20: {                                              \
+        [[maybe_unused]] constexpr Mode mode = Mode::Indexed;            \
+        __VA_ARGS__;                                                     \
+        break;                                                           \
+    }                                                                    \
+    case (opcode) + 0x30: {                                              \
+        [[maybe_unused]] constexpr Mode mode = Mode::Extended;           \
+        __VA_ARGS__;                                                     \
+        break;                                                           \
+    }
+
+// The same without the immediate form (stores, JSR).
+#define QUILLON_THREE_MODES(opcode, ...)                                 \
+    case (opcode) + 0x10: {                                              \
+        [[maybe_unused]] constexpr Mode mode = Mode::Direct;             \
+        __VA_ARGS__;                                                     \
+        break;                                                           \
+    }                                                                    \
+    case (opcode) + 0x20: {                                              \
+        [[maybe_unused]] constexpr Mode mode = Mode::Indexed;            \
+        __VA_ARGS__;                                                     \
+        break;                                                           \
+    }                                                                    \
+    case (opcode) + 0x30: {                                              \
+        [[maybe_unused]] constexpr Mode mode = Mode::Extended;           \
+        __VA_ARGS__;                                                     \
+        break;                                                           \
+    }
+
+// A read-modify-write operation on A, B, the indexed and the extended byte.
+#define QUILLON_READ_MODIFY_WRITE(low, function)                                     \
+    case 0x40 + (low): setA(function(cc, a())); break;                               \
+    case 0x50 + (low): setB(function(cc, b())); break;                               \
+    case 0x60 + (low): {                                                             \
+        const std::uint16_t ea = indexedAddress(*this);                              \
+        memory.writeByte(ea, function(cc, memory.readByte(ea)));                     \
+        break;                                                                       \
+    }                                                                                \
+    case 0x70 + (low): {                                                             \
+        const std::uint16_t ea = extendedAddress(*this);                             \
+        memory.writeByte(ea, function(cc, memory.readByte(ea)));                     \
+        break;                                                                       \
+    }
+
+std::uint8_t nextByte(Cpu6803& cpu) {
+    const std::uint8_t value = cpu.memory.readOperand(cpu.pc);
+    cpu.pc = static_cast<std::uint16_t>(cpu.pc + 1);
+    return value;
+}
+
+std::uint16_t nextWord(Cpu6803& cpu) {
+    const std::uint8_t high = nextByte(cpu);
+    const std::uint8_t low = nextByte(cpu);
+    return static_cast<std::uint16_t>(high << 8 | low);
+}
+
+std::uint16_t indexedAddress(Cpu6803& cpu) { return static_cast<std::uint16_t>(cpu.x + nextByte(cpu)); }
+std::uint16_t extendedAddress(Cpu6803& cpu) { return nextWord(cpu); }
+
+template <Mode mode>
+std::uint16_t effectiveAddress(Cpu6803& cpu) {
+    if constexpr (mode == Mode::Direct) return nextByte(cpu);
+    else if constexpr (mode == Mode::Indexed) return indexedAddress(cpu);
+    else return extendedAddress(cpu);
+}
+
+template <Mode mode>
+std::uint8_t operand8(Cpu6803& cpu) {
+    if constexpr (mode == Mode::Immediate) return nextByte(cpu);
+    else return cpu.memory.readByte(effectiveAddress<mode>(cpu));
+}
+
+template <Mode mode>
+std::uint16_t operand16(Cpu6803& cpu) {
+    if constexpr (mode == Mode::Immediate) return nextWord(cpu);
+    else return cpu.readWord(effectiveAddress<mode>(cpu));
+}
+
+bool branchTaken(std::uint8_t opcode, std::uint8_t cc) {
+    const bool c = cc & flag::C, z = cc & flag::Z, n = cc & flag::N, v = cc & flag::V;
+    switch (opcode & 0x0F) {
+        case 0x0: return true;
+        case 0x1: return false;
+        case 0x2: return !c && !z;
+        case 0x3: return c || z;
+        case 0x4: return !c;
+        case 0x5: return c;
+        case 0x6: return !z;
+        case 0x7: return z;
+        case 0x8: return !v;
+        case 0x9: return v;
+        case 0xA: return !n;
+        case 0xB: return n;
+        case 0xC: return n == v;
+        case 0xD: return n != v;
+        case 0xE: return !z && n == v;
+        default: return z || n != v;
+    }
+}
+
+}  // namespace
+
+void Cpu6803::executeOpcode(std::uint8_t opcode) {
+    using namespace flags;
+    switch (opcode) {
+        // Row 0
+        case 0x00: setB(0); break;
+        case 0x01: break;
+        case 0x02: setA((cc & flag::C) ? 0xFF : 0x00); break;
+        case 0x03: setA(0xFF); break;
+        case 0x04: d = shiftRight16(cc, d); break;
+        case 0x05: d = shiftLeft16(cc, d); break;
+        case 0x06: cc = static_cast<std::uint8_t>(a() | flag::alwaysSet); deferredIrqCheck = -2; break;
+        case 0x07: setA(static_cast<std::uint8_t>(cc | flag::alwaysSet)); break;
+        case 0x08: x = static_cast<std::uint16_t>(x + 1); setZero16(cc, x); break;
+        case 0x09: x = static_cast<std::uint16_t>(x - 1); setZero16(cc, x); break;
+        case 0x0A: cc &= static_cast<std::uint8_t>(~flag::V); break;
+        case 0x0B: cc |= flag::V; break;
+        case 0x0C: cc &= static_cast<std::uint8_t>(~flag::C); break;
+        case 0x0D: cc |= flag::C; break;
+        case 0x0E: cc &= static_cast<std::uint8_t>(~flag::I); deferredIrqCheck = -2; break;
+        case 0x0F: cc |= flag::I; deferredIrqCheck = -2; break;
+
+        // Row 1
+        case 0x10: setA(subtract8(cc, a(), b(), 0)); break;
+        case 0x11: subtract8(cc, a(), b(), 0); break;
+        case 0x12: setA(subtract8(cc, a(), b(), cc & flag::C)); break;
+        case 0x13: setA(subtract8(cc, a(), b(), 1)); break;
+        case 0x14: case 0x1C: setB(decrement(cc, a())); break;
+        case 0x15: case 0x1D: setA(decrement(cc, b())); break;
+        case 0x16: case 0x1E: setB(a()); setLogical8(cc, b()); break;
+        case 0x17: setA(b()); setLogical8(cc, a()); break;
+        case 0x18: case 0x1A: case 0x1B: setA(add8(cc, a(), b(), 0)); break;
+        case 0x19: setA(decimalAdjust(cc, a())); break;
+        case 0x1F: setA(b()); setLogical8(cc, a()); cc |= flag::C; break;
+
+        // Row 2: branches read their offset whether taken or not.
+        case 0x20: case 0x21: case 0x22: case 0x23: case 0x24: case 0x25: case 0x26: case 0x27:
+        case 0x28: case 0x29: case 0x2A: case 0x2B: case 0x2C: case 0x2D: case 0x2E: case 0x2F: {
+            const std::uint8_t offset = nextByte(*this);
+            if (branchTaken(opcode, cc)) pc = static_cast<std::uint16_t>(pc + static_cast<std::int8_t>(offset));
+            if (opcode == 0x20 && offset == branchToItself) eatCycles();
+            break;
+        }
+
+        // Row 3
+        case 0x30: x = static_cast<std::uint16_t>(sp + 1); break;
+        case 0x31: sp = static_cast<std::uint16_t>(sp + 1); break;
+        case 0x32: setA(pullByte()); break;
+        case 0x33: setB(pullByte()); break;
+        case 0x34: sp = static_cast<std::uint16_t>(sp - 1); break;
+        case 0x35: sp = static_cast<std::uint16_t>(x - 1); break;
+        case 0x36: pushByte(a()); break;
+        case 0x37: pushByte(b()); break;
+        case 0x38: x = pullWord(); break;
+        case 0x39: pc = pullWord(); break;
+        case 0x3A: x = static_cast<std::uint16_t>(x + b()); break;
+        case 0x3B:
+            cc = static_cast<std::uint8_t>(pullByte() | flag::alwaysSet);
+            setB(pullByte());
+            setA(pullByte());
+            x = pullWord();
+            pc = pullWord();
+            checkIrqLines();
+            break;
+        case 0x3C: pushWord(x); break;
+        case 0x3D: d = multiply(cc, a(), b()); break;
+        case 0x3E:
+            pushAllRegisters();
+            waitingForInterrupt = true;
+            checkIrqLines();
+            if (waitingForInterrupt) eatCycles();
+            break;
+        case 0x3F:
+            pushAllRegisters();
+            cc |= flag::I;
+            pc = readWord(0xFFFA);
+            break;
+
+        // Rows 4-7: accumulator and memory operations.
+        QUILLON_READ_MODIFY_WRITE(0x0, negate)
+        QUILLON_READ_MODIFY_WRITE(0x3, complement)
+        QUILLON_READ_MODIFY_WRITE(0x4, logicalShiftRight)
+        QUILLON_READ_MODIFY_WRITE(0x6, rotateRight)
+        QUILLON_READ_MODIFY_WRITE(0x7, arithmeticShiftRight)
+        QUILLON_READ_MODIFY_WRITE(0x8, shiftLeft)
+        QUILLON_READ_MODIFY_WRITE(0x9, rotateLeft)
+        QUILLON_READ_MODIFY_WRITE(0xA, decrement)
+        QUILLON_READ_MODIFY_WRITE(0xB, decrement)
+        QUILLON_READ_MODIFY_WRITE(0xC, increment)
+        case 0x41: testKeepingValue(cc, a()); break;
+        case 0x51: testKeepingValue(cc, b()); break;
+        case 0x61: testKeepingValue(cc, memory.readByte(indexedAddress(*this))); break;
+        case 0x71: testKeepingValue(cc, memory.readByte(extendedAddress(*this))); break;
+        case 0x42: setA(subtract8(cc, 0, a(), cc & flag::C)); break;
+        case 0x52: setB(subtract8(cc, 0, b(), cc & flag::C)); break;
+        case 0x62: case 0x72: {
+            const std::uint16_t ea = opcode == 0x62 ? indexedAddress(*this) : extendedAddress(*this);
+            memory.writeByte(ea, negateWithBorrowIn(cc, memory.readByte(ea)));
+            break;
+        }
+        case 0x45: setA(logicalShiftRight(cc, a())); break;
+        case 0x55: setB(logicalShiftRight(cc, b())); break;
+        case 0x65: case 0x75: {
+            const std::uint16_t ea = opcode == 0x65 ? indexedAddress(*this) : extendedAddress(*this);
+            const std::uint8_t value = memory.readByte(ea);
+            logicalShiftRight(cc, value);  // flags of the shift, value written back as it was
+            memory.writeByte(ea, value);
+            break;
+        }
+        case 0x4D: test(cc, a()); break;
+        case 0x5D: test(cc, b()); break;
+        case 0x6D: test(cc, memory.readByte(indexedAddress(*this))); break;
+        case 0x7D: test(cc, memory.readByte(extendedAddress(*this))); break;
+        case 0x4E: case 0x5E: debugger.haltAndCatchFire(); break;
+        case 0x4F: setA(0); clear(cc); break;
+        case 0x5F: setB(0); clear(cc); break;
+        case 0x6E: pc = indexedAddress(*this); break;
+        case 0x7E: pc = extendedAddress(*this); break;
+        case 0x6F: memory.writeByte(indexedAddress(*this), 0); clear(cc); break;
+        case 0x7F: memory.writeByte(extendedAddress(*this), 0); clear(cc); break;
+
+        // Rows 8-B: accumulator A, X and S.
+        QUILLON_FOUR_MODES(0x80, setA(subtract8(cc, a(), operand8<mode>(*this), 0)))
+        QUILLON_FOUR_MODES(0x81, subtract8(cc, a(), operand8<mode>(*this), 0))
+        QUILLON_FOUR_MODES(0x82, setA(subtract8(cc, a(), operand8<mode>(*this), cc & flag::C)))
+        QUILLON_FOUR_MODES(0x83, d = subtract16(cc, d, operand16<mode>(*this)))
+        QUILLON_FOUR_MODES(0x84, setA(static_cast<std::uint8_t>(a() & operand8<mode>(*this))); setLogical8(cc, a()))
+        QUILLON_FOUR_MODES(0x85, setLogical8(cc, static_cast<std::uint8_t>(a() & operand8<mode>(*this))))
+        QUILLON_FOUR_MODES(0x86, setA(operand8<mode>(*this)); setLogical8(cc, a()))
+        QUILLON_FOUR_MODES(0x88, setA(static_cast<std::uint8_t>(a() ^ operand8<mode>(*this))); setLogical8(cc, a()))
+        QUILLON_FOUR_MODES(0x89, setA(add8(cc, a(), operand8<mode>(*this), cc & flag::C)))
+        QUILLON_FOUR_MODES(0x8A, setA(static_cast<std::uint8_t>(a() | operand8<mode>(*this))); setLogical8(cc, a()))
+        QUILLON_FOUR_MODES(0x8B, setA(add8(cc, a(), operand8<mode>(*this), 0)))
+        QUILLON_FOUR_MODES(0x8C, subtract16(cc, x, operand16<mode>(*this)))
+        QUILLON_FOUR_MODES(0x8E, sp = operand16<mode>(*this); setMove16(cc, sp))
+        QUILLON_THREE_MODES(0x87, memory.writeByte(effectiveAddress<mode>(*this), a()); setLogical8(cc, a()))
+        QUILLON_THREE_MODES(0x8D, {
+            const std::uint16_t target = effectiveAddress<mode>(*this);
+            pushWord(pc);
+            pc = target;
+        })
+        QUILLON_THREE_MODES(0x8F, writeWord(effectiveAddress<mode>(*this), sp); setMove16(cc, sp))
+        case 0x8D: {
+            const std::uint8_t offset = nextByte(*this);
+            pushWord(pc);
+            pc = static_cast<std::uint16_t>(pc + static_cast<std::int8_t>(offset));
+            break;
+        }
+        // Store-immediate forms: the operand bytes themselves are the destination.
+        case 0x87: {
+            const std::uint16_t ea = pc;
+            pc = static_cast<std::uint16_t>(pc + 1);
+            memory.writeByte(ea, a());
+            setLogical8(cc, a());
+            break;
+        }
+        case 0x8F: {
+            const std::uint16_t ea = pc;
+            pc = static_cast<std::uint16_t>(pc + 2);
+            writeWord(ea, sp);
+            setMove16(cc, sp);
+            break;
+        }
+
+        // Rows C-F: accumulator B, D and X.
+        QUILLON_FOUR_MODES(0xC0, setB(subtract8(cc, b(), operand8<mode>(*this), 0)))
+        QUILLON_FOUR_MODES(0xC1, subtract8(cc, b(), operand8<mode>(*this), 0))
+        QUILLON_FOUR_MODES(0xC2, setB(subtract8(cc, b(), operand8<mode>(*this), cc & flag::C)))
+        QUILLON_FOUR_MODES(0xC3, d = add16(cc, d, operand16<mode>(*this)))
+        QUILLON_FOUR_MODES(0xC4, setB(static_cast<std::uint8_t>(b() & operand8<mode>(*this))); setLogical8(cc, b()))
+        QUILLON_FOUR_MODES(0xC5, setLogical8(cc, static_cast<std::uint8_t>(b() & operand8<mode>(*this))))
+        QUILLON_FOUR_MODES(0xC6, setB(operand8<mode>(*this)); setLogical8(cc, b()))
+        QUILLON_FOUR_MODES(0xC8, setB(static_cast<std::uint8_t>(b() ^ operand8<mode>(*this))); setLogical8(cc, b()))
+        QUILLON_FOUR_MODES(0xC9, setB(add8(cc, b(), operand8<mode>(*this), cc & flag::C)))
+        QUILLON_FOUR_MODES(0xCA, setB(static_cast<std::uint8_t>(b() | operand8<mode>(*this))); setLogical8(cc, b()))
+        QUILLON_FOUR_MODES(0xCB, setB(add8(cc, b(), operand8<mode>(*this), 0)))
+        QUILLON_FOUR_MODES(0xCC, d = operand16<mode>(*this); setMove16(cc, d))
+        QUILLON_FOUR_MODES(0xCE, x = operand16<mode>(*this); setMove16(cc, x))
+        QUILLON_THREE_MODES(0xC7, memory.writeByte(effectiveAddress<mode>(*this), b()); setLogical8(cc, b()))
+        QUILLON_THREE_MODES(0xCD, writeWord(effectiveAddress<mode>(*this), d); setMove16(cc, d))
+        QUILLON_THREE_MODES(0xCF, writeWord(effectiveAddress<mode>(*this), x); setMove16(cc, x))
+        case 0xC7: {
+            const std::uint16_t ea = pc;
+            pc = static_cast<std::uint16_t>(pc + 1);
+            memory.writeByte(ea, b());
+            setLogical8(cc, b());
+            break;
+        }
+        case 0xCD: case 0xCF: {
+            const std::uint16_t ea = pc;
+            pc = static_cast<std::uint16_t>(pc + 2);
+            const std::uint16_t value = opcode == 0xCD ? d : x;
+            writeWord(ea, value);
+            setMove16(cc, value);
+            break;
+        }
+    }
+}
+
+#undef QUILLON_FOUR_MODES
+#undef QUILLON_THREE_MODES
+#undef QUILLON_READ_MODIFY_WRITE
+
+// ---------------------------------------------------------------------------------------
+// Memory words and the stack.
+
+std::uint16_t Cpu6803::readWord(std::uint16_t address) {
+    const std::uint8_t high = memory.readByte(address);
+    const std::uint8_t low = memory.readByte(static_cast<std::uint16_t>(address + 1));
+    return static_cast<std::uint16_t>(high << 8 | low);
+}
+
+void Cpu6803::writeWord(std::uint16_t address, std::uint16_t value) {
+    memory.writeByte(address, static_cast<std::uint8_t>(value >> 8));
+    memory.writeByte(static_cast<std::uint16_t>(address + 1), static_cast<std::uint8_t>(value & 0xFF));
+}
+
+void Cpu6803::pushByte(std::uint8_t value) {
+    memory.writeByte(sp, value);
+    sp = static_cast<std::uint16_t>(sp - 1);
+}
+
+std::uint8_t Cpu6803::pullByte() {
+    sp = static_cast<std::uint16_t>(sp + 1);
+    return memory.readByte(sp);
+}
+
+void Cpu6803::pushWord(std::uint16_t value) {
+    pushByte(static_cast<std::uint8_t>(value & 0xFF));
+    pushByte(static_cast<std::uint8_t>(value >> 8));
+}
+
+std::uint16_t Cpu6803::pullWord() {
+    const std::uint8_t high = pullByte();
+    const std::uint8_t low = pullByte();
+    return static_cast<std::uint16_t>(high << 8 | low);
+}
+
+void Cpu6803::pushAllRegisters() {
+    pushWord(pc);
+    pushWord(x);
+    pushByte(a());
+    pushByte(b());
+    pushByte(cc);
+}
+
+// ---------------------------------------------------------------------------------------
+// Register access for the debugger and the cassette traps.
+
+std::uint32_t Cpu6803::getRegister(int id) {
+    switch (id) {
+        case reg::PC: case reg::GenericPc: return pc;
+        case reg::SP: case reg::GenericSp: return sp;
+        case reg::A: return a();
+        case reg::B: return b();
+        case reg::X: return x;
+        case reg::CC: return cc;
+        case reg::NmiLine: return nmiLine;
+        case reg::Irq1Line: return irq1Line;
+        case reg::PreviousPc: return previousPc;
+        default: break;
+    }
+    if (id > reg::StackTop) return 0;
+    // Stack words, computed without wrapping: one past $FFFF reads as nothing.
+    const long long offset = static_cast<long long>(sp) - 2LL * id - 8;
+    if (offset >= 0xFFFF) return 0;
+    const auto at = static_cast<std::uint16_t>(offset);
+    const std::uint8_t low = memory.readByte(static_cast<std::uint16_t>(at + 1));
+    const std::uint8_t high = memory.readByte(at);
+    return static_cast<std::uint32_t>(high << 8 | low);
+}
+
+void Cpu6803::setRegister(int id, std::uint32_t value) {
+    const auto word = static_cast<std::uint16_t>(value & 0xFFFF);
+    const auto byte = static_cast<std::uint8_t>(value & 0xFF);
+    switch (id) {
+        case reg::PC: case reg::GenericPc: pc = word; return;
+        case reg::SP: case reg::GenericSp: sp = word; return;
+        case reg::A: setA(byte); return;
+        case reg::B: setB(byte); return;
+        case reg::X: x = word; return;
+        case reg::CC: cc = byte; return;
+        case reg::NmiLine: setInputLine(LineNmi, static_cast<int>(value)); return;
+        case reg::Irq1Line: setInputLine(LineIrq1, static_cast<int>(value)); return;
+        default: break;
+    }
+    if (id > reg::StackTop) return;
+    const long long offset = static_cast<long long>(sp) - 2LL * id - 8;
+    if (offset >= 0xFFFF) return;
+    writeWord(static_cast<std::uint16_t>(offset), word);
+}
+
+void Cpu6803::takeSnapshot(RegisterSnapshot& snapshot) const {
+    snapshot.cc = cc;
+    snapshot.a = a();
+    snapshot.b = b();
+    snapshot.d = d;
+    snapshot.x = x;
+    snapshot.sp = sp;
+    snapshot.pc = pc;
+}
+
+void Cpu6803::applySnapshot(const RegisterSnapshot& snapshot) {
+    setRegister(reg::CC, static_cast<std::uint8_t>(snapshot.cc | flag::alwaysSet));
+    setRegister(reg::A, snapshot.a);
+    setRegister(reg::B, snapshot.b);
+    setRegister(reg::X, snapshot.x);
+    setRegister(reg::SP, snapshot.sp);
+    if (snapshot.pc != pc) setRegister(reg::GenericPc, snapshot.pc);
+}
+
+}  // namespace quillon

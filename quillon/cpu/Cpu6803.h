@@ -1,0 +1,140 @@
+#pragma once
+// The MC6803 processor of the MC-10 and the Alice: registers, the instruction set and
+// its execute loop, and the on-chip counter, output compare and interrupts. Every byte
+// it touches goes through the memory map.
+
+#include "debugger/Debugger.h"
+#include "machine/Machine.h"
+#include "machine/MemoryMap.h"
+
+#include <cstdint>
+
+namespace quillon {
+
+enum InputLine { LineIrq1 = 0, LineCapture = 1, LineNmi = 127 };
+
+// Condition-code bits.
+namespace flag {
+constexpr std::uint8_t C = 0x01;
+constexpr std::uint8_t V = 0x02;
+constexpr std::uint8_t Z = 0x04;
+constexpr std::uint8_t N = 0x08;
+constexpr std::uint8_t I = 0x10;
+constexpr std::uint8_t H = 0x20;
+constexpr std::uint8_t alwaysSet = 0xC0;
+}  // namespace flag
+
+// TCSR bits.
+namespace timer {
+constexpr std::uint8_t OLVL = 0x01;
+constexpr std::uint8_t IEDG = 0x02;
+constexpr std::uint8_t ETOI = 0x04;
+constexpr std::uint8_t EOCI = 0x08;
+constexpr std::uint8_t EICI = 0x10;
+constexpr std::uint8_t TOF = 0x20;
+constexpr std::uint8_t OCF = 0x40;
+constexpr std::uint8_t ICF = 0x80;
+}  // namespace timer
+
+// Register ids of getRegister / setRegister.
+namespace reg {
+constexpr int PC = 1;
+constexpr int SP = 2;
+constexpr int A = 3;
+constexpr int B = 4;
+constexpr int X = 5;
+constexpr int CC = 6;
+constexpr int NmiLine = 8;
+constexpr int Irq1Line = 9;
+constexpr int PreviousPc = -1;
+constexpr int GenericPc = -2;
+constexpr int GenericSp = -3;
+constexpr int StackTop = -4;  // -4 the word at SP, -5 at SP + 2, ...
+}  // namespace reg
+
+struct Cpu6803 {
+    Cpu6803(MemoryMap& memoryRef, Machine& machineRef, Debugger& debuggerRef)
+        : memory(memoryRef), machine(machineRef), debugger(debuggerRef) {}
+    Cpu6803(const Cpu6803&) = delete;
+    Cpu6803& operator=(const Cpu6803&) = delete;
+
+    MemoryMap& memory;
+    Machine& machine;
+    Debugger& debugger;
+
+    // Programmer-visible registers; A and B are the halves of D.
+    std::uint16_t d = 0;
+    std::uint16_t x = 0;
+    std::uint16_t sp = 0;
+    std::uint16_t pc = 0;
+    std::uint8_t cc = flag::alwaysSet;
+
+    std::uint8_t a() const { return static_cast<std::uint8_t>(d >> 8); }
+    std::uint8_t b() const { return static_cast<std::uint8_t>(d & 0xFF); }
+    void setA(std::uint8_t value) { d = static_cast<std::uint16_t>((value << 8) | (d & 0x00FF)); }
+    void setB(std::uint8_t value) { d = static_cast<std::uint16_t>((d & 0xFF00) | value); }
+
+    // Execution state.
+    std::uint16_t previousPc = 0;
+    bool waitingForInterrupt = false;
+    std::uint8_t nmiLine = 0;
+    std::uint8_t irq1Line = 0;
+    std::uint8_t captureLine = 0;
+    std::int32_t extraCycles = 0;
+    std::int32_t cyclesLeft = 0;
+    std::int32_t deferredIrqCheck = 0;
+
+    // On-chip ports, counter and timer.
+    std::uint8_t port1Ddr = 0;
+    std::uint8_t port2Ddr = 0;
+    std::uint8_t tcsr = 0;
+    std::uint8_t pendingTcsr = 0;
+    std::uint8_t pendingTimerIrqs = 0;
+    std::uint8_t ramControl = 0;
+    std::uint32_t counter = 0;             // low 16 bits visible; high 16 = wraps this run
+    std::uint32_t outputCompare = 0xFFFF;  // high 16 = the wrap of the next match
+    std::uint16_t overflowHigh = 0;
+    std::uint16_t inputCapture = 0;
+    std::uint32_t nextTimerEvent = 0xFFFF;
+    std::uint8_t counterLatch = 0;
+    bool tcsrReadArmed = false;
+
+    // Runs instructions for about `cycles` cycles; returns the cycles run (0 while the
+    // debugger has the machine stopped).
+    std::int32_t execute(std::int32_t cycles);
+    static int cyclesOf(std::uint8_t opcode);
+
+    std::uint16_t readWord(std::uint16_t address);
+    void writeWord(std::uint16_t address, std::uint16_t value);
+
+    std::uint32_t getRegister(int id);
+    void setRegister(int id, std::uint32_t value);
+    void takeSnapshot(RegisterSnapshot& snapshot) const;
+    void applySnapshot(const RegisterSnapshot& snapshot);
+
+    void reset();
+    void setInputLine(int line, int state);
+
+    std::uint8_t readInternal(std::uint8_t n);
+    std::uint8_t peekInternal(std::uint8_t n) const;
+    void writeInternal(std::uint8_t n, std::uint8_t value);
+
+    void checkTimerEvent();
+    void checkIrqLines();
+    void enterInterrupt(const char* logText, std::uint16_t vector);
+    void eatCycles();
+
+private:
+    void executeOpcode(std::uint8_t opcode);
+    void recomputePendingTimerIrqs();
+    void recomputeNextTimerEvent();
+    void recomputeCompareWrap();
+    void enterFirstPendingTimerInterrupt();
+    void pushByte(std::uint8_t value);
+    std::uint8_t pullByte();
+    void pushWord(std::uint16_t value);
+    std::uint16_t pullWord();
+    void pushAllRegisters();
+};
+
+}  // namespace quillon

@@ -1,0 +1,190 @@
+#include "debugger/Stepping.h"
+
+#include "cpu/Disassembler6803.h"
+#include "machine/Emulator.h"
+#include "settings/ParseAddress.h"
+
+#include <cstdio>
+
+namespace quillon {
+
+namespace {
+
+constexpr std::size_t maxBreakpointFieldLength = 15;
+
+// H I N Z V C, highest bit first, as the CC fields spell them.
+constexpr char ccLetters[] = "HINZVC";
+
+std::uint8_t lowByte(unsigned value) { return static_cast<std::uint8_t>(value & 0xFF); }
+
+std::uint16_t addWrapped(std::uint16_t address, int offset) {
+    return static_cast<std::uint16_t>((address + offset) & 0xFFFF);
+}
+
+std::string hexText(const char* format, unsigned value) {
+    char text[16];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+// The opcode read of step over and step next goes through the watch hooks on purpose:
+// `stopReasons` is already clear and `enabledChecks` still holds the previous checks.
+std::uint8_t opcodeAtSnapshotPc(Emulator& system) {
+    system.debugger.stopReasons = 0;
+    return system.memory.readByte(system.debugger.snapshot.pc);
+}
+
+const std::string* detailFor(const Debugger& debugger, std::uint32_t bit, std::string& scratch) {
+    switch (bit) {
+        case stop::questionableRead: return &debugger.questionableReadDetail;
+        case stop::questionableWrite: return &debugger.questionableWriteDetail;
+        case stop::enterInterrupt: return &debugger.interruptDetail;
+        case stop::readRange: return &debugger.readRangeDetail;
+        case stop::writeRange: return &debugger.writeRangeDetail;
+        case stop::memoryCompare:
+            scratch = "Memory at " + hexText("$%04x", debugger.breakSettings.memoryAddress) + " = " +
+                      hexText("$%02x", debugger.breakSettings.memoryValue);
+            return &scratch;
+        default: return nullptr;
+    }
+}
+
+}  // namespace
+
+void stepIn(Emulator& system) {
+    system.debugger.enabledChecks = stop::stepIn;
+    system.debugger.stopReasons = 0;
+}
+
+void stepOver(Emulator& system) {
+    Debugger& debugger = system.debugger;
+    const std::uint8_t opcode = opcodeAtSnapshotPc(system);
+    if (isSubroutineCall(opcode)) {
+        debugger.stepOverTarget = addWrapped(debugger.snapshot.pc, callLength(opcode));
+        debugger.enabledChecks = stop::stepOver;
+    } else {
+        debugger.enabledChecks = stop::stepIn;
+    }
+}
+
+void stepNext(Emulator& system) {
+    Debugger& debugger = system.debugger;
+    const std::uint8_t opcode = opcodeAtSnapshotPc(system);
+    debugger.stepNextTarget = addWrapped(debugger.snapshot.pc, instructionLength(opcode));
+    debugger.enabledChecks = stop::stepNext;
+}
+
+void stepOut(Emulator& system) {
+    Debugger& debugger = system.debugger;
+    debugger.stepOutStack = debugger.snapshot.sp;
+    debugger.enabledChecks = stop::stepOut;
+    debugger.stopReasons = 0;
+}
+
+void runToCursor(Emulator& system) {
+    system.debugger.enabledChecks = stop::ranToCursor;
+    system.debugger.stopReasons = 0;
+}
+
+void runFree(Emulator& system) {
+    system.debugger.enabledChecks = 0;
+    system.debugger.stopReasons = 0;
+}
+
+void runUntil(Emulator& system, const BreaksFields& fields) {
+    Debugger& debugger = system.debugger;
+    debugger.enabledChecks = 0;
+    debugger.configuredChecks = fields.tickedChecks & breaksWindowChecks;
+
+    BreakSettings& settings = debugger.breakSettings;
+    settings.pcValue = numberFieldValue(fields.pc);
+    settings.xValue = numberFieldValue(fields.x);
+    settings.aValue = lowByte(numberFieldValue(fields.a));
+    settings.bValue = lowByte(numberFieldValue(fields.b));
+    settings.dValue = numberFieldValue(fields.d);
+    settings.spValue = numberFieldValue(fields.s);
+    settings.memoryAddress = numberFieldValue(fields.memoryAddress);
+    settings.memoryValue = lowByte(numberFieldValue(fields.memoryValue));
+    settings.ccMask = ccFieldValue(fields.ccMask);
+    settings.ccValue = ccFieldValue(fields.ccValue);
+    debugger.readRangeLow = numberFieldValue(fields.readLow);
+    debugger.readRangeHigh = numberFieldValue(fields.readHigh);
+    debugger.writeRangeLow = numberFieldValue(fields.writeLow);
+    debugger.writeRangeHigh = numberFieldValue(fields.writeHigh);
+
+    debugger.enabledChecks = debugger.configuredChecks;
+    debugger.stopReasons = 0;
+}
+
+void breakNow(Emulator& system) { system.debugger.stopReasons = stop::manualBreak; }
+
+std::uint16_t numberFieldValue(std::string_view text) {
+    const int value = parseAddress(text).value;
+    return value < 0 ? 0 : static_cast<std::uint16_t>(value);
+}
+
+std::uint8_t ccFieldValue(std::string_view text) {
+    const int value = parseAddress(text).value;
+    if (value >= 0) return lowByte(static_cast<unsigned>(value));
+    std::uint8_t cc = 0;
+    for (char c : text) {
+        const char upper = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+        for (int i = 0; i < 6; ++i)
+            if (upper == ccLetters[i]) cc = static_cast<std::uint8_t>(cc | (0x20 >> i));
+    }
+    return cc;
+}
+
+std::string ccFieldText(std::uint8_t cc) {
+    std::string text = "......";
+    for (int i = 0; i < 6; ++i)
+        if (cc & (0x20 >> i)) text[static_cast<std::size_t>(i)] = ccLetters[i];
+    return text;
+}
+
+BreaksFields breaksFieldsOnOpening(const Debugger& debugger) {
+    const BreakSettings& settings = debugger.breakSettings;
+    BreaksFields fields;
+    fields.tickedChecks = debugger.configuredChecks;
+    fields.pc = hexText("$%04x", settings.pcValue);
+    fields.x = hexText("$%04x", settings.xValue);
+    fields.a = hexText("$%02x", settings.aValue);
+    fields.b = hexText("$%02x", settings.bValue);
+    fields.d = hexText("$%04x", settings.dValue);
+    fields.s = hexText("$%04x", settings.spValue);
+    fields.memoryAddress = hexText("$%04x", settings.memoryAddress);
+    fields.memoryValue = hexText("$%02x", settings.memoryValue);
+    fields.ccMask = ccFieldText(settings.ccMask);
+    fields.ccValue = ccFieldText(settings.ccValue);
+    return fields;
+}
+
+std::vector<std::string> stopReasonLines(const Debugger& debugger) {
+    std::vector<std::string> lines;
+    std::string scratch;
+    for (int bitIndex = 0; bitIndex < 32; ++bitIndex) {
+        const std::uint32_t bit = std::uint32_t{1} << bitIndex;
+        if (!(debugger.stopReasons & bit)) continue;
+        const char* reason = stopReasonText(bitIndex);
+        if (*reason == '\0') continue;
+        lines.emplace_back(reason);
+        if (const std::string* detail = detailFor(debugger, bit, scratch)) lines.push_back(*detail);
+    }
+    return lines;
+}
+
+void addBreakpointFromField(Debugger& debugger, std::string_view text) {
+    if (text.empty() || text.size() > maxBreakpointFieldLength) return;
+    const int address = parseAddress(text).value;
+    if (address >= 0 && address <= 0xFFFF) debugger.breakpoints.add(address);
+}
+
+std::vector<std::string> breakpointLines(const Debugger& debugger) {
+    std::vector<std::string> lines;
+    const BreakpointList& list = debugger.breakpoints;
+    for (int i = 0; i < list.count; ++i)
+        lines.push_back(hexText("$%04x", static_cast<unsigned>(list.slots[static_cast<std::size_t>(i)])));
+    return lines;
+}
+
+}  // namespace quillon

@@ -1,0 +1,145 @@
+#include "machine/FrameScheduler.h"
+
+#include "machine/DeviceHooks.h"
+#include "machine/Emulator.h"
+
+namespace quillon {
+
+namespace {
+
+struct Timing {
+    std::int32_t activeScan;
+    std::int32_t blank;
+    std::int32_t framesPerSecond;
+};
+
+Timing timingFor(const Settings& s) {
+    switch (s.cpuspeedopt) {
+        case 1: return {13637 * s.palmultiplierpct / 100, 4261 * s.palmultiplierpct / 100, 50};
+        case 2: return {s.activescancust, s.vblankcust, s.fpscust};
+        case 3: return {11364, 3551, 60};
+        default: return {11364 * s.ntscmultiplierpct / 100, 3551 * s.ntscmultiplierpct / 100, 60};
+    }
+}
+
+constexpr int fastSpeed = 3;
+
+}  // namespace
+
+void FrameScheduler::applyTimingSettings() {
+    Settings& settings = system.settings;
+    if (settings.cpuspeedopt < 0 || settings.cpuspeedopt > 3) settings.cpuspeedopt = 0;
+    const Timing timing = timingFor(settings);
+    activeScanCycles = timing.activeScan;
+    blankCycles = timing.blank;
+    framesPerSecond = timing.framesPerSecond > 0 ? timing.framesPerSecond : 60;
+}
+
+void FrameScheduler::initCounter() {
+    useHighResCounter = true;
+    counterFrequency = 1'000'000'000;
+    framePeriodTicks = counterFrequency / framesPerSecond;
+}
+
+void FrameScheduler::setFramePeriodTicks(int bytesPerFrame) {
+    if (!useHighResCounter) return;
+    framePeriodTicks = static_cast<std::int64_t>(bytesPerFrame) * counterFrequency / audioBytesPerSecond;
+}
+
+void FrameScheduler::markStarted() {
+    emulationStarted = true;
+    if (useHighResCounter) nextFrameDeadline = static_cast<std::int64_t>(system.host.clockNanoseconds());
+}
+
+bool FrameScheduler::frameDue(std::int64_t now) {
+    if (now < nextFrameDeadline) return false;
+    nextFrameDeadline += framePeriodTicks;
+    // A host that fell more than a frame behind drops the lost time.
+    if (now >= nextFrameDeadline) nextFrameDeadline = now + framePeriodTicks;
+    return true;
+}
+
+bool FrameScheduler::redrawDue(std::int64_t now, bool frameRuns) {
+    const Settings& settings = system.settings;
+    if (!settings.usevideoupdatepsflag) return frameRuns;
+    const std::int64_t interval = counterFrequency / settings.videoupdatesps;
+    if (now >= nextVideoDeadline || now < 2 * interval) {
+        nextVideoDeadline = now + interval;
+        return true;
+    }
+    return false;
+}
+
+bool FrameScheduler::runFrameStep() {
+    const std::uint32_t startCycle = cycleCount(system.machine);
+    const auto now = static_cast<std::int64_t>(system.host.clockNanoseconds());
+    const auto nowMs = static_cast<std::uint32_t>(now / 1'000'000);
+
+    bool run = frameDue(now);
+    if (system.settings.cpuspeedopt == fastSpeed) run = true;
+    bool redraw = redrawDue(now, run);
+    if (system.settings.speedupfilesflag && fileActivityInProgress(system)) run = true;
+
+    if (system.debugger.stopReasons) {
+        redraw = stoppedStep(redraw);
+    } else {
+        wasRunning = true;
+        if (run) runFrame(startCycle, nowMs);
+    }
+    if (!redraw) return false;
+    system.debugger.refreshWindows();
+    return true;
+}
+
+// While the debugger holds the machine: no cycles, sound suspended, one last refresh.
+bool FrameScheduler::stoppedStep(bool redraw) {
+    if (redraw && (system.debugger.stopReasons & stop::haltAndCatchFire)) {
+        presentScreenNow(system);
+        wasRunning = false;
+        redraw = false;
+    } else if (wasRunning) {
+        wasRunning = false;
+        redraw = true;
+    } else {
+        redraw = false;
+    }
+    soundSuspend(system);
+    return redraw;
+}
+
+void FrameScheduler::runFrame(std::uint32_t startCycle, std::uint32_t nowMs) {
+    soundFrameStart(system, startCycle, activeScanCycles + blankCycles);
+    std::int32_t cyclesRun = 0;
+    if (activeScanCycles) cyclesRun += system.cpu.execute(activeScanCycles);
+    if (blankCycles) cyclesRun += system.cpu.execute(blankCycles);
+    soundFrameEnd(system);
+    scanHost(system);
+    cassetteIdleCheck(system);
+    printerIdleCheck(system);
+    scriptFrameStep(system);
+    ++framesRun;
+    recordSpeed(nowMs, cyclesRun);
+}
+
+void FrameScheduler::recordSpeed(std::uint32_t nowMs, std::int32_t cyclesRun) {
+    const auto slot = static_cast<std::size_t>(speedIndex);
+    speedTimes[slot] = nowMs;
+    speedCycles[slot] = cyclesRun;
+    std::int64_t otherCycles = 0;
+    for (int i = 1; i < 16; ++i) otherCycles += speedCycles[static_cast<std::size_t>((speedIndex + i) % 16)];
+    speedIndex = (speedIndex + 1) % 16;
+    const std::uint32_t elapsed = nowMs - speedTimes[static_cast<std::size_t>(speedIndex)];
+    if (elapsed != 0 && speedIndex == 0)
+        speedPercent = static_cast<std::int32_t>(((otherCycles * 1000 / elapsed) * 100) / cpuCyclesPerSecond);
+}
+
+std::int64_t FrameScheduler::nanosecondsUntilDue() const {
+    if (system.settings.cpuspeedopt == fastSpeed) return 0;
+    if (system.settings.speedupfilesflag && fileActivityInProgress(system)) return 0;
+    const auto now = static_cast<std::int64_t>(system.host.clockNanoseconds());
+    std::int64_t due = nextFrameDeadline;
+    if (system.settings.usevideoupdatepsflag && nextVideoDeadline < due) due = nextVideoDeadline;
+    return due > now ? due - now : 0;
+}
+
+}  // namespace quillon

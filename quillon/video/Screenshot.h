@@ -1,0 +1,28 @@
+#pragma once
+// Saving the picture as an 8-bit BMP file, border included, numbered by the FILES
+// setting nscreenshot.
+
+#include "machine/Emulator.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quillon {
+
+constexpr int screenshotWidth = 280;
+constexpr int screenshotHeight = 216;
+constexpr int screenshotBorder = 12;
+
+// The whole BMP file for the picture as last rendered, framed by its border colour.
+std::vector<std::uint8_t> encodeScreenshot(const VideoRenderer& video, const Palette& palette);
+
+// "<start directory>/screenshots/screenshot_NNNN.bmp" for `number`.
+std::string screenshotPath(const std::string& startDirectory, int number);
+
+// Writes the next screenshot, creating the "screenshots" folder if needed, then steps
+// nscreenshot (9999 wraps to 0) and saves it. On any failure nothing is written, the
+// number stays and nothing is shown; returns whether the file was written.
+bool takeScreenshot(Emulator& system);
+
+}  // namespace quillon

@@ -1,0 +1,110 @@
+// Small 6803 programs (tests/cpu/programs, assembled at build time) run in frame-sized
+// slices, checked by the memory they leave and the cycles they took.
+
+#include "CpuRig.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace quillon {
+namespace {
+
+using testing::CpuRig;
+using testing::codeStart;
+
+struct ProgramRig : CpuRig {
+    ProgramRig(const char* name, bool writeRom) : CpuRig(MemoryConfiguration::Enhanced, writeRom) {
+        const std::string path = std::string(QUILLON_CPU_PROGRAM_DIR) + "/" + name + ".bin";
+        std::ifstream in(path, std::ios::binary);
+        const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        EXPECT_FALSE(bytes.empty()) << path;
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            mem(static_cast<std::uint16_t>(codeStart + i)) = static_cast<std::uint8_t>(bytes[i]);
+        cpu.pc = codeStart;
+    }
+
+    // Runs slices of `slice` cycles until `cycles` have run or the machine stops;
+    // returns the cycles run.
+    std::int64_t runFor(std::int64_t cycles, std::int32_t slice = 7000) {
+        std::int64_t total = 0;
+        while (total < cycles && system->debugger.stopReasons == 0)
+            total += cpu.execute(static_cast<std::int32_t>(std::min<std::int64_t>(slice, cycles - total)));
+        return total;
+    }
+
+    bool halted() const { return (system->debugger.stopReasons & stop::haltAndCatchFire) != 0; }
+};
+
+TEST(CpuPrograms, OutputCompareInterruptsFallEveryPeriod) {
+    ProgramRig rig("timer", false);  // the vector goes through the ROM's jump slot
+    constexpr int period = 4096;
+    constexpr int setupCycles = 47;
+    constexpr int handlerCycles = 12 + 3 + 31;  // the entry, the slot's JMP, the routine
+    constexpr int loopCycles = 16;
+    const std::int64_t total = rig.runFor(20 * period + period / 2);
+
+    EXPECT_EQ(rig.mem(0x4400), 20);
+    EXPECT_EQ(rig.cpu.peekInternal(0x0B) << 8 | rig.cpu.peekInternal(0x0C), (21 * period) & 0xFFFF);
+    EXPECT_EQ(rig.cpu.counter & 0xFFFF, static_cast<std::uint32_t>(total & 0xFFFF));
+    // Every cycle run is an instruction's, except the 12 of each interrupt entry.
+    EXPECT_EQ(rig.cycles(), static_cast<std::uint64_t>(total - 20 * 12));
+    // The main loop got the rest.
+    const std::int64_t loops = (total - setupCycles - 20 * handlerCycles) / loopCycles;
+    EXPECT_GE(rig.word(0x4402), loops - 1);
+    EXPECT_LE(rig.word(0x4402), loops);
+    EXPECT_EQ(rig.cpu.sp, 0x7FFF);
+    EXPECT_EQ(rig.cpu.cc & flag::I, 0);
+}
+
+TEST(CpuPrograms, WaiSleepsUntilEachOutputCompare) {
+    ProgramRig rig("wai", true);  // the program writes its own vector at $FFF4
+    const std::int64_t total = rig.runFor(10 * 1000 + 500);
+
+    EXPECT_EQ(rig.mem(0x4401), 10);  // interrupts
+    EXPECT_EQ(rig.mem(0x4400), 10);  // wakes
+    EXPECT_TRUE(rig.cpu.waitingForInterrupt);
+    EXPECT_EQ(rig.cpu.sp, 0x7FFF - 7);  // stacked by the WAI, waiting again
+    EXPECT_EQ(rig.cpu.counter & 0xFFFF, static_cast<std::uint32_t>(total & 0xFFFF));
+    // 39 of set-up and the first WAI, then 49 per wake: the handler, the loop and the
+    // next WAI. Cycles spent asleep and on entries count on the timer only.
+    EXPECT_EQ(rig.cycles(), 39u + 9u + 10u * 49u);
+}
+
+TEST(CpuPrograms, TimerOverflowFlagClearSequence) {
+    ProgramRig rig("tof", false);
+    rig.runFor(100000);
+    ASSERT_TRUE(rig.halted());
+    EXPECT_EQ(rig.mem(0x4404), 10);    // polls until the counter passed $FFFF
+    EXPECT_EQ(rig.mem(0x4400), 0x60);  // TOF, and OCF (the compare register is at $FFFF)
+    EXPECT_EQ(rig.mem(0x4401), 0x40);  // TOF cleared by TCSR read + counter read
+    EXPECT_EQ(rig.mem(0x4402), 0x60);  // a counter read alone leaves it
+    EXPECT_EQ(rig.mem(0x4403), 0x40);
+    EXPECT_EQ(rig.cycles(), 302u);
+    EXPECT_EQ(rig.cpu.pc, 0x4034);
+}
+
+TEST(CpuPrograms, SubroutinesAndTheStack) {
+    ProgramRig rig("stack", false);
+    rig.runFor(100000);
+    ASSERT_TRUE(rig.halted());
+    EXPECT_EQ(rig.mem(0x4400), 0x42);      // the stacked $21, doubled
+    EXPECT_EQ(rig.mem(0x4401), 55);        // 10 + 9 + ... + 1
+    EXPECT_EQ(rig.word(0x4402), 0x7FDD);   // ten levels of 3 bytes below the first call
+    EXPECT_EQ(rig.word(0x4404), 0x1234);   // X back from PSHX/PULX
+    EXPECT_EQ(rig.word(0x4406), 0x7FFF);   // everything pulled again
+    EXPECT_EQ(rig.mem(0x4408), 0x5A);      // the routine called through X ran
+    EXPECT_EQ(rig.mem(0x7FFE), 0x12);      // PSHX put the high byte lower
+    EXPECT_EQ(rig.mem(0x7FFF), 0x34);
+    EXPECT_EQ(rig.cpu.x, 0x1234);
+    EXPECT_EQ(rig.cpu.d, 55 << 8 | 0x5A);
+    EXPECT_EQ(rig.cycles(), 495u);
+}
+
+}  // namespace
+}  // namespace quillon

@@ -1,0 +1,46 @@
+#pragma once
+// A freshly reset machine with small 6803 programs placed in RAM, for the debugger tests.
+
+#include "machine/Emulator.h"
+#include "support/RecordingHost.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+
+namespace quillon {
+
+class DebuggerFixture : public ::testing::Test {
+protected:
+    DebuggerFixture() {
+        loadRomImages(*system);
+        hardReset(*system);
+    }
+
+    testing::RecordingHost host;
+    std::unique_ptr<Emulator> system = std::make_unique<Emulator>(host);
+    Debugger& debugger = system->debugger;
+    Cpu6803& cpu = system->cpu;
+
+    void load(std::uint16_t address, std::initializer_list<std::uint8_t> bytes) {
+        for (std::uint8_t byte : bytes) system->machine.memoryImage[address++] = byte;
+    }
+
+    // Points the CPU at a program and refreshes, as a stopped machine would be shown.
+    void startAt(std::uint16_t pc, std::uint16_t sp = 0x4F00) {
+        cpu.pc = pc;
+        cpu.sp = sp;
+        debugger.refreshWindows();
+    }
+
+    // One frame step's worth of running, then the refresh that follows a stop.
+    std::int32_t run(std::int32_t cycles = 2000) {
+        const std::int32_t ran = cpu.execute(cycles);
+        debugger.refreshWindows();
+        return ran;
+    }
+};
+
+}  // namespace quillon
