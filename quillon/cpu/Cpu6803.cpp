@@ -5,6 +5,8 @@
 #include "cpu/Flags6803.h"
 
 #include <array>
+#include <bit>
+#include <cstring>
 
 namespace quillon {
 
@@ -33,6 +35,18 @@ constexpr std::array<std::uint8_t, 256> cycleTable = {
 };
 
 constexpr std::uint8_t branchToItself = 0xFE;
+
+// The four bytes at `pc`, first byte lowest; past $FFFF they wrap to $0000.
+std::uint32_t codeBytesAt(const std::uint8_t* image, std::uint16_t pc) {
+    if (std::endian::native == std::endian::little && pc <= 0xFFFC) {
+        std::uint32_t word;
+        std::memcpy(&word, image + pc, sizeof word);
+        return word;
+    }
+    return static_cast<std::uint32_t>(image[pc]) | static_cast<std::uint32_t>(image[static_cast<std::uint16_t>(pc + 1)]) << 8 |
+           static_cast<std::uint32_t>(image[static_cast<std::uint16_t>(pc + 2)]) << 16 |
+           static_cast<std::uint32_t>(image[static_cast<std::uint16_t>(pc + 3)]) << 24;
+}
 
 }  // namespace
 
@@ -67,10 +81,7 @@ std::int32_t Cpu6803::execute(std::int32_t cycles) {
         previousPc = pc;
         HistoryEntry& entry = history.entries[history.count];
         entry.pcBefore = pc;
-        entry.codeBytes = static_cast<std::uint32_t>(image[pc]) |
-                          static_cast<std::uint32_t>(image[static_cast<std::uint16_t>(pc + 1)]) << 8 |
-                          static_cast<std::uint32_t>(image[static_cast<std::uint16_t>(pc + 2)]) << 16 |
-                          static_cast<std::uint32_t>(image[static_cast<std::uint16_t>(pc + 3)]) << 24;
+        entry.codeBytes = codeBytesAt(image, pc);
 
         const std::uint8_t opcode = memory.fetchOpcode(pc);
         pc = static_cast<std::uint16_t>(pc + 1);
@@ -108,6 +119,10 @@ std::int32_t Cpu6803::execute(std::int32_t cycles) {
 namespace {
 
 enum class Mode { Immediate, Direct, Indexed, Extended };
+
+// The operand helpers run several times per instruction; a call each would cost more than
+// their bodies.
+#define QUILLON_HOT [[gnu::always_inline]] inline
 
 // Rows 8-F use immediate, direct, indexed, extended in turn.
 #define QUILLON_FOUR_MODES(opcode, ...)                                  \
@@ -165,41 +180,41 @@ enum class Mode { Immediate, Direct, Indexed, Extended };
         break;                                                                       \
     }
 
-std::uint8_t nextByte(Cpu6803& cpu) {
+QUILLON_HOT std::uint8_t nextByte(Cpu6803& cpu) {
     const std::uint8_t value = cpu.memory.readOperand(cpu.pc);
     cpu.pc = static_cast<std::uint16_t>(cpu.pc + 1);
     return value;
 }
 
-std::uint16_t nextWord(Cpu6803& cpu) {
+QUILLON_HOT std::uint16_t nextWord(Cpu6803& cpu) {
     const std::uint8_t high = nextByte(cpu);
     const std::uint8_t low = nextByte(cpu);
     return static_cast<std::uint16_t>(high << 8 | low);
 }
 
-std::uint16_t indexedAddress(Cpu6803& cpu) { return static_cast<std::uint16_t>(cpu.x + nextByte(cpu)); }
-std::uint16_t extendedAddress(Cpu6803& cpu) { return nextWord(cpu); }
+QUILLON_HOT std::uint16_t indexedAddress(Cpu6803& cpu) { return static_cast<std::uint16_t>(cpu.x + nextByte(cpu)); }
+QUILLON_HOT std::uint16_t extendedAddress(Cpu6803& cpu) { return nextWord(cpu); }
 
 template <Mode mode>
-std::uint16_t effectiveAddress(Cpu6803& cpu) {
+QUILLON_HOT std::uint16_t effectiveAddress(Cpu6803& cpu) {
     if constexpr (mode == Mode::Direct) return nextByte(cpu);
     else if constexpr (mode == Mode::Indexed) return indexedAddress(cpu);
     else return extendedAddress(cpu);
 }
 
 template <Mode mode>
-std::uint8_t operand8(Cpu6803& cpu) {
+QUILLON_HOT std::uint8_t operand8(Cpu6803& cpu) {
     if constexpr (mode == Mode::Immediate) return nextByte(cpu);
     else return cpu.memory.readByte(effectiveAddress<mode>(cpu));
 }
 
 template <Mode mode>
-std::uint16_t operand16(Cpu6803& cpu) {
+QUILLON_HOT std::uint16_t operand16(Cpu6803& cpu) {
     if constexpr (mode == Mode::Immediate) return nextWord(cpu);
     else return cpu.readWord(effectiveAddress<mode>(cpu));
 }
 
-bool branchTaken(std::uint8_t opcode, std::uint8_t cc) {
+QUILLON_HOT bool branchTaken(std::uint8_t opcode, std::uint8_t cc) {
     const bool c = cc & flag::C, z = cc & flag::Z, n = cc & flag::N, v = cc & flag::V;
     switch (opcode & 0x0F) {
         case 0x0: return true;
@@ -424,6 +439,7 @@ void Cpu6803::executeOpcode(std::uint8_t opcode) {
 #undef QUILLON_FOUR_MODES
 #undef QUILLON_THREE_MODES
 #undef QUILLON_READ_MODIFY_WRITE
+#undef QUILLON_HOT
 
 // ---------------------------------------------------------------------------------------
 // Memory words and the stack.

@@ -125,7 +125,7 @@ struct Cpu6803 {
     void eatCycles();
 
 private:
-    void executeOpcode(std::uint8_t opcode);
+    [[gnu::always_inline]] inline void executeOpcode(std::uint8_t opcode);
     void recomputePendingTimerIrqs();
     void recomputeNextTimerEvent();
     void recomputeCompareWrap();

@@ -87,8 +87,8 @@ struct MemoryMap {
 
     // The execute loop's opcode fetch; the cassette's fast-load traps may answer instead.
     std::uint8_t fetchOpcode(std::uint16_t address) {
-        if (machine.romHacksActive && address >= firstTrapAddress && address <= lastTrapAddress)
-            [[unlikely]] return fetchAtTrap(address);
+        if (address >= firstTrapAddress && address <= lastTrapAddress && machine.romHacksActive) [[unlikely]]
+            return fetchAtTrap(address);
         return readByte(address);
     }
 
