@@ -18,6 +18,20 @@ bool parseCount(const std::string& text, std::uint64_t& value) {
     return true;
 }
 
+// The two characters \n type ENTER, which is a carriage return to the keyboard.
+std::string typedText(const std::string& text) {
+    std::string typed;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
+            typed += '\r';
+            ++i;
+        } else {
+            typed += text[i];
+        }
+    }
+    return typed;
+}
+
 bool parseSeconds(const std::string& text, double& value) {
     if (text.empty()) return false;
     char* end = nullptr;
@@ -34,6 +48,8 @@ bool takeValue(CommandLine& line, const std::string& option, const std::string& 
     else if (option == "--screenshot") line.screenshotPath = value;
     else if (option == "--save-ram") line.saveRamPath = value;
     else if (option == "--audio-out") line.audioOutPath = value;
+    else if (option == "--type") line.typeText += typedText(value);
+    else if (option == "--quicktype") line.quickTypePath = value;
     else if (option == "--frames") {
         std::uint64_t frames = 0;
         if (!parseCount(value, frames)) {
@@ -55,7 +71,8 @@ bool takeValue(CommandLine& line, const std::string& option, const std::string& 
 }
 
 bool takesValue(const std::string& option) {
-    for (const char* name : {"--ini", "--rom", "--screenshot", "--save-ram", "--audio-out", "--frames", "--seconds"})
+    for (const char* name : {"--ini", "--rom", "--screenshot", "--save-ram", "--audio-out", "--frames", "--seconds",
+                             "--type", "--quicktype"})
         if (option == name) return true;
     return false;
 }
@@ -110,14 +127,20 @@ std::string usageText() {
            "  --fast              run unpaced (Fast!) for this run\n"
            "  --frames N          stop after N emulated frames\n"
            "  --seconds S         stop after S seconds of emulated time\n"
-           "                      (without either, run until interrupted)\n"
+           "                      (without either, run until interrupted; with --type or\n"
+           "                      --quicktype, until 60 frames after the text is typed, or\n"
+           "                      after 600 frames in which the program read no keys)\n"
+           "  --type TEXT         type TEXT after power-on; \\n in TEXT types ENTER\n"
+           "                      (repeat it to type more)\n"
+           "  --quicktype FILE    type the text file FILE after power-on (before any --type)\n"
            "At exit:\n"
            "  --screenshot FILE   write the screen as a 280 x 216 BMP picture\n"
            "  --screen-text       print the 16 rows of the text screen\n"
            "  --save-ram FILE     write the 64 KiB memory image\n"
            "  --audio-out FILE    write everything the speaker played as a WAV file\n"
            "\n"
-           "Exit status: 0 on success, 2 for bad options or unreadable files.\n";
+           "Exit status: 0 on success, 1 when the program stopped reading the keyboard\n"
+           "before the text was typed, 2 for bad options or unreadable files.\n";
 }
 
 }  // namespace quillon

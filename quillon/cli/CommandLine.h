@@ -25,6 +25,10 @@ struct CommandLine {
     bool screenText = false;
     std::string saveRamPath;
     std::string audioOutPath;
+    // Typed after power-on, after the --quicktype file's text. Every --type adds to it;
+    // its two characters \n are already carriage returns.
+    std::string typeText;
+    std::string quickTypePath;
     std::string error;  // set when the arguments cannot be used
 };
 

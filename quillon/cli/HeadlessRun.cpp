@@ -2,7 +2,9 @@
 
 #include "host/AtomicFile.h"
 #include "host/HeadlessHost.h"
+#include "input/QuickType.h"
 #include "machine/Emulator.h"
+#include "video/Presentation.h"
 #include "video/ScreenText.h"
 #include "video/Screenshot.h"
 
@@ -14,6 +16,7 @@
 #include <memory>
 #include <ostream>
 #include <thread>
+#include <utility>
 
 namespace quillon {
 
@@ -43,13 +46,44 @@ std::uint64_t frameLimit(const CommandLine& line, int framesPerSecond) {
     return std::numeric_limits<std::uint64_t>::max();
 }
 
+// A run that types and names no frame limit ends a little after the text is typed; when
+// the program reads no keys for a long while, the text is given up instead of waiting
+// for ever.
+constexpr std::uint64_t framesAfterTyping = 60;
+constexpr std::uint64_t framesWithoutKeyReads = 600;
+
+struct TypingWatch {
+    bool endsRun = false;
+    bool gaveUp = false;
+    std::uint64_t stepCallsSeen = 0;
+    std::uint64_t quietFrames = 0;
+
+    // After each frame run; returns the frame limit from now on.
+    std::uint64_t afterFrame(Emulator& system, std::uint64_t limit) {
+        if (!endsRun) return limit;
+        QuickType& quickType = system.quickType;
+        if (quickType.isActive()) {
+            if (quickType.stepCalls != stepCallsSeen) {
+                stepCallsSeen = quickType.stepCalls;
+                quietFrames = 0;
+            } else if (++quietFrames >= framesWithoutKeyReads) {
+                quickType.stop();
+                gaveUp = true;
+            }
+        }
+        if (quickType.isActive()) return limit;
+        endsRun = false;
+        return system.scheduler.framesRun + framesAfterTyping;
+    }
+};
+
 void startSound(Emulator& system) {
     FrameScheduler& scheduler = system.scheduler;
     if (system.sound.init(scheduler.framesPerSecond)) scheduler.setFramePeriodTicks(system.sound.bytesPerFrame());
 }
 
 // The frame loop: paced against the clock unless Fast!, sleeping between frames.
-void runFrames(Emulator& system, HeadlessHost& host, std::uint64_t limit) {
+void runFrames(Emulator& system, HeadlessHost& host, std::uint64_t limit, TypingWatch& typing) {
     FrameScheduler& scheduler = system.scheduler;
     const auto maxNap = std::chrono::milliseconds(50);
     while (!interrupted && scheduler.framesRun < limit && !system.debugger.stopReasons) {
@@ -60,8 +94,11 @@ void runFrames(Emulator& system, HeadlessHost& host, std::uint64_t limit) {
         }
         const std::uint64_t before = scheduler.framesRun;
         const bool redraw = scheduler.runFrameStep();
-        if (scheduler.framesRun != before) host.advanceSound(static_cast<std::size_t>(system.sound.bytesPerFrame()));
-        if (redraw) system.video.renderFrame();
+        if (scheduler.framesRun != before) {
+            host.advanceSound(static_cast<std::size_t>(system.sound.bytesPerFrame()));
+            limit = typing.afterFrame(system, limit);
+        }
+        if (redraw) presentFrame(system);
     }
 }
 
@@ -94,7 +131,18 @@ int runHeadless(const CommandLine& line, std::ostream& out, std::ostream& errors
         errors << "quillon: cannot read the ROM file " << line.romPath << '\n';
         return 2;
     }
+    std::string typed;
+    if (!line.quickTypePath.empty()) {
+        auto text = readWholeFile(line.quickTypePath);
+        if (!text) {
+            errors << "quillon: cannot read the text file " << line.quickTypePath << '\n';
+            return 2;
+        }
+        typed = std::move(*text);
+    }
+    typed += line.typeText;
     HeadlessHost host(errors, line.verbose);
+    host.soundRecording().setKeeping(!line.audioOutPath.empty());
     auto system = std::make_unique<Emulator>(host);
     readAllSettings(*system, line.iniPath, [&](Settings& settings) { adjustForThisRun(line, settings); });
     if (line.fast) system->settings.cpuspeedopt = 3;
@@ -105,15 +153,21 @@ int runHeadless(const CommandLine& line, std::ostream& out, std::ostream& errors
     startSound(*system);
     // Without a window to wait for, the machine powers on at once.
     powerOn(*system);
+    system->quickType.start(std::move(typed));
+    TypingWatch typing;
+    typing.endsRun = (!line.quickTypePath.empty() || !line.typeText.empty()) && !line.frames && !line.seconds;
 
     interrupted = 0;
     auto previousHandler = std::signal(SIGINT, onInterrupt);
-    runFrames(*system, host, frameLimit(line, scheduler.framesPerSecond));
+    runFrames(*system, host, frameLimit(line, scheduler.framesPerSecond), typing);
     std::signal(SIGINT, previousHandler);
     if (system->debugger.stopReasons)
         errors << "quillon: the machine stopped after " << scheduler.framesRun << " frames\n";
+    if (typing.gaveUp)
+        errors << "quillon: typing given up: the program read no keys for " << framesWithoutKeyReads << " frames\n";
 
-    return writeOutputs(line, *system, host, out, errors) ? 0 : 2;
+    if (!writeOutputs(line, *system, host, out, errors)) return 2;
+    return typing.gaveUp ? 1 : 0;
 }
 
 }  // namespace quillon

@@ -98,6 +98,7 @@ struct Cpu6803 {
     std::uint32_t nextTimerEvent = 0xFFFF;
     std::uint8_t counterLatch = 0;
     bool tcsrReadArmed = false;
+    bool stackingInterrupt = false;  // an interrupt entry is pushing the registers
 
     // Runs instructions for about `cycles` cycles; returns the cycles run (0 while the
     // debugger has the machine stopped).

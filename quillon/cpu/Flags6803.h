@@ -1,6 +1,7 @@
 #pragma once
 // The MC6803 condition-code rules, one function per rule. Each returns the result and
-// updates only the flags its rule names in `cc`.
+// updates only the flags its rule names in `cc`. Flags are built as bit masks and merged
+// into CC in one step: these run for nearly every executed opcode.
 
 #include "cpu/Cpu6803.h"
 
@@ -8,192 +9,148 @@
 
 namespace quillon::flags {
 
-// Each rule is a few instructions used on every executed opcode: always inline them.
 #define QUILLON_FLAG_RULE [[gnu::always_inline]] inline
 
 using std::uint8_t;
 using std::uint16_t;
 
-QUILLON_FLAG_RULE void assign(uint8_t& cc, uint8_t bit, bool on) {
-    cc = static_cast<uint8_t>(on ? (cc | bit) : (cc & ~bit));
+// Replaces the flags in `mask` with `bits`.
+QUILLON_FLAG_RULE void update(uint8_t& cc, unsigned mask, unsigned bits) {
+    cc = static_cast<uint8_t>((cc & ~mask) | bits);
 }
 
-QUILLON_FLAG_RULE void setNZ8(uint8_t& cc, uint8_t r) {
-    assign(cc, flag::N, r & 0x80);
-    assign(cc, flag::Z, r == 0);
-}
+constexpr unsigned NZ = flag::N | flag::Z;
+constexpr unsigned NZV = NZ | flag::V;
+constexpr unsigned NZVC = NZV | flag::C;
 
-QUILLON_FLAG_RULE void setNZ16(uint8_t& cc, uint16_t r) {
-    assign(cc, flag::N, r & 0x8000);
-    assign(cc, flag::Z, r == 0);
-}
+QUILLON_FLAG_RULE unsigned nz8(unsigned r) { return ((r & 0x80) >> 4) | ((r & 0xFF) == 0 ? flag::Z : 0u); }
+QUILLON_FLAG_RULE unsigned nz16(unsigned r) { return ((r & 0x8000) >> 12) | ((r & 0xFFFF) == 0 ? flag::Z : 0u); }
+QUILLON_FLAG_RULE unsigned bitIf(bool on, unsigned bit) { return on ? bit : 0u; }
 
-QUILLON_FLAG_RULE void setZero16(uint8_t& cc, uint16_t r) { assign(cc, flag::Z, r == 0); }
+QUILLON_FLAG_RULE void setZero16(uint8_t& cc, uint16_t r) { update(cc, flag::Z, bitIf(r == 0, flag::Z)); }
 
 // Addition with carry in: H, N, Z, V, C.
 QUILLON_FLAG_RULE uint8_t add8(uint8_t& cc, uint8_t a, uint8_t m, int carry) {
     const unsigned r = static_cast<unsigned>(a) + m + static_cast<unsigned>(carry != 0);
-    const auto result = static_cast<uint8_t>(r);
-    assign(cc, flag::H, (a ^ m ^ r) & 0x10);
-    setNZ8(cc, result);
-    assign(cc, flag::V, (a ^ r) & (m ^ r) & 0x80);
-    assign(cc, flag::C, r & 0x100);
-    return result;
+    const unsigned half = ((a ^ m ^ r) & 0x10) << 1;
+    const unsigned overflow = (((a ^ r) & (m ^ r) & 0x80) >> 6);
+    update(cc, flag::H | NZVC, half | nz8(r) | overflow | ((r >> 8) & 1));
+    return static_cast<uint8_t>(r);
 }
 
 // Subtraction with borrow in: N, Z, V, C; H untouched.
 QUILLON_FLAG_RULE uint8_t subtract8(uint8_t& cc, uint8_t a, uint8_t m, int borrow) {
     const unsigned take = static_cast<unsigned>(m) + static_cast<unsigned>(borrow != 0);
-    const auto result = static_cast<uint8_t>(a - take);
-    setNZ8(cc, result);
-    assign(cc, flag::V, (a ^ m) & (a ^ result) & 0x80);
-    assign(cc, flag::C, a < take);
-    return result;
+    const unsigned r = (static_cast<unsigned>(a) - take) & 0xFF;
+    const unsigned overflow = (((a ^ m) & (a ^ r) & 0x80) >> 6);
+    update(cc, NZVC, nz8(r) | overflow | bitIf(a < take, flag::C));
+    return static_cast<uint8_t>(r);
 }
 
 QUILLON_FLAG_RULE uint16_t add16(uint8_t& cc, uint16_t a, uint16_t m) {
     const unsigned r = static_cast<unsigned>(a) + m;
-    const auto result = static_cast<uint16_t>(r);
-    setNZ16(cc, result);
-    assign(cc, flag::V, (a ^ result) & (m ^ result) & 0x8000);
-    assign(cc, flag::C, r & 0x10000);
-    return result;
+    const unsigned overflow = (((a ^ r) & (m ^ r) & 0x8000) >> 14);
+    update(cc, NZVC, nz16(r) | overflow | ((r >> 16) & 1));
+    return static_cast<uint16_t>(r);
 }
 
 QUILLON_FLAG_RULE uint16_t subtract16(uint8_t& cc, uint16_t a, uint16_t m) {
-    const auto result = static_cast<uint16_t>(a - m);
-    setNZ16(cc, result);
-    assign(cc, flag::V, (a ^ m) & (a ^ result) & 0x8000);
-    assign(cc, flag::C, a < m);
-    return result;
+    const unsigned r = (static_cast<unsigned>(a) - m) & 0xFFFF;
+    const unsigned overflow = (((a ^ m) & (a ^ r) & 0x8000) >> 14);
+    update(cc, NZVC, nz16(r) | overflow | bitIf(a < m, flag::C));
+    return static_cast<uint16_t>(r);
 }
 
 // Loads, stores and logic: N, Z, V cleared.
-QUILLON_FLAG_RULE void setLogical8(uint8_t& cc, uint8_t r) {
-    setNZ8(cc, r);
-    assign(cc, flag::V, false);
-}
-
-QUILLON_FLAG_RULE void setMove16(uint8_t& cc, uint16_t r) {
-    setNZ16(cc, r);
-    assign(cc, flag::V, false);
-}
+QUILLON_FLAG_RULE void setLogical8(uint8_t& cc, uint8_t r) { update(cc, NZV, nz8(r)); }
+QUILLON_FLAG_RULE void setMove16(uint8_t& cc, uint16_t r) { update(cc, NZV, nz16(r)); }
 
 // Shifts and rotates: C is the bit shifted out, V = N xor C afterwards.
-QUILLON_FLAG_RULE uint8_t finishShift8(uint8_t& cc, uint8_t r, bool carry) {
-    assign(cc, flag::C, carry);
-    setNZ8(cc, r);
-    assign(cc, flag::V, ((cc & flag::N) != 0) != carry);
-    return r;
+QUILLON_FLAG_RULE uint8_t finishShift8(uint8_t& cc, unsigned r, unsigned carry) {
+    const unsigned n = (r >> 7) & 1;
+    update(cc, NZVC, nz8(r) | ((n ^ carry) << 1) | carry);
+    return static_cast<uint8_t>(r);
 }
 
-QUILLON_FLAG_RULE uint8_t logicalShiftRight(uint8_t& cc, uint8_t m) {
-    return finishShift8(cc, static_cast<uint8_t>(m >> 1), m & 0x01);
-}
+QUILLON_FLAG_RULE uint8_t logicalShiftRight(uint8_t& cc, uint8_t m) { return finishShift8(cc, m >> 1, m & 1u); }
 
 QUILLON_FLAG_RULE uint8_t arithmeticShiftRight(uint8_t& cc, uint8_t m) {
-    return finishShift8(cc, static_cast<uint8_t>((m >> 1) | (m & 0x80)), m & 0x01);
+    return finishShift8(cc, (m >> 1) | (m & 0x80u), m & 1u);
 }
 
-QUILLON_FLAG_RULE uint8_t shiftLeft(uint8_t& cc, uint8_t m) {
-    return finishShift8(cc, static_cast<uint8_t>(m << 1), m & 0x80);
-}
+QUILLON_FLAG_RULE uint8_t shiftLeft(uint8_t& cc, uint8_t m) { return finishShift8(cc, (m << 1) & 0xFFu, m >> 7); }
 
 QUILLON_FLAG_RULE uint8_t rotateRight(uint8_t& cc, uint8_t m) {
-    const auto r = static_cast<uint8_t>((m >> 1) | ((cc & flag::C) ? 0x80 : 0x00));
-    return finishShift8(cc, r, m & 0x01);
+    return finishShift8(cc, (m >> 1) | ((cc & flag::C) << 7), m & 1u);
 }
 
 QUILLON_FLAG_RULE uint8_t rotateLeft(uint8_t& cc, uint8_t m) {
-    const auto r = static_cast<uint8_t>((m << 1) | ((cc & flag::C) ? 0x01 : 0x00));
-    return finishShift8(cc, r, m & 0x80);
+    return finishShift8(cc, ((m << 1) & 0xFFu) | (cc & flag::C), m >> 7);
 }
 
 QUILLON_FLAG_RULE uint16_t shiftRight16(uint8_t& cc, uint16_t m) {
-    const auto r = static_cast<uint16_t>(m >> 1);
-    const bool carry = m & 0x0001;
-    assign(cc, flag::C, carry);
-    setNZ16(cc, r);
-    assign(cc, flag::V, carry);  // N is 0
-    return r;
+    const unsigned r = m >> 1;
+    const unsigned carry = m & 1u;
+    update(cc, NZVC, nz16(r) | (carry << 1) | carry);  // N is 0, so V = C
+    return static_cast<uint16_t>(r);
 }
 
 QUILLON_FLAG_RULE uint16_t shiftLeft16(uint8_t& cc, uint16_t m) {
-    const auto r = static_cast<uint16_t>(m << 1);
-    const bool carry = m & 0x8000;
-    assign(cc, flag::C, carry);
-    setNZ16(cc, r);
-    assign(cc, flag::V, ((cc & flag::N) != 0) != carry);
-    return r;
+    const unsigned r = (static_cast<unsigned>(m) << 1) & 0xFFFF;
+    const unsigned carry = m >> 15;
+    const unsigned n = r >> 15;
+    update(cc, NZVC, nz16(r) | ((n ^ carry) << 1) | carry);
+    return static_cast<uint16_t>(r);
 }
 
 // INC and DEC leave C alone.
 QUILLON_FLAG_RULE uint8_t increment(uint8_t& cc, uint8_t m) {
-    const auto r = static_cast<uint8_t>(m + 1);
-    setNZ8(cc, r);
-    assign(cc, flag::V, m == 0x7F);
-    return r;
+    const unsigned r = (m + 1u) & 0xFF;
+    update(cc, NZV, nz8(r) | bitIf(m == 0x7F, flag::V));
+    return static_cast<uint8_t>(r);
 }
 
 QUILLON_FLAG_RULE uint8_t decrement(uint8_t& cc, uint8_t m) {
-    const auto r = static_cast<uint8_t>(m - 1);
-    setNZ8(cc, r);
-    assign(cc, flag::V, m == 0x80);
-    return r;
+    const unsigned r = (m - 1u) & 0xFF;
+    update(cc, NZV, nz8(r) | bitIf(m == 0x80, flag::V));
+    return static_cast<uint8_t>(r);
 }
 
 QUILLON_FLAG_RULE uint8_t negate(uint8_t& cc, uint8_t m) {
-    const auto r = static_cast<uint8_t>(0 - m);
-    setNZ8(cc, r);
-    assign(cc, flag::V, r == 0x80);
-    assign(cc, flag::C, r != 0);
-    return r;
+    const unsigned r = (0u - m) & 0xFF;
+    update(cc, NZVC, nz8(r) | bitIf(r == 0x80, flag::V) | bitIf(r != 0, flag::C));
+    return static_cast<uint8_t>(r);
 }
 
 // The indexed and extended forms of opcode $x2: 0 - m - C with C always set after.
 QUILLON_FLAG_RULE uint8_t negateWithBorrowIn(uint8_t& cc, uint8_t m) {
-    const unsigned carry = (cc & flag::C) ? 1 : 0;
-    const auto r = static_cast<uint8_t>(0 - m - carry);
-    const auto probe = static_cast<uint8_t>(m - 1 + carry);
-    setNZ8(cc, r);
-    assign(cc, flag::V, ((m ^ probe) & 0x80) != 0);
-    assign(cc, flag::C, true);
-    return r;
+    const unsigned carry = cc & flag::C;
+    const unsigned r = (0u - m - carry) & 0xFF;
+    const unsigned probe = (m - 1u + carry) & 0xFF;
+    update(cc, NZVC, nz8(r) | (((m ^ probe) & 0x80) >> 6) | flag::C);
+    return static_cast<uint8_t>(r);
 }
 
 QUILLON_FLAG_RULE uint8_t complement(uint8_t& cc, uint8_t m) {
-    const auto r = static_cast<uint8_t>(~m);
-    setNZ8(cc, r);
-    assign(cc, flag::V, false);
-    assign(cc, flag::C, true);
-    return r;
+    const unsigned r = ~static_cast<unsigned>(m) & 0xFF;
+    update(cc, NZVC, nz8(r) | flag::C);
+    return static_cast<uint8_t>(r);
 }
 
-QUILLON_FLAG_RULE void clear(uint8_t& cc) {
-    cc = static_cast<uint8_t>((cc & ~(flag::N | flag::V | flag::C)) | flag::Z);
-}
+QUILLON_FLAG_RULE void clear(uint8_t& cc) { update(cc, NZVC, flag::Z); }
 
-QUILLON_FLAG_RULE void test(uint8_t& cc, uint8_t m) {
-    setNZ8(cc, m);
-    assign(cc, flag::V, false);
-    assign(cc, flag::C, false);
-}
+QUILLON_FLAG_RULE void test(uint8_t& cc, uint8_t m) { update(cc, NZVC, nz8(m)); }
 
 // Opcode $x1: N, Z, V, C cleared, then Z if zero, else C (and N below $80).
 QUILLON_FLAG_RULE void testKeepingValue(uint8_t& cc, uint8_t m) {
-    cc = static_cast<uint8_t>(cc & ~(flag::N | flag::Z | flag::V | flag::C));
-    if (m == 0) {
-        cc |= flag::Z;
-        return;
-    }
-    cc |= flag::C;
-    if (m < 0x80) cc |= flag::N;
+    const unsigned bits = m == 0 ? flag::Z : (flag::C | bitIf(m < 0x80, flag::N));
+    update(cc, NZVC, bits);
 }
 
 QUILLON_FLAG_RULE uint16_t multiply(uint8_t& cc, uint8_t a, uint8_t b) {
-    const auto r = static_cast<uint16_t>(a * b);
-    assign(cc, flag::C, r & 0x80);
-    return r;
+    const unsigned r = static_cast<unsigned>(a) * b;
+    update(cc, flag::C, (r >> 7) & 1);
+    return static_cast<uint16_t>(r);
 }
 
 QUILLON_FLAG_RULE uint8_t decimalAdjust(uint8_t& cc, uint8_t a) {
@@ -202,11 +159,10 @@ QUILLON_FLAG_RULE uint8_t decimalAdjust(uint8_t& cc, uint8_t a) {
     unsigned correction = (low > 9 || (cc & flag::H)) ? 0x06 : 0x00;
     if ((high > 0x80 && low > 9) || high > 0x90 || (cc & flag::C)) correction |= 0x60;
     const unsigned sum = a + correction;
-    const auto r = static_cast<uint8_t>(sum);
-    setNZ8(cc, r);
-    assign(cc, flag::V, false);
-    if (sum & 0x100) cc |= flag::C;
-    return r;
+    // A carry that was set stays set.
+    update(cc, NZV, nz8(sum));
+    cc = static_cast<uint8_t>(cc | ((sum >> 8) & 1));
+    return static_cast<uint8_t>(sum);
 }
 
 #undef QUILLON_FLAG_RULE

@@ -96,7 +96,10 @@ void Cpu6803::enterInterrupt(const char* logText, std::uint16_t vector) {
         extraCycles += 4;
         waitingForInterrupt = false;
     } else {
+        // A stack that runs through TCSR must not start another entry from inside this one.
+        stackingInterrupt = true;
         pushAllRegisters();
+        stackingInterrupt = false;
         extraCycles += 12;
     }
     cc |= flag::I;
@@ -155,7 +158,7 @@ void Cpu6803::writeInternal(std::uint8_t n, std::uint8_t value) {
             tcsr = value;
             pendingTcsr &= value;
             recomputePendingTimerIrqs();
-            if (!(cc & flag::I)) enterFirstPendingTimerInterrupt();
+            if (!(cc & flag::I) && !stackingInterrupt) enterFirstPendingTimerInterrupt();
             break;
         case 0x09:
             // Any write presets the counter; the byte is kept for a following $0A write.

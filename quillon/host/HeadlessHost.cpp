@@ -60,6 +60,7 @@ std::array<std::uint8_t, wavHeaderSize> wavHeader(std::uint32_t dataBytes) {
 }  // namespace
 
 void SoundRecording::append(const std::uint8_t* bytes, std::size_t count) {
+    if (!keeping_) return;
     bytes_.insert(bytes_.end(), bytes, bytes + count);
 }
 

@@ -17,6 +17,8 @@ namespace quillon {
 class SoundRecording {
 public:
     void append(const std::uint8_t* bytes, std::size_t count);
+    // A run that will not save its sound keeps nothing, so a long run does not grow.
+    void setKeeping(bool keeping) { keeping_ = keeping; }
     const std::vector<std::uint8_t>& bytes() const { return bytes_; }
     void clear() { bytes_.clear(); }
     // Writes a PCM WAV file; a failed write leaves no half-written file. False when it
@@ -25,6 +27,7 @@ public:
 
 private:
     std::vector<std::uint8_t> bytes_;
+    bool keeping_ = true;
 };
 
 // A looping sound buffer whose play cursor moves with emulated time, not host time: the
@@ -71,6 +74,9 @@ public:
     std::string startDirectory() override;
     std::uint64_t clockNanoseconds() override;
     std::unique_ptr<LoopingSoundBuffer> createSoundBuffer(std::size_t bytes) override;
+    // No display has the focus and no controller is attached.
+    HostKeyboardState keyboardState() override { return {}; }
+    HostJoystickState pollJoystick(int) override { return {}; }
 
     // The sound buffer the core holds now (the last one created), or null.
     EmulatedRateSoundBuffer* soundBuffer() { return liveSoundBuffer_; }

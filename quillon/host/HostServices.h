@@ -4,6 +4,7 @@
 // the Qt shell and the headless front-end implement. Called per frame or per user
 // action, never per memory access.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -47,6 +48,28 @@ public:
     virtual bool restore() = 0;
 };
 
+// The host keyboard at one moment, by Windows virtual-key code (see input/VirtualKeys.h).
+struct HostKeyboardState {
+    std::array<bool, 256> down{};
+    // The emulator's main window, or its on-screen keyboard, has the keyboard focus; keys
+    // typed into other windows must not reach the emulated machine.
+    bool focused = false;
+};
+
+// One game controller as last polled, scaled the way the joystick rules read it.
+struct HostJoystickState {
+    static constexpr std::uint32_t hatCentred = 0xFFFFFFFF;
+
+    bool present = false;  // attached, usable, and its state was read this time
+    int axisCount = 0;
+    int hatCount = 0;
+    int x = 0;  // -720 (left) .. 720 (right)
+    int y = 0;  // -720 (up) .. 720 (down)
+    // The first hat's direction in hundredths of a degree clockwise from up, or hatCentred.
+    std::uint32_t hat = hatCentred;
+    std::array<bool, 32> buttons{};  // buttons[0] is button 1
+};
+
 class HostServices {
 public:
     virtual ~HostServices() = default;
@@ -66,6 +89,10 @@ public:
     // A stopped looping sound buffer of `bytes` bytes, or null when there is no sound
     // device (a normal case: the emulation then runs silently).
     virtual std::unique_ptr<LoopingSoundBuffer> createSoundBuffer(std::size_t bytes) = 0;
+    // The host keys now; called once per frame.
+    virtual HostKeyboardState keyboardState() = 0;
+    // Polls controller 0 or 1 (the first two attached); not present when there is none.
+    virtual HostJoystickState pollJoystick(int index) = 0;
 };
 
 }  // namespace quillon

@@ -14,9 +14,16 @@ void cpuWriteInternal(Emulator& system, std::uint8_t reg, std::uint8_t value) {
 
 void cpuReset(Emulator& system) { system.cpu.reset(); }
 
-std::uint8_t readRows(Emulator&, std::uint8_t, std::uint8_t, std::uint16_t) { return 0xFF; }
+std::uint8_t readRows(Emulator& system, std::uint8_t port1Data, std::uint8_t port1Direction,
+                      std::uint16_t address) {
+    return system.keyboard.readRows(port1Data, port1Direction, address);
+}
 
-std::uint8_t readPort2(Emulator&, std::uint8_t) { return 0xFF; }
+std::uint8_t readPort2(Emulator& system, std::uint8_t port1Data) { return system.keyboard.readPort2(port1Data); }
+
+std::uint8_t cassetteInputBit(Emulator& system) {
+    return static_cast<std::uint8_t>(system.machine.memoryImage[0x03] & 0x10);
+}
 
 void onPort2Write(Emulator&, std::uint8_t) {}
 
@@ -36,19 +43,21 @@ void switchOffWavCasLogger(Emulator&) {}
 
 void markStarted(Emulator& system) { system.scheduler.markStarted(); }
 
-bool fileActivityInProgress(const Emulator&) { return false; }
+bool fileActivityInProgress(const Emulator& system) { return system.quickType.isActive(); }
+bool cassettePlaying(const Emulator&) { return false; }
+bool scriptPlaying(const Emulator&) { return false; }
 void presentScreenNow(Emulator&) {}
 void soundFrameStart(Emulator& system, std::uint32_t frameStartCycle, std::int32_t cyclesPerFrame) {
     system.sound.soundFrameStart(frameStartCycle, cyclesPerFrame);
 }
 void soundFrameEnd(Emulator& system) { system.sound.soundFrameEnd(); }
 void soundSuspend(Emulator& system) { system.sound.soundSuspend(); }
-void scanHost(Emulator&) {}
+void scanHost(Emulator& system) { system.keyboard.scanHost(); }
 void cassetteIdleCheck(Emulator&) {}
 void printerIdleCheck(Emulator&) {}
 void scriptFrameStep(Emulator&) {}
 
-void stopQuickType(Emulator&) {}
+void stopQuickType(Emulator& system) { system.quickType.stop(); }
 void stopCassettePlayback(Emulator&) {}
 void stopCassetteRecording(Emulator&) {}
 void closePrinter(Emulator&) {}

@@ -15,11 +15,14 @@ std::uint8_t cpuPeekInternal(Emulator& system, std::uint8_t reg);
 void cpuWriteInternal(Emulator& system, std::uint8_t reg, std::uint8_t value);
 void cpuReset(Emulator& system);
 
-// Keyboard: the rows seen at $BFFF and the Port 2 input byte. Unattached: nothing
-// pressed, every input line high.
+// Keyboard: the rows seen at $BFFF and its images, and the Port 2 input byte.
 std::uint8_t readRows(Emulator& system, std::uint8_t port1Data, std::uint8_t port1Direction,
                       std::uint16_t address);
 std::uint8_t readPort2(Emulator& system, std::uint8_t port1Data);
+
+// The cassette input line as Port 2 bit 4 (0 or $10), after the cassette has brought its
+// level up to date. Unattached: the level last stored in the Port 2 register image.
+std::uint8_t cassetteInputBit(Emulator& system);
 
 // Port 2 output to cassette recorder and printer; latch bit 7 to the speaker.
 void onPort2Write(Emulator& system, std::uint8_t value);
@@ -40,6 +43,8 @@ void markStarted(Emulator& system);
 
 // The frame step's partners. Unattached: no file activity, nothing to do.
 bool fileActivityInProgress(const Emulator& system);  // QuickType typing, tape or printer busy
+bool cassettePlaying(const Emulator& system);
+bool scriptPlaying(const Emulator& system);
 void presentScreenNow(Emulator& system);              // the display, outside the redraw rhythm
 void soundFrameStart(Emulator& system, std::uint32_t frameStartCycle, std::int32_t cyclesPerFrame);
 void soundFrameEnd(Emulator& system);

@@ -106,6 +106,7 @@ void readAllSettings(Emulator& system, const std::string& iniOverride,
     if (adjust) adjust(system.settings);
     loadRomImages(system);
     readSettingsAfterRoms(system.settings, file);
+    system.keyboard.selectModel();
 }
 
 void resetPeripherals(Emulator& system) {

@@ -6,11 +6,15 @@
 #include "cpu/Cpu6803.h"
 #include "debugger/Debugger.h"
 #include "host/HostServices.h"
+#include "input/Joystick.h"
+#include "input/KeyboardMatrix.h"
+#include "input/QuickType.h"
 #include "machine/FrameScheduler.h"
 #include "machine/Machine.h"
 #include "machine/MemoryMap.h"
 #include "settings/Settings.h"
 #include "sound/SpeakerSound.h"
+#include "video/Presentation.h"
 #include "video/VideoRenderer.h"
 
 #include <functional>
@@ -33,6 +37,10 @@ struct Emulator {
     VideoRenderer video{machine};
     SpeakerSound sound{settings, host};
     FrameScheduler scheduler{*this};
+    QuickType quickType{*this};
+    Joysticks joysticks;
+    KeyboardMatrix keyboard{*this};  // after settings: it takes its model's tables at once
+    Presentation presentation;
 };
 
 // Finds the settings file (MC10.INI, or `iniOverride` when given) and reads every

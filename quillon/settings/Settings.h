@@ -3,6 +3,8 @@
 // are the file's key names, so a reader of the file finds the field at once. The record
 // is a plain value: dialogs edit a copy and commit it whole.
 
+#include "input/KeyTables.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -49,6 +51,19 @@ struct Settings {
     bool emulatedflag = true;
     bool qtuselowerflag = true;
     bool joykeyenable = true;
+
+    // The sensible tables: KEYBOARD (MC-10) and ALICEKEYS (Alice), keys n00..cff.
+    SensibleTables sensibleKeys = defaultSensibleTables(false);
+    SensibleTables aliceSensibleKeys = defaultSensibleTables(true);
+    // The emulated-key bindings: EMUKEYBOARD (MC-10) and EMUALICEKEYS (Alice), keys
+    // K00..K37, each at most maxBindingLength characters.
+    KeyBindings emulatedKeys = defaultKeyBindings(false);
+    KeyBindings aliceEmulatedKeys = defaultKeyBindings(true);
+
+    SensibleTables& sensibleTables(bool alice) { return alice ? aliceSensibleKeys : sensibleKeys; }
+    const SensibleTables& sensibleTables(bool alice) const { return alice ? aliceSensibleKeys : sensibleKeys; }
+    KeyBindings& keyBindings(bool alice) { return alice ? aliceEmulatedKeys : emulatedKeys; }
+    const KeyBindings& keyBindings(bool alice) const { return alice ? aliceEmulatedKeys : emulatedKeys; }
 
     // VIDEO
     int windowscaling = 2;

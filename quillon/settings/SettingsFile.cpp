@@ -35,7 +35,33 @@ void setNumber(IniDocument& file, std::string_view section, std::string_view key
     file.setString(section, key, std::to_string(value));
 }
 
+const char* sensibleSection(bool alice) { return alice ? "ALICEKEYS" : "KEYBOARD"; }
+const char* bindingSection(bool alice) { return alice ? "EMUALICEKEYS" : "EMUKEYBOARD"; }
+
+// The three tables in the order of their letters.
+struct NamedTable {
+    char letter;
+    SensibleTable SensibleTables::*table;
+};
+constexpr NamedTable sensibleTableNames[] = {
+    {'n', &SensibleTables::normal},
+    {'s', &SensibleTables::shifted},
+    {'c', &SensibleTables::control},
+};
+
 }  // namespace
+
+std::string sensibleKeyName(char table, int virtualKey) {
+    char key[8];
+    std::snprintf(key, sizeof key, "%c%02x", table, static_cast<unsigned>(virtualKey) & 0xFFu);
+    return key;
+}
+
+std::string bindingKeyName(int flag) {
+    char key[8];
+    std::snprintf(key, sizeof key, "K%02X", static_cast<unsigned>(flag) & 0xFFu);
+    return key;
+}
 
 std::string locateSettingsFile(const std::string& startDirectory, const std::string& iniOverride) {
     if (!iniOverride.empty()) return iniOverride;
@@ -111,6 +137,8 @@ void readSettingsAfterRoms(Settings& s, const IniDocument& file) {
     s.emulatedflag = readFlag(file, "KEYBOARD", "emulatedflag", s.emulatedflag);
     s.qtuselowerflag = readFlag(file, "KEYBOARD", "qtuselowerflag", s.qtuselowerflag);
     s.joykeyenable = readFlag(file, "KEYBOARD", "joykeyenable", s.joykeyenable);
+    readSensibleKeySettings(s, file);
+    readEmulatedKeySettings(s, file);
 
     s.windowscaling = readNumber(file, "VIDEO", "windowscaling", s.windowscaling, 1, 3);
 
@@ -163,6 +191,30 @@ void readSettingsAfterRoms(Settings& s, const IniDocument& file) {
         readNumber(file, "QUICKTYPE", "qtkeyupdurationreturn", s.qtkeyupdurationreturn, 0, 8000);
 }
 
+void readSensibleKeySettings(Settings& s, const IniDocument& file) {
+    for (bool alice : {false, true}) {
+        SensibleTables& tables = s.sensibleTables(alice);
+        for (const NamedTable& named : sensibleTableNames) {
+            SensibleTable& table = tables.*named.table;
+            for (int virtualKey = 0; virtualKey < 256; ++virtualKey) {
+                std::uint8_t& code = table[static_cast<std::size_t>(virtualKey)];
+                code = static_cast<std::uint8_t>(
+                    file.getInt(sensibleSection(alice), sensibleKeyName(named.letter, virtualKey), code));
+            }
+        }
+    }
+}
+
+void readEmulatedKeySettings(Settings& s, const IniDocument& file) {
+    for (bool alice : {false, true}) {
+        KeyBindings& bindings = s.keyBindings(alice);
+        for (int flag = 0; flag < keyflag::count; ++flag) {
+            std::string& binding = bindings[static_cast<std::size_t>(flag)];
+            binding = readText(file, bindingSection(alice), bindingKeyName(flag), binding, maxBindingLength);
+        }
+    }
+}
+
 bool writeSystemSettings(const Settings& s, const std::string& path) {
     return rewrite(path, [&](IniDocument& file) { setFlag(file, "SYSTEM", "IsAlice", s.IsAlice); });
 }
@@ -189,6 +241,31 @@ bool writePrinterSettings(const Settings& s, const std::string& path) {
         setFlag(file, "PRINTER", "fixedwidthflag", s.fixedwidthflag);
         setNumber(file, "PRINTER", "width", s.width);
         file.setString("PRINTER", "filename", s.filename);
+    });
+}
+
+bool writeSensibleKeySettings(const Settings& s, const std::string& path) {
+    return rewrite(path, [&](IniDocument& file) {
+        setFlag(file, "KEYBOARD", "emulatedflag", s.emulatedflag);
+        setFlag(file, "KEYBOARD", "qtuselowerflag", s.qtuselowerflag);
+        const SensibleTables& tables = s.sensibleTables(s.IsAlice);
+        for (const NamedTable& named : sensibleTableNames) {
+            const SensibleTable& table = tables.*named.table;
+            for (int virtualKey = 0; virtualKey < 256; ++virtualKey)
+                setNumber(file, sensibleSection(s.IsAlice), sensibleKeyName(named.letter, virtualKey),
+                          table[static_cast<std::size_t>(virtualKey)]);
+        }
+    });
+}
+
+bool writeEmulatedKeySettings(const Settings& s, const std::string& path) {
+    return rewrite(path, [&](IniDocument& file) {
+        setFlag(file, "KEYBOARD", "emulatedflag", s.emulatedflag);
+        setFlag(file, "KEYBOARD", "joykeyenable", s.joykeyenable);
+        const KeyBindings& bindings = s.keyBindings(s.IsAlice);
+        for (int flag = 0; flag < keyflag::count; ++flag)
+            file.setString(bindingSection(s.IsAlice), bindingKeyName(flag),
+                           std::string_view(bindings[static_cast<std::size_t>(flag)]).substr(0, maxBindingLength));
     });
 }
 

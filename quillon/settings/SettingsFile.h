@@ -22,9 +22,21 @@ std::string locateSettingsFile(const std::string& startDirectory, const std::str
 
 // SYSTEM and MEMORY: what loading the ROM images depends on.
 void readSettingsBeforeRoms(Settings& settings, const IniDocument& file);
-// PRINTER, the KEYBOARD flags, VIDEO, COLOR, SOUND, FILES, LOADBINARY, CSAVEM, SPEED and
+// PRINTER, the KEYBOARD flags, the key tables, VIDEO, COLOR, SOUND, FILES, LOADBINARY, CSAVEM, SPEED and
 // QUICKTYPE, in that order.
 void readSettingsAfterRoms(Settings& settings, const IniDocument& file);
+
+// The key tables of both models: the sensible tables (KEYBOARD, then ALICEKEYS), and the
+// emulated-key bindings (EMUKEYBOARD, then EMUALICEKEYS). A sensible code keeps the low
+// byte of the number read; a binding longer than maxBindingLength keeps its first
+// maxBindingLength characters.
+void readSensibleKeySettings(Settings& settings, const IniDocument& file);
+void readEmulatedKeySettings(Settings& settings, const IniDocument& file);
+
+// The key names: "n", "s" or "c" and the virtual-key code in two lower-case hex digits;
+// "K" and the key flag in two upper-case hex digits.
+std::string sensibleKeyName(char table, int virtualKey);
+std::string bindingKeyName(int flag);
 
 // The value readers. Each returns `current` when the key is missing or malformed.
 // A flag: 1/on/true/yes/y or 0/off/false/no/n, any case, at most 15 characters.
@@ -46,6 +58,10 @@ std::string colourKey(int index);
 bool writeSystemSettings(const Settings& settings, const std::string& path);
 bool writeMemorySettings(const Settings& settings, const std::string& path);
 bool writePrinterSettings(const Settings& settings, const std::string& path);
+// KEYBOARD emulatedflag and qtuselowerflag, and the current model's sensible tables.
+bool writeSensibleKeySettings(const Settings& settings, const std::string& path);
+// KEYBOARD emulatedflag and joykeyenable, and the current model's bindings.
+bool writeEmulatedKeySettings(const Settings& settings, const std::string& path);
 bool writeVideoSettings(const Settings& settings, const std::string& path);  // VIDEO and COLOR
 bool writeSoundSettings(const Settings& settings, const std::string& path);
 bool writeSpeedSettings(const Settings& settings, const std::string& path);

@@ -1,4 +1,5 @@
 #include "cli/CommandLine.h"
+#include "support/RunQuillon.h"
 #include "support/TempDirectory.h"
 
 #include <gtest/gtest.h>
@@ -58,36 +59,19 @@ TEST(CommandLine, BadOptionsAreErrors) {
     for (const Case& c : cases) EXPECT_EQ(parseCommandLine(c.arguments).error, c.error);
 }
 
-struct RunResult {
-    int status;
-    std::string output;
-};
-
-// Runs the real program in `directory` with the given arguments (no user input involved).
-RunResult runQuillon(const std::filesystem::path& directory, const std::string& arguments) {
-    const std::string command =
-        "cd '" + directory.string() + "' && '" + QUILLON_BINARY + "' " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string output;
-    std::array<char, 512> buffer{};
-    while (pipe && fgets(buffer.data(), static_cast<int>(buffer.size()), pipe)) output += buffer.data();
-    const int raw = pipe ? pclose(pipe) : -1;
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, output};
-}
-
 TEST(QuillonProgram, HelpAndBadOptions) {
     testing::TempDirectory dir;
-    const auto help = runQuillon(dir.path(), "--help");
+    const auto help = testing::runQuillon(dir.path(), "--help");
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.output.find("--ini FILE"), std::string::npos);
-    const auto bad = runQuillon(dir.path(), "--nonsense");
+    const auto bad = testing::runQuillon(dir.path(), "--nonsense");
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.output.find("unknown option: --nonsense"), std::string::npos);
 }
 
 TEST(QuillonProgram, StartsWithDefaultsAndWritesNothing) {
     testing::TempDirectory dir;
-    const auto run = runQuillon(dir.path(), "--headless --fast --frames 10 --screen-text");
+    const auto run = testing::runQuillon(dir.path(), "--headless --fast --frames 10 --screen-text");
     EXPECT_EQ(run.status, 0) << run.output;
     // The built-in firmware clears the screen to blanks.
     std::string blankScreen;
@@ -99,7 +83,7 @@ TEST(QuillonProgram, StartsWithDefaultsAndWritesNothing) {
 TEST(QuillonProgram, IniOptionNamesTheSettingsFileAndAMissingRomIsReported) {
     testing::TempDirectory dir;
     dir.writeText("alice.ini", "[SYSTEM]\r\nIsAlice=yes\r\n[MEMORY]\r\nusebuiltinromflag=0\r\nROMfilename=gone.rom\r\n");
-    const auto run = runQuillon(dir.path(), "--headless --fast --frames 1 --ini alice.ini");
+    const auto run = testing::runQuillon(dir.path(), "--headless --fast --frames 1 --ini alice.ini");
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.output.find("Quillon - File Missing: Could not load in ROM OS file gone.rom See Configuration/Memory."),
               std::string::npos)

@@ -20,7 +20,7 @@ using testing::codeStart;
 
 struct ProgramRig : CpuRig {
     ProgramRig(const char* name, bool writeRom) : CpuRig(MemoryConfiguration::Enhanced, writeRom) {
-        const std::string path = std::string(QUILLON_CPU_PROGRAM_DIR) + "/" + name + ".bin";
+        const std::string path = std::string(QUILLON_PROGRAM_DIR) + "/" + name + ".bin";
         std::ifstream in(path, std::ios::binary);
         const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         EXPECT_FALSE(bytes.empty()) << path;

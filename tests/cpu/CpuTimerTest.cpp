@@ -200,6 +200,22 @@ TEST(CpuTimer, WritingOcfAndEociToTcsrWithIClearEntersAtOnce) {
     EXPECT_EQ(rig.word(0x6FFF), codeStart + 4);
 }
 
+// A stack inside the register file makes the entry's own pushes write TCSR; that write
+// must not start a second entry from inside the first (it once recursed until it crashed).
+TEST(CpuTimer, AnInterruptStackedThroughTcsrIsEnteredOnce) {
+    TimerRig rig;
+    rig.program({0x01});
+    rig.cpu.cc = 0xD0;
+    rig.cpu.writeInternal(0x08, OCF | EOCI);  // pending, masked for now
+    rig.cpu.cc = 0xC0;
+    rig.cpu.sp = 0x000C;  // A is pushed onto $08
+    rig.cpu.setA(OCF | EOCI);
+    rig.cpu.checkIrqLines();
+    EXPECT_EQ(rig.cpu.pc, ociHandler);
+    EXPECT_EQ(rig.cpu.sp, 0x0005);
+    EXPECT_EQ(rig.cpu.extraCycles, 12);
+}
+
 // WAI stacks the registers itself, so an interrupt ending the wait pushes nothing and
 // costs 4 cycles instead of 12. In both runs the handler is a branch to itself that eats
 // the rest of the budget, so the run returns budget + its 3 cycles + the entry's cost.

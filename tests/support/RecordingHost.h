@@ -26,6 +26,8 @@ public:
     std::string startDir = ".";
     std::uint64_t now = 0;
     std::vector<std::size_t> soundBufferRequests;  // sizes asked for; there is no sound device
+    HostKeyboardState keyboard{{}, true};           // the window has the focus, no key is down
+    std::vector<HostJoystickState> joysticks = std::vector<HostJoystickState>(2);  // none attached
 
     void messageBox(const std::string& title, const std::string& text) override {
         messages.push_back({title, text});
@@ -43,6 +45,16 @@ public:
         soundBufferRequests.push_back(bytes);
         return nullptr;
     }
+    HostKeyboardState keyboardState() override { return keyboard; }
+    HostJoystickState pollJoystick(int index) override {
+        const auto i = static_cast<std::size_t>(index);
+        return i < joysticks.size() ? joysticks[i] : HostJoystickState{};
+    }
+
+    // Test helpers.
+    void press(std::uint8_t virtualKey) { keyboard.down[virtualKey] = true; }
+    void release(std::uint8_t virtualKey) { keyboard.down[virtualKey] = false; }
+    void releaseAll() { keyboard.down.fill(false); }
 };
 
 }  // namespace quillon::testing

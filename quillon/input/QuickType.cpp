@@ -1,0 +1,268 @@
+#include "input/QuickType.h"
+
+#include "input/KeyTables.h"
+#include "machine/DeviceHooks.h"
+#include "machine/Emulator.h"
+#include "settings/ChooseFile.h"
+#include "settings/SettingsFile.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace quillon {
+
+namespace {
+
+using CharTable = std::array<std::uint8_t, 256>;
+
+constexpr std::uint8_t carriageReturn = 13;
+constexpr std::uint8_t enterKey = 30;
+constexpr std::uint8_t zeroKey = 32;
+// SHIFT+0 flips the ROM's case bit; CONTROL+0 steps the semigraphic colour.
+constexpr std::uint8_t casePrefix = sensible::Shift | zeroKey;
+constexpr std::uint8_t colourPrefix = sensible::Control | zeroKey;
+
+constexpr std::uint8_t letterKey(char letter, bool alice) {
+    if (alice) {
+        switch (letter) {
+            case 'A': return 17;
+            case 'Q': return 1;
+            case 'W': return 26;
+            case 'Z': return 23;
+            case 'M': return 43;
+            default: break;
+        }
+    }
+    return static_cast<std::uint8_t>(letter - 'A' + 1);
+}
+
+constexpr CharTable buildTable(bool alice) {
+    CharTable table{};
+    for (auto& code : table) code = sensible::None;
+    auto set = [&table](char c, int code) { table[static_cast<unsigned char>(c)] = static_cast<std::uint8_t>(code); };
+
+    set('\r', enterKey);
+    set(' ', 31);
+    for (int digit = 0; digit < 10; ++digit) set(static_cast<char>('0' + digit), zeroKey + digit);
+    set(':', 42);
+    set(';', 43);
+    set(',', 44);
+    set('-', 45);
+    set('.', 46);
+    set('/', 47);
+    set('@', 0);
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        set(letter, letterKey(letter, alice));
+        set(static_cast<char>(letter - 'A' + 'a'), letterKey(letter, alice));
+    }
+    // The shifted legends of the digit and punctuation keys, codes 33..47 in order.
+    constexpr std::string_view shiftedKeys = "!\"#$%&'()*+<=>?";
+    for (std::size_t i = 0; i < shiftedKeys.size(); ++i)
+        set(shiftedKeys[i], sensible::Shift | static_cast<int>(33 + i));
+    set('^', sensible::Control | 23);  // up arrow
+
+    // Semigraphic characters: SHIFT plus the key whose graphic shows the character's
+    // four quadrants (its low four bits).
+    const std::string_view graphicKeys = alice ? "BVCXWGFDSQYTREZA" : "BVCXZGFDSAYTREWQ";
+    for (unsigned c = 0x80; c <= 0xFF; ++c)
+        table[c] = static_cast<std::uint8_t>(sensible::Shift | letterKey(graphicKeys[c & 0x0F], alice));
+
+    if (alice) {
+        set('/', 13);
+        set(';', 47);
+        set('+', sensible::Shift | 47);
+        set('?', sensible::Shift | 13);
+        set('~', sensible::Control | 23);
+    }
+    return table;
+}
+
+constexpr CharTable mc10Table = buildTable(false);
+constexpr CharTable aliceTable = buildTable(true);
+
+bool isUpper(std::uint8_t c) { return c >= 'A' && c <= 'Z'; }
+bool isLower(std::uint8_t c) { return c >= 'a' && c <= 'z'; }
+
+}  // namespace
+
+const std::array<std::uint8_t, 256>& quickTypeTable(bool alice) { return alice ? aliceTable : mc10Table; }
+
+std::optional<std::string> readWholeFile(const std::string& path) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string bytes;
+    std::vector<char> chunk(65536);
+    for (;;) {
+        in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+        bytes.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
+        if (!in) break;
+    }
+    // Only the end of the file ends the read well; a read error leaves half a text.
+    if (in.bad() || !in.eof()) return std::nullopt;
+    return bytes;
+}
+
+void QuickType::start(std::string text) {
+    if (text.empty()) return;
+    // From here on QuickType owns the keys: whatever the host or an earlier text held
+    // would otherwise reach the program with the first key, or merge with it.
+    releaseAll();
+    typeText = std::move(text);
+    phase = 0;
+    ioCount = 0;
+    frameDelay = 0;
+    pos = -1;
+    stallCount = 0;
+    active = true;
+    // Positions of an earlier text mean nothing in this one; a guard that gave up stays so.
+    caseGuard.position = colourGuard.position = -1;
+    caseGuard.tries = colourGuard.tries = 0;
+}
+
+void QuickType::stop() {
+    const bool hadText = !typeText.empty();
+    typeText.clear();
+    typeText.shrink_to_fit();
+    if (hadText) releaseAll();
+    pos = -1;
+    phase = 0;
+    ioCount = 0;
+    frameDelay = 0;
+    lastChar = 0;
+    stallCount = 0;
+    resetGuards();
+    active = false;
+}
+
+void QuickType::resetGuards() {
+    caseGuard = {};
+    colourGuard = {};
+}
+
+void QuickType::frameTick() {
+    // The keyboard reads count the stalls; the frame is where a stalled text is dropped.
+    if (stallCount > quickTypeStallLimit) {
+        stop();
+        return;
+    }
+    if (frameDelay > 0) --frameDelay;
+}
+
+void QuickType::step() {
+    ++stepCalls;
+    // Only the typing owns the keys; an idle QuickType must not clear the host's.
+    if (!active) return;
+    if (frameDelay > 0) return;
+    frameDelay = 0;
+    if (--ioCount > 0) return;
+    ioCount = 0;
+
+    const Settings& settings = system.settings;
+    switch (phase) {
+        case 0:
+            phase = 1;
+            break;
+        case 2:
+            releaseAll();
+            phase = 0;
+            if (lastChar == carriageReturn) {
+                ioCount = settings.qtkeyupdurationreturn;
+                frameDelay = settings.qtframedelayreturn;
+            } else {
+                ioCount = settings.qtkeyupduration;
+                frameDelay = settings.qtframedelay;
+            }
+            break;
+        case 1: {
+            phase = 2;
+            releaseAll();
+            ioCount = settings.qtkeydownduration;
+            ++pos;
+            if (static_cast<std::size_t>(pos) >= typeText.size()) {
+                stop();
+                return;
+            }
+            const auto c = static_cast<std::uint8_t>(typeText[static_cast<std::size_t>(pos)]);
+            lastChar = c;
+            system.keyboard.pressSensibleCode(chooseCode(c));
+            break;
+        }
+        default:
+            phase = 0;
+            break;
+    }
+}
+
+// A prefix key is typed in place of `c` by stepping back one position, so `c` comes
+// round again at the next key down.
+std::uint8_t QuickType::chooseCode(std::uint8_t c) {
+    const auto& memory = system.machine.memoryImage;
+    const bool upperCaseMode = (memory[caseFlagAddress] & 0x01) != 0;
+    std::uint8_t prefix = sensible::None;
+    if (system.settings.qtuselowerflag && ((isUpper(c) && !upperCaseMode) || (isLower(c) && upperCaseMode))) {
+        if (prefixAllowed(caseGuard, 1)) prefix = casePrefix;
+    } else if (c >= 0x80) {
+        if (!upperCaseMode) {
+            if (prefixAllowed(caseGuard, 1)) prefix = casePrefix;
+        } else if ((c & 0x70) != (memory[semigraphicColourAddress] & 0x70)) {
+            if (prefixAllowed(colourGuard, 8)) prefix = colourPrefix;
+        }
+    }
+    if (prefix != sensible::None) {
+        --pos;
+        return prefix;
+    }
+    return quickTypeTable(system.settings.IsAlice)[c];
+}
+
+// A prefix is repeated at one position at most `maxRepeats` times after the first; a
+// program that ignores it then gets the character as it is, and no more prefixes of
+// that kind for the rest of the text.
+bool QuickType::prefixAllowed(PrefixGuard& guard, int maxRepeats) {
+    if (guard.givenUp) return false;
+    if (pos == guard.position) {
+        if (++guard.tries > maxRepeats) {
+            guard.givenUp = true;
+            return false;
+        }
+    } else {
+        guard.position = pos;
+        guard.tries = 0;
+    }
+    return true;
+}
+
+void QuickType::releaseAll() { system.keyboard.clearKeys(); }
+
+void QuickType::typeFile() {
+    if (active) return;
+    resetGuards();
+    Settings& settings = system.settings;
+    std::string path = settings.quicktype;
+    if (!chooseFile(system.host, path, "Text Files (*.TXT)", "txt", 0)) return;
+    auto text = readWholeFile(path);
+    if (!text) {
+        system.host.debugOutput("Could not open file\n");
+        return;
+    }
+    if (text->empty()) return;
+    start(std::move(*text));
+    settings.quicktype = path;
+    writeQuickTypeFileSetting(settings, system.settingsPath);
+}
+
+void QuickType::paste() {
+    if (scriptPlaying(system) || active || cassettePlaying(system)) return;
+    std::string text = system.host.clipboardText();
+    // The clipboard's text ends at its first zero byte.
+    text.resize(std::min(text.size(), text.find('\0')));
+    start(std::move(text));
+}
+
+}  // namespace quillon

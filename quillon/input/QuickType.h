@@ -1,0 +1,86 @@
+#pragma once
+// Types host text into the emulated keyboard, paced by the emulated program's own
+// keyboard reads, so listings and commands go through the ROM's keyboard routines.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace quillon {
+
+struct Emulator;
+
+// The byte the MC-10 and Alice ROMs keep the case bit in (bit 0 set: letters type upper
+// case), and the one whose bits 4..6 hold the colour of typed semigraphic characters.
+inline constexpr std::uint16_t caseFlagAddress = 0x421C;
+inline constexpr std::uint16_t semigraphicColourAddress = 0x4282;
+
+// More keyboard reads than this without a step, while a script plays, and QuickType
+// gives up on the program.
+inline constexpr int quickTypeStallLimit = 8192;
+
+struct QuickType {
+    explicit QuickType(Emulator& systemRef) : system(systemRef) {}
+    QuickType(const QuickType&) = delete;
+    QuickType& operator=(const QuickType&) = delete;
+
+    Emulator& system;
+
+    // Keyboard reads since the last step while a script plays (the stall watchdog).
+    int stallCount = 0;
+
+    bool isActive() const { return active; }
+    // Starts typing `text` (ignored when empty); any earlier text is dropped.
+    void start(std::string text);
+    // Drops the text, releases every key and goes idle.
+    void stop();
+    // One qualifying Port 2 read (Port 1 bit 2 low) while typing.
+    void step();
+    // Once per frame while typing; also drops a text whose program has stalled.
+    void frameTick();
+    // The "Quick Type..." command: chooses a text file and types it.
+    void typeFile();
+    // The "Paste" command: types the host clipboard.
+    void paste();
+
+    // The fields below are QuickType's own; see QuickType.cpp.
+
+    // Tries of a prefix key at one text position, and whether it stopped trying.
+    struct PrefixGuard {
+        std::ptrdiff_t position = -1;
+        int tries = 0;
+        bool givenUp = false;
+    };
+
+    std::string typeText;
+    std::ptrdiff_t pos = -1;  // the character being typed; -1 before the first
+    int phase = 0;            // 0 between characters, 1 ready for a key down, 2 key held down
+    int ioCount = 0;          // steps still to wait
+    int frameDelay = 0;       // frames still to wait
+    std::uint8_t lastChar = 0;
+    bool active = false;
+    PrefixGuard caseGuard;
+    PrefixGuard colourGuard;
+    // Every call of step, counted for the whole run: a front-end watching for a program
+    // that never reads the keyboard compares it across frames.
+    std::uint64_t stepCalls = 0;
+
+    // Forgets both guards, given-up flags included.
+    void resetGuards();
+
+private:
+    std::uint8_t chooseCode(std::uint8_t c);
+    bool prefixAllowed(PrefixGuard& guard, int maxRepeats);
+    void releaseAll();
+};
+
+// The QuickType character table of each model: the sensible code (bit 7 CONTROL, bit 6
+// SHIFT, bits 0..5 key code; 0xFF types nothing) for every byte value.
+const std::array<std::uint8_t, 256>& quickTypeTable(bool alice);
+
+// The whole file as bytes; nothing when it cannot be opened or read to its end.
+std::optional<std::string> readWholeFile(const std::string& path);
+
+}  // namespace quillon

@@ -1,0 +1,98 @@
+// End-to-end runs of `quillon --headless` on small ROMs assembled from tests/cli/programs.
+
+#include "support/RunQuillon.h"
+#include "support/TempDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace quillon {
+namespace {
+
+std::string program(const std::string& name) { return std::string(QUILLON_PROGRAM_DIR) + "/" + name + ".bin"; }
+
+std::vector<std::uint8_t> readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::int16_t> wavSamples(const std::vector<std::uint8_t>& wav) {
+    std::vector<std::int16_t> samples;
+    for (std::size_t i = 44; i + 1 < wav.size(); i += 2)
+        samples.push_back(static_cast<std::int16_t>(wav[i] | wav[i + 1] << 8));
+    return samples;
+}
+
+TEST(HeadlessRun, AudioOutHoldsTheClicksWhereTheProgramMadeThem) {
+    testing::TempDirectory dir;
+    const auto run = testing::runQuillon(
+        dir.path(), "--headless --fast --frames 10 --rom '" + program("clicker") + "' --audio-out clicks.wav");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto samples = wavSamples(readBytes(dir.file("clicks.wav")));
+    // One frame is 735 samples; writing runs three frames ahead of playback, so the first
+    // frame's sound starts at sample 3 x 735. The toggles at cycles 5 and 6012 of the
+    // 14915-cycle frame fall on samples 0 and 296 of it; half volume halves the click.
+    const std::size_t frameStart = 3 * 735;
+    ASSERT_GE(samples.size(), 10u * 735u - 735u);
+    for (std::size_t i = 0; i < frameStart; ++i) ASSERT_EQ(samples[i], 0) << i;
+    EXPECT_EQ(samples[frameStart], 2599 / 2);
+    EXPECT_EQ(samples[frameStart + 59], 0);
+    EXPECT_EQ(samples[frameStart + 60], 0);
+    EXPECT_EQ(samples[frameStart + 295], 0);
+    EXPECT_EQ(samples[frameStart + 296], -(2599 / 2));
+    EXPECT_EQ(samples[frameStart + 297], -(8548 / 2));
+    for (std::size_t i = frameStart + 356; i < samples.size(); ++i) ASSERT_EQ(samples[i], 0) << i;
+}
+
+TEST(HeadlessRun, ScreenTextShowsNormalInverseAndSemigraphicCodes) {
+    testing::TempDirectory dir;
+    const auto run =
+        testing::runQuillon(dir.path(), "--headless --fast --frames 3 --screen-text --rom '" + program("screen") + "'");
+    ASSERT_EQ(run.status, 0) << run.output;
+    ASSERT_GE(run.output.size(), 33u);
+    EXPECT_EQ(run.output.substr(0, 33), "HIhi# " + std::string(26, ' ') + "\n");
+}
+
+TEST(HeadlessRun, ScreenshotAndMemoryImageAreWritten) {
+    testing::TempDirectory dir;
+    const auto run = testing::runQuillon(dir.path(), "--headless --fast --frames 3 --rom '" + program("screen") +
+                                                         "' --screenshot shot.bmp --save-ram ram.bin");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto bmp = readBytes(dir.file("shot.bmp"));
+    ASSERT_EQ(bmp.size(), 61558u);
+    EXPECT_EQ(bmp[0], 'B');
+    EXPECT_EQ(bmp[1], 'M');
+    const auto ram = readBytes(dir.file("ram.bin"));
+    ASSERT_EQ(ram.size(), 65536u);
+    const auto rom = readBytes(program("screen"));
+    EXPECT_TRUE(std::equal(rom.begin(), rom.end(), ram.begin() + 0xE000));
+    EXPECT_EQ(ram[0x4000], 0x48);
+}
+
+TEST(HeadlessRun, UnreadableInputsAndUnwritableOutputsExitWithStatus2) {
+    testing::TempDirectory dir;
+    struct Case {
+        std::string arguments;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"--rom missing.rom", "quillon: cannot read the ROM file missing.rom"},
+        {"--save-ram nowhere/ram.bin", "quillon: cannot write the memory image nowhere/ram.bin"},
+        {"--screenshot nowhere/shot.bmp", "quillon: cannot write the screenshot nowhere/shot.bmp"},
+        {"--audio-out nowhere/sound.wav", "quillon: cannot write the sound nowhere/sound.wav"},
+    };
+    for (const Case& c : cases) {
+        const auto run = testing::runQuillon(dir.path(), "--headless --fast --frames 1 " + c.arguments);
+        EXPECT_EQ(run.status, 2) << c.arguments;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+    }
+}
+
+}  // namespace
+}  // namespace quillon
