@@ -5,7 +5,7 @@ CMAKE_FLAGS ?=
 # Until the desktop window exists, `make run` shows three seconds of the machine.
 ARGS ?= --headless --seconds 3 --screen-text
 
-.PHONY: all deps configure build run test bench sanitize clean
+.PHONY: all deps configure build run test bench sanitize sanitize-robustness clean
 
 all: build
 
@@ -30,6 +30,12 @@ bench: build
 # The same tests with address and undefined-behaviour sanitizers.
 sanitize:
 	@$(MAKE) test BUILD=build-sanitize CMAKE_FLAGS="-DQUILLON_SANITIZE=ON -DQUILLON_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug"
+
+# Only the random-memory processor runs, under the sanitizers (what CI adds to make test).
+sanitize-robustness: deps
+	@cmake -S . -B build-sanitize -DQUILLON_SANITIZE=ON -DQUILLON_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug >/dev/null
+	@cmake --build build-sanitize -j $(JOBS) --target test_cpu
+	@build-sanitize/tests/test_cpu --gtest_filter='*Robustness*'
 
 clean:
 	@rm -rf build build-sanitize
