@@ -103,7 +103,7 @@ std::uint8_t KeyboardMatrix::readRows(std::uint8_t port1Data, std::uint8_t port1
     return value;
 }
 
-std::uint8_t KeyboardMatrix::readPort2(std::uint8_t port1Data) {
+std::uint8_t KeyboardMatrix::readPort2(std::uint8_t port1Data, bool advance) {
     QuickType& quickType = system.quickType;
     const std::uint8_t port2Image = system.machine.memoryImage[port2DataRegister];
 
@@ -115,12 +115,12 @@ std::uint8_t KeyboardMatrix::readPort2(std::uint8_t port1Data) {
     }
     value = static_cast<std::uint8_t>((value & ~cassetteBit) | (cassetteInputBit(system) & cassetteBit));
 
-    if (quickType.isActive() && scriptPlaying(system)) ++quickType.stallCount;
+    if (advance && quickType.isActive() && scriptPlaying(system)) ++quickType.stallCount;
     if (!(port1Data & 0x80) && keyDown[keyflag::Shift]) value &= static_cast<std::uint8_t>(~keyInputBit);
     if (!(port1Data & 0x04)) {
         if (keyDown[keyflag::Break]) value &= static_cast<std::uint8_t>(~keyInputBit);
         // The ROM reads BREAK's column once per keyboard scan: QuickType's clock.
-        if (quickType.isActive()) {
+        if (advance && quickType.isActive()) {
             quickType.stallCount = 0;
             quickType.step();
         }

@@ -44,7 +44,9 @@ struct KeyboardMatrix {
     std::uint8_t readRows(std::uint8_t port1Data, std::uint8_t port1Direction, std::uint16_t address);
     // A CPU read of Port 2 data: serial input, cassette level and SHIFT/BREAK/CONTROL on
     // bit 1; with P12 low it also paces QuickType.
-    std::uint8_t readPort2(std::uint8_t port1Data);
+    // A CPU read; `advance` false gives the same value without moving QuickType on
+    // (the debugger's memory windows look without touching).
+    std::uint8_t readPort2(std::uint8_t port1Data, bool advance = true);
     // Once per frame, after the CPU has run.
     void scanHost();
     // Takes the current model's tables from the settings and rebuilds the binding lookup.

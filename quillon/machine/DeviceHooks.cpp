@@ -21,6 +21,10 @@ std::uint8_t readRows(Emulator& system, std::uint8_t port1Data, std::uint8_t por
 
 std::uint8_t readPort2(Emulator& system, std::uint8_t port1Data) { return system.keyboard.readPort2(port1Data); }
 
+std::uint8_t peekPort2(Emulator& system, std::uint8_t port1Data) {
+    return system.keyboard.readPort2(port1Data, false);
+}
+
 std::uint8_t cassetteInputBit(Emulator& system) {
     return static_cast<std::uint8_t>(system.machine.memoryImage[0x03] & 0x10);
 }

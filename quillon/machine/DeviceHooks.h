@@ -19,6 +19,7 @@ void cpuReset(Emulator& system);
 std::uint8_t readRows(Emulator& system, std::uint8_t port1Data, std::uint8_t port1Direction,
                       std::uint16_t address);
 std::uint8_t readPort2(Emulator& system, std::uint8_t port1Data);
+std::uint8_t peekPort2(Emulator& system, std::uint8_t port1Data);  // no side effects
 
 // The cassette input line as Port 2 bit 4 (0 or $10), after the cassette has brought its
 // level up to date. Unattached: the level last stored in the Port 2 register image.

@@ -80,8 +80,12 @@ void MemoryMap::writeLatch(std::uint8_t value) {
 std::uint8_t MemoryMap::peekByte(std::uint16_t address) {
     const std::uint32_t word = accessClass[address];
     if (word & access::Direct) return *backingPointer[address];
-    if ((word & access::ChipRegister) && isCpuInternal(address & 0x1F))
-        return cpuPeekInternal(system, static_cast<std::uint8_t>(address & 0x1F));
+    if (word & access::ChipRegister) {
+        const auto reg = static_cast<std::uint8_t>(address & 0x1F);
+        if (isCpuInternal(reg)) return cpuPeekInternal(system, reg);
+        // Looking at Port 2 must not type the next QuickType key.
+        if (reg == port2DataRegister) return peekPort2(system, machine.memoryImage[port1DataRegister]);
+    }
     return readIndirect(address, word);
 }
 

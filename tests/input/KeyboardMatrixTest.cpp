@@ -127,6 +127,23 @@ TEST(KeyboardPort2, ReadsWithP12LowPaceQuickType) {
     EXPECT_EQ(rig.flagsDown(), std::vector<int>{KeyboardRig::flagOf(33)}) << "QuickType pressed 1";
 }
 
+// A debugger memory window reading $03 sees the value a CPU read would give, but must not
+// type QuickType's next key (that would drop characters from the text).
+TEST(KeyboardPort2, PeeksLeaveQuickTypeWhereItWas) {
+    KeyboardRig rig;
+    loadRomImages(*rig.system);
+    hardReset(*rig.system);
+    QuickType& quickType = rig.system->quickType;
+    quickType.start("1");
+    rig.system->machine.memoryImage[0x02] = 0xFB;  // P12 low, as a keyboard scan leaves it
+    const std::uint8_t seen = rig.system->memory.peekByte(0x0003);
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(rig.system->memory.peekByte(0x0003), seen);
+    EXPECT_EQ(quickType.stepCalls, 0u);
+    EXPECT_TRUE(rig.flagsDown().empty());
+    rig.system->memory.readByte(0x0003);
+    EXPECT_EQ(quickType.stepCalls, 1u);
+}
+
 // The same reads as the emulated program makes them, through the memory map.
 TEST(KeyboardWiring, CpuReadsReachTheKeyboard) {
     KeyboardRig rig;
