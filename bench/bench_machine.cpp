@@ -38,7 +38,7 @@ constexpr std::uint8_t busyLoop[] = {
 void runFrames(benchmark::State& state, Emulator& system, quillon::HeadlessHost& host) {
     const auto frameBytes = static_cast<std::size_t>(system.sound.bytesPerFrame());
     for (auto _ : state) {
-        if (quillon::FrameScheduler& scheduler = system.scheduler; scheduler.runFrameStep())
+        if (system.scheduler.runFrameStep())
             quillon::presentFrame(system);
         host.advanceSound(frameBytes);
     }

@@ -124,30 +124,8 @@ enum class Mode { Immediate, Direct, Indexed, Extended };
 // their bodies.
 #define QUILLON_HOT [[gnu::always_inline]] inline
 
-// Rows 8-F use immediate, direct, indexed, extended in turn.
-#define QUILLON_FOUR_MODES(opcode, ...)                                  \
-    case (opcode): {                                                     \
-        [[maybe_unused]] constexpr Mode mode = Mode::Immediate;          \
-        __VA_ARGS__;                                                     \
-        break;                                                           \
-    }                                                                    \
-    case (opcode) + 0x10: {                                              \
-        [[maybe_unused]] constexpr Mode mode = Mode::Direct;             \
-        __VA_ARGS__;                                                     \
-        break;                                                           \
-    }                                                                    \
-    case (opcode) + 0x20: {                                              \
-        [[maybe_unused]] constexpr Mode mode = Mode::Indexed;            \
-        __VA_ARGS__;                                                     \
-        break;                                                           \
-    }                                                                    \
-    case (opcode) + 0x30: {                                              \
-        [[maybe_unused]] constexpr Mode mode = Mode::Extended;           \
-        __VA_ARGS__;                                                     \
-        break;                                                           \
-    }
-
-// The same without the immediate form (stores, JSR).
+// Rows 8-F use immediate, direct, indexed, extended in turn; stores and JSR have no
+// immediate form.
 #define QUILLON_THREE_MODES(opcode, ...)                                 \
     case (opcode) + 0x10: {                                              \
         [[maybe_unused]] constexpr Mode mode = Mode::Direct;             \
@@ -164,6 +142,14 @@ enum class Mode { Immediate, Direct, Indexed, Extended };
         __VA_ARGS__;                                                     \
         break;                                                           \
     }
+
+#define QUILLON_FOUR_MODES(opcode, ...)                                  \
+    case (opcode): {                                                     \
+        [[maybe_unused]] constexpr Mode mode = Mode::Immediate;          \
+        __VA_ARGS__;                                                     \
+        break;                                                           \
+    }                                                                    \
+    QUILLON_THREE_MODES(opcode, __VA_ARGS__)
 
 // A read-modify-write operation on A, B, the indexed and the extended byte.
 #define QUILLON_READ_MODIFY_WRITE(low, function)                                     \
@@ -385,21 +371,6 @@ void Cpu6803::executeOpcode(std::uint8_t opcode) {
             pc = static_cast<std::uint16_t>(pc + static_cast<std::int8_t>(offset));
             break;
         }
-        // Store-immediate forms: the operand bytes themselves are the destination.
-        case 0x87: {
-            const std::uint16_t ea = pc;
-            pc = static_cast<std::uint16_t>(pc + 1);
-            memory.writeByte(ea, a());
-            setLogical8(cc, a());
-            break;
-        }
-        case 0x8F: {
-            const std::uint16_t ea = pc;
-            pc = static_cast<std::uint16_t>(pc + 2);
-            writeWord(ea, sp);
-            setMove16(cc, sp);
-            break;
-        }
 
         // Rows C-F: accumulator B, D and X.
         QUILLON_FOUR_MODES(0xC0, setB(subtract8(cc, b(), operand8<mode>(*this), 0)))
@@ -418,17 +389,19 @@ void Cpu6803::executeOpcode(std::uint8_t opcode) {
         QUILLON_THREE_MODES(0xC7, memory.writeByte(effectiveAddress<mode>(*this), b()); setLogical8(cc, b()))
         QUILLON_THREE_MODES(0xCD, writeWord(effectiveAddress<mode>(*this), d); setMove16(cc, d))
         QUILLON_THREE_MODES(0xCF, writeWord(effectiveAddress<mode>(*this), x); setMove16(cc, x))
-        case 0xC7: {
+        // Store-immediate forms: the operand bytes themselves are the destination.
+        case 0x87: case 0xC7: {
             const std::uint16_t ea = pc;
             pc = static_cast<std::uint16_t>(pc + 1);
-            memory.writeByte(ea, b());
-            setLogical8(cc, b());
+            const std::uint8_t value = opcode == 0x87 ? a() : b();
+            memory.writeByte(ea, value);
+            setLogical8(cc, value);
             break;
         }
-        case 0xCD: case 0xCF: {
+        case 0x8F: case 0xCD: case 0xCF: {
             const std::uint16_t ea = pc;
             pc = static_cast<std::uint16_t>(pc + 2);
-            const std::uint16_t value = opcode == 0xCD ? d : x;
+            const std::uint16_t value = opcode == 0x8F ? sp : opcode == 0xCD ? d : x;
             writeWord(ea, value);
             setMove16(cc, value);
             break;

@@ -1,6 +1,7 @@
 #pragma once
 // A freshly reset machine with small 6803 programs placed in RAM, for the debugger tests.
 
+#include "debugger/Stepping.h"
 #include "machine/Emulator.h"
 #include "support/RecordingHost.h"
 
@@ -40,6 +41,17 @@ protected:
         const std::int32_t ran = cpu.execute(cycles);
         debugger.refreshWindows();
         return ran;
+    }
+
+    // $4000 BRA $4004; INCA; INCA; $4004 INCB; BRA $4000, with a breakpoint armed at $4004.
+    void armBreakpointAfterTakenBranch() {
+        load(0x4000, {0x20, 0x02, 0x4C, 0x4C, 0x5C, 0x20, 0xF9});
+        startAt(0x4000);
+        cpu.d = 0;
+        debugger.breakpoints.add(0x4004);
+        BreaksFields fields;
+        fields.tickedChecks = stop::breakpoint;
+        runUntil(*system, fields);
     }
 };
 

@@ -15,14 +15,7 @@ using Lines = std::vector<std::string>;
 // --- Stepping and running on real programs ------------------------------------------
 
 TEST_F(Fixture, BreakpointAfterATakenBranchStopsBeforeTheInstructionThere) {
-    // $4000 BRA $4004; INCA; INCA; $4004 INCB; BRA $4000
-    load(0x4000, {0x20, 0x02, 0x4C, 0x4C, 0x5C, 0x20, 0xF9});
-    startAt(0x4000);
-    cpu.d = 0;
-    debugger.breakpoints.add(0x4004);
-    BreaksFields fields;
-    fields.tickedChecks = stop::breakpoint;
-    runUntil(*system, fields);
+    armBreakpointAfterTakenBranch();
 
     run();
 
@@ -33,13 +26,7 @@ TEST_F(Fixture, BreakpointAfterATakenBranchStopsBeforeTheInstructionThere) {
 }
 
 TEST_F(Fixture, RunAfterABreakpointStopRunsFreeUntilRunUntilRearms) {
-    load(0x4000, {0x20, 0x02, 0x4C, 0x4C, 0x5C, 0x20, 0xF9});
-    startAt(0x4000);
-    cpu.d = 0;
-    debugger.breakpoints.add(0x4004);
-    BreaksFields fields;
-    fields.tickedChecks = stop::breakpoint;
-    runUntil(*system, fields);
+    armBreakpointAfterTakenBranch();
     run();
     ASSERT_EQ(cpu.pc, 0x4004);
 
