@@ -4,7 +4,7 @@
 // "realtime_ratio" is that over the MC-10's 894,900 cycles per second.
 
 #include "host/HeadlessHost.h"
-#include "machine/Emulator.h"
+#include "system/Emulator.h"
 
 #include <benchmark/benchmark.h>
 

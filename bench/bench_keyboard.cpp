@@ -2,8 +2,9 @@
 // keyboard port as the ROM's scan makes it (one column low at a time), and a Port 2 read.
 // Each iteration makes 256 reads; the "per_read" counter is the time of one.
 
+#include "machine/DeviceHooks.h"
 #include "host/HeadlessHost.h"
-#include "machine/Emulator.h"
+#include "system/Emulator.h"
 
 #include <benchmark/benchmark.h>
 
@@ -37,12 +38,11 @@ void BM_ReadRows(benchmark::State& state) {
 void BM_ReadPort2(benchmark::State& state) {
     quillon::HeadlessHost host(std::cerr, false);
     auto system = std::make_unique<quillon::Emulator>(host);
-    auto& keyboard = system->keyboard;
     for (auto _ : state) {
         unsigned sum = 0;
         for (int i = 0; i < readsPerIteration; ++i) {
             const auto column = static_cast<std::uint8_t>(~(1u << (i & 7)));
-            sum += keyboard.readPort2(column);
+            sum += quillon::readPort2(*system, column);
         }
         benchmark::DoNotOptimize(sum);
     }

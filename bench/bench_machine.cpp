@@ -3,8 +3,8 @@
 // --fast` runs them. "realtime_ratio" is emulated time over host time.
 
 #include "host/HeadlessHost.h"
-#include "machine/Emulator.h"
-#include "video/Presentation.h"
+#include "system/Emulator.h"
+#include "system/Presentation.h"
 
 #include <benchmark/benchmark.h>
 

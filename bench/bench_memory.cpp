@@ -2,7 +2,7 @@
 // Each iteration makes 256 accesses; the "per_access" counter is the time of one.
 
 #include "host/HeadlessHost.h"
-#include "machine/Emulator.h"
+#include "system/Emulator.h"
 
 #include <benchmark/benchmark.h>
 

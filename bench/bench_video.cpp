@@ -2,7 +2,7 @@
 // the largest graphics mode (6,144 bytes, mode 7).
 
 #include "host/HeadlessHost.h"
-#include "machine/Emulator.h"
+#include "system/Emulator.h"
 
 #include <benchmark/benchmark.h>
 

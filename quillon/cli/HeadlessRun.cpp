@@ -3,8 +3,8 @@
 #include "host/AtomicFile.h"
 #include "host/HeadlessHost.h"
 #include "input/QuickType.h"
-#include "machine/Emulator.h"
-#include "video/Presentation.h"
+#include "system/Emulator.h"
+#include "system/Presentation.h"
 #include "video/ScreenText.h"
 #include "video/Screenshot.h"
 

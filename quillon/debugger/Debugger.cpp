@@ -1,7 +1,7 @@
 #include "debugger/Debugger.h"
 
 #include "cpu/Disassembler6803.h"
-#include "machine/Emulator.h"
+#include "machine/AccessClass.h"
 
 #include <cstdio>
 #include <iterator>
@@ -122,7 +122,7 @@ void Debugger::afterInstruction() {
     test(stop::dCompare, entry.d == want.dValue);
     test(stop::ccCompare, (entry.cc & want.ccMask) == want.ccValue);
     test(stop::sCompare, entry.sp == want.spValue);
-    test(stop::memoryCompare, system.machine.memoryImage[want.memoryAddress] == want.memoryValue);
+    test(stop::memoryCompare, memoryImage[want.memoryAddress] == want.memoryValue);
     test(stop::stepIn, true);
     test(stop::stepOver, entry.pcAfter == stepOverTarget);
     if ((armed & stop::ranToCursor) && static_cast<std::int32_t>(entry.pcAfter) == lstCursorTarget) {
@@ -168,6 +168,6 @@ void Debugger::onInterruptTaken(const char* logText) {
     interruptDetail += logText ? logText : "-";
 }
 
-void Debugger::refreshWindows() { system.cpu.takeSnapshot(snapshot); }
+void Debugger::refreshWindows(const RegisterSnapshot& registers) { snapshot = registers; }
 
 }  // namespace quillon

@@ -9,8 +9,6 @@
 
 namespace quillon {
 
-struct Emulator;
-
 // Stop-reason and check bits; the same numbering serves both words.
 namespace stop {
 constexpr std::uint32_t breakpoint = 0x1;
@@ -104,11 +102,12 @@ struct BreakpointList {
 };
 
 struct Debugger {
-    explicit Debugger(Emulator& systemRef) : system(systemRef) { init(); }
+    // The memory-compare condition looks at the machine's memory image.
+    explicit Debugger(const std::array<std::uint8_t, 65536>& memoryImageRef) : memoryImage(memoryImageRef) { init(); }
     Debugger(const Debugger&) = delete;
     Debugger& operator=(const Debugger&) = delete;
 
-    Emulator& system;
+    const std::array<std::uint8_t, 65536>& memoryImage;
 
     std::uint32_t stopReasons = 0;    // non-zero: the machine is stopped
     std::uint32_t enabledChecks = 0;  // zero: the machine runs free, no debugger calls
@@ -154,8 +153,9 @@ struct Debugger {
         enabledChecks &= ~stop::haltAndCatchFire;
     }
     void toggleManualBreak() { stopReasons ^= stop::manualBreak; }
-    // Re-takes the register snapshot and repaints the open debug windows.
-    void refreshWindows();
+    // Takes the processor's registers as the windows' snapshot and repaints the open
+    // debug windows.
+    void refreshWindows(const RegisterSnapshot& registers);
 };
 
 }  // namespace quillon

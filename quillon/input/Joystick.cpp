@@ -75,4 +75,15 @@ void Joysticks::poll(HostServices& host) {
     portValue = joystickPortValue(bits[0], bits[1]);
 }
 
+std::uint8_t serialJoystickLines(int portValue) {
+    auto active = [portValue](std::uint8_t bit) { return (portValue & bit) == 0; };
+    std::uint8_t lines = 0x0C;
+    if (active(joybit::Left)) lines = 0x04;
+    if (active(joybit::Up)) lines = 0x08;
+    if (active(joybit::Right)) lines = 0x08;
+    if (active(joybit::Down)) lines = 0x04;
+    if (active(joybit::Fire)) lines = 0x00;
+    return lines;
+}
+
 }  // namespace quillon

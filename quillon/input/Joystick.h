@@ -36,6 +36,11 @@ int joyBits(const HostJoystickState& state);
 // the AND of both, so that the one present wins; absentJoystick when neither is.
 int joystickPortValue(int joyBits0, int joyBits1);
 
+// Port 2's serial lines (bits 0, 2 and 3) as the serial joystick drives them for the
+// port value: idle, a direction or fire; each later direction overrides the earlier ones,
+// so a diagonal reads as one of its two.
+std::uint8_t serialJoystickLines(int portValue);
+
 struct Joysticks {
     std::array<HostJoystickState, 2> states{};
     std::array<int, 2> bits{absentJoystick, absentJoystick};

@@ -1,17 +1,14 @@
 #include "input/KeyboardMatrix.h"
 
-#include "input/Joystick.h"
+#include "input/QuickType.h"
 #include "input/VirtualKeys.h"
 #include "machine/DeviceHooks.h"
-#include "machine/Emulator.h"
 
 #include <bit>
 
 namespace quillon {
 
 namespace {
-
-constexpr std::uint16_t port2DataRegister = 0x03;
 
 // What a keyboard-port read gives before any key pulls a row low, by the address's low
 // byte: the port's images answer with a few bits of their own, and some of them drop a
@@ -53,33 +50,20 @@ constexpr RowReadTables rowReadTables = makeRowReadTables();
 // row of columns 2..4 and are not wired.
 constexpr std::uint8_t wiredRows[8] = {0x3F, 0x3F, 0x37, 0x37, 0x37, 0x3F, 0x3F, 0x3F};
 
-// Port 2 values of the serial input choices; the serial joystick's start from idle.
-constexpr std::uint8_t serialNone = 0x4F;
-constexpr std::uint8_t serialPrinterReady = 0x4B;
-constexpr std::uint8_t serialJoystickIdle = 0x4E;
-constexpr std::uint8_t keyInputBit = 0x02;
-constexpr std::uint8_t cassetteBit = 0x10;
-
-// Each later direction overrides the earlier ones, so a diagonal reads as one of its two.
-std::uint8_t serialJoystickValue(int portValue) {
-    auto active = [portValue](std::uint8_t bit) { return (portValue & bit) == 0; };
-    std::uint8_t value = serialJoystickIdle;
-    if (active(joybit::Left)) value = 0x46;
-    if (active(joybit::Up)) value = 0x4A;
-    if (active(joybit::Right)) value = 0x4A;
-    if (active(joybit::Down)) value = 0x46;
-    if (active(joybit::Fire)) value = 0x42;
-    return value;
-}
-
 }  // namespace
 
-KeyboardMatrix::KeyboardMatrix(Emulator& systemRef) : system(systemRef) { selectModel(); }
+KeyboardMatrix::KeyboardMatrix(Emulator& hooksRef, const Machine& machineRef, const Settings& settingsRef,
+                               HostServices& hostRef, Joysticks& joysticksRef, QuickType& quickTypeRef)
+    : hooks(hooksRef), machine(machineRef), settings(settingsRef), host(hostRef), joysticks(joysticksRef),
+      quickType(quickTypeRef) {
+    selectModel();
+}
 
-std::uint8_t KeyboardMatrix::readRows(std::uint8_t port1Data, std::uint8_t port1Direction, std::uint16_t address) {
+std::uint8_t KeyboardMatrix::readRows(std::uint8_t port1Data, std::uint8_t port1Direction, std::uint16_t address,
+                                      bool cpuRead) {
     const unsigned low = address & 0xFFu;
     auto value = rowReadTables.base[low];
-    if ((system.machine.cycleCounter & 1u) && rowReadTables.oddCycleMask[low])
+    if ((machine.cycleCounter & 1u) && rowReadTables.oddCycleMask[low])
         value &= rowReadTables.oddCycleMask[low];
 
     // A column is selected by an output line driven low; an input line selects nothing.
@@ -99,46 +83,34 @@ std::uint8_t KeyboardMatrix::readRows(std::uint8_t port1Data, std::uint8_t port1
             }
         }
     }
-    if (found && system.quickType.isActive() && scriptPlaying(system)) system.quickType.stallCount += found;
+    if (cpuRead && found && quickType.isActive() && scriptPlaying(hooks)) quickType.stallCount += found;
     return value;
 }
 
-std::uint8_t KeyboardMatrix::readPort2(std::uint8_t port1Data, bool advance) {
-    QuickType& quickType = system.quickType;
-    const std::uint8_t port2Image = system.machine.memoryImage[port2DataRegister];
-
-    std::uint8_t value = serialNone;
-    if (system.settings.connected == 1) {
-        value = serialPrinterReady;
-    } else if (system.settings.connected == 2) {
-        if (!quickType.isActive() && !(port2Image & 0x01)) value = serialJoystickValue(system.joysticks.portValue);
-    }
-    value = static_cast<std::uint8_t>((value & ~cassetteBit) | (cassetteInputBit(system) & cassetteBit));
-
-    if (advance && quickType.isActive() && scriptPlaying(system)) ++quickType.stallCount;
-    if (!(port1Data & 0x80) && keyDown[keyflag::Shift]) value &= static_cast<std::uint8_t>(~keyInputBit);
+bool KeyboardMatrix::keyLineLow(std::uint8_t port1Data, bool cpuRead) {
+    if (cpuRead && quickType.isActive() && scriptPlaying(hooks)) ++quickType.stallCount;
+    bool low = !(port1Data & 0x80) && keyDown[keyflag::Shift];
     if (!(port1Data & 0x04)) {
-        if (keyDown[keyflag::Break]) value &= static_cast<std::uint8_t>(~keyInputBit);
+        low = low || keyDown[keyflag::Break];
         // The ROM reads BREAK's column once per keyboard scan: QuickType's clock.
-        if (advance && quickType.isActive()) {
+        if (cpuRead && quickType.isActive()) {
             quickType.stallCount = 0;
             quickType.step();
         }
     }
-    if (!(port1Data & 0x01) && keyDown[keyflag::Control]) value &= static_cast<std::uint8_t>(~keyInputBit);
-    return value;
+    return low || (!(port1Data & 0x01) && keyDown[keyflag::Control]);
 }
 
 void KeyboardMatrix::scanHost() {
-    if (system.quickType.isActive()) {
-        system.quickType.frameTick();
+    if (quickType.isActive()) {
+        quickType.frameTick();
         return;
     }
     clearKeys();
-    HostKeyboardState keys = system.host.keyboardState();
+    HostKeyboardState keys = host.keyboardState();
     if (!keys.focused) keys.down.fill(false);
-    system.joysticks.poll(system.host);
-    if (system.settings.emulatedflag)
+    joysticks.poll(host);
+    if (settings.emulatedflag)
         scanEmulated(keys);
     else
         scanSensible(keys);
@@ -149,9 +121,8 @@ void KeyboardMatrix::scanEmulated(const HostKeyboardState& keys) {
     for (int virtualKey = 0; virtualKey < 256; ++virtualKey)
         if (keys.down[static_cast<std::size_t>(virtualKey)]) pressHostCode(virtualKey);
 
-    Joysticks& joysticks = system.joysticks;
-    joysticks.poll(system.host);
-    if (!system.settings.joykeyenable) return;
+    joysticks.poll(host);
+    if (!settings.joykeyenable) return;
     for (int index = 0; index < 2; ++index) {
         if (joysticks.absent(index)) continue;
         const int base = index == 0 ? hostcode::joystick1 : hostcode::joystick2;
@@ -167,7 +138,7 @@ void KeyboardMatrix::scanEmulated(const HostKeyboardState& keys) {
 }
 
 void KeyboardMatrix::scanSensible(const HostKeyboardState& keys) {
-    const SensibleTables& tables = system.settings.sensibleTables(alice);
+    const SensibleTables& tables = settings.sensibleTables(alice);
     const SensibleTable& table = keys.down[vk::Shift]     ? tables.shifted
                                  : keys.down[vk::Control] ? tables.control
                                                           : tables.normal;
@@ -206,9 +177,9 @@ void KeyboardMatrix::mergeOnScreenKeys() {
 }
 
 void KeyboardMatrix::selectModel() {
-    alice = system.settings.IsAlice;
+    alice = settings.IsAlice;
     clearKeys();
-    bindings.build(system.settings.keyBindings(alice));
+    bindings.build(settings.keyBindings(alice));
 }
 
 }  // namespace quillon

@@ -1,13 +1,16 @@
 #pragma once
 // The emulated keyboard of the MC-10 and the Alice. The emulated program drives column
 // lines on Port 1, reads six row bits at the keyboard port and reads SHIFT, CONTROL and
-// BREAK through Port 2 bit 1; this holds which emulated keys are down and answers those
-// reads. Once a frame it rebuilds the keys from the host keyboard (in the emulated or the
+// BREAK through Port 2 bit 1; this holds which emulated keys are down and answers for
+// those lines (the machine composes the rest of Port 2). Once a frame it rebuilds the keys from the host keyboard (in the emulated or the
 // sensible mapping), the joysticks and the on-screen keyboard; while QuickType types,
 // QuickType owns the keys instead.
 
 #include "host/HostServices.h"
+#include "input/Joystick.h"
 #include "input/KeyTables.h"
+#include "machine/Machine.h"
+#include "settings/Settings.h"
 
 #include <array>
 #include <cstdint>
@@ -15,6 +18,7 @@
 namespace quillon {
 
 struct Emulator;
+struct QuickType;
 
 // What the on-screen keyboard holds down; the shell sets it from mouse clicks.
 struct OnScreenKeys {
@@ -25,12 +29,18 @@ struct OnScreenKeys {
 };
 
 struct KeyboardMatrix {
-    // Selects the model of `systemRef.settings`, which must already exist.
-    explicit KeyboardMatrix(Emulator& systemRef);
+    // Selects the model of `settings`, which must already be read.
+    KeyboardMatrix(Emulator& hooksRef, const Machine& machineRef, const Settings& settingsRef,
+                   HostServices& hostRef, Joysticks& joysticksRef, QuickType& quickTypeRef);
     KeyboardMatrix(const KeyboardMatrix&) = delete;
     KeyboardMatrix& operator=(const KeyboardMatrix&) = delete;
 
-    Emulator& system;
+    Emulator& hooks;  // only passed to the device hooks
+    const Machine& machine;
+    const Settings& settings;
+    HostServices& host;
+    Joysticks& joysticks;
+    QuickType& quickType;
 
     // One flag per key (see keyflag), non-zero while the key is down.
     std::array<std::uint8_t, keyflag::count> keyDown{};
@@ -39,14 +49,15 @@ struct KeyboardMatrix {
     bool alice = false;
     BindingLookup bindings;
 
-    // A CPU read of the keyboard port or one of its images: the row bits that the pressed
-    // keys of the selected columns (Port 1 bit 0 and direction bit 1) pull low.
-    std::uint8_t readRows(std::uint8_t port1Data, std::uint8_t port1Direction, std::uint16_t address);
-    // A CPU read of Port 2 data: serial input, cassette level and SHIFT/BREAK/CONTROL on
-    // bit 1; with P12 low it also paces QuickType.
-    // A CPU read; `advance` false gives the same value without moving QuickType on
-    // (the debugger's memory windows look without touching).
-    std::uint8_t readPort2(std::uint8_t port1Data, bool advance = true);
+    // A read of the keyboard port or one of its images: the row bits that the pressed keys
+    // of the selected columns (Port 1 bit 0 and direction bit 1) pull low. `cpuRead` false
+    // (the debugger's windows) gives the same value without counting towards QuickType's
+    // stall watchdog.
+    std::uint8_t readRows(std::uint8_t port1Data, std::uint8_t port1Direction, std::uint16_t address,
+                          bool cpuRead = true);
+    // Whether SHIFT, BREAK or CONTROL pulls Port 2 bit 1 low for these Port 1 lines. A CPU
+    // read with P12 low also paces QuickType; `cpuRead` false only looks.
+    bool keyLineLow(std::uint8_t port1Data, bool cpuRead = true);
     // Once per frame, after the CPU has run.
     void scanHost();
     // Takes the current model's tables from the settings and rebuilds the binding lookup.

@@ -2,7 +2,10 @@
 
 #include "input/KeyTables.h"
 #include "machine/DeviceHooks.h"
-#include "machine/Emulator.h"
+#include "host/HostServices.h"
+#include "input/KeyboardMatrix.h"
+#include "machine/Machine.h"
+#include "settings/Settings.h"
 #include "settings/ChooseFile.h"
 #include "settings/SettingsFile.h"
 
@@ -163,7 +166,6 @@ void QuickType::step() {
     if (--ioCount > 0) return;
     ioCount = 0;
 
-    const Settings& settings = system.settings;
     switch (phase) {
         case 0:
             phase = 1;
@@ -190,7 +192,7 @@ void QuickType::step() {
             }
             const auto c = static_cast<std::uint8_t>(typeText[static_cast<std::size_t>(pos)]);
             lastChar = c;
-            system.keyboard.pressSensibleCode(chooseCode(c));
+            keyboard.pressSensibleCode(chooseCode(c));
             break;
         }
         default:
@@ -202,10 +204,10 @@ void QuickType::step() {
 // A prefix key is typed in place of `c` by stepping back one position, so `c` comes
 // round again at the next key down.
 std::uint8_t QuickType::chooseCode(std::uint8_t c) {
-    const auto& memory = system.machine.memoryImage;
+    const auto& memory = machine.memoryImage;
     const bool upperCaseMode = (memory[caseFlagAddress] & 0x01) != 0;
     std::uint8_t prefix = sensible::None;
-    if (system.settings.qtuselowerflag && ((isUpper(c) && !upperCaseMode) || (isLower(c) && upperCaseMode))) {
+    if (settings.qtuselowerflag && ((isUpper(c) && !upperCaseMode) || (isLower(c) && upperCaseMode))) {
         if (prefixAllowed(caseGuard, 1)) prefix = casePrefix;
     } else if (c >= 0x80) {
         if (!upperCaseMode) {
@@ -218,7 +220,7 @@ std::uint8_t QuickType::chooseCode(std::uint8_t c) {
         --pos;
         return prefix;
     }
-    return quickTypeTable(system.settings.IsAlice)[c];
+    return quickTypeTable(settings.IsAlice)[c];
 }
 
 // A prefix is repeated at one position at most `maxRepeats` times after the first; a
@@ -238,28 +240,27 @@ bool QuickType::prefixAllowed(PrefixGuard& guard, int maxRepeats) {
     return true;
 }
 
-void QuickType::releaseAll() { system.keyboard.clearKeys(); }
+void QuickType::releaseAll() { keyboard.clearKeys(); }
 
 void QuickType::typeFile() {
     if (active) return;
     resetGuards();
-    Settings& settings = system.settings;
     std::string path = settings.quicktype;
-    if (!chooseFile(system.host, path, "Text Files (*.TXT)", "txt", 0)) return;
+    if (!chooseFile(host, path, "Text Files (*.TXT)", "txt", 0)) return;
     auto text = readWholeFile(path);
     if (!text) {
-        system.host.debugOutput("Could not open file\n");
+        host.debugOutput("Could not open file\n");
         return;
     }
     if (text->empty()) return;
     start(std::move(*text));
     settings.quicktype = path;
-    writeQuickTypeFileSetting(settings, system.settingsPath);
+    writeQuickTypeFileSetting(settings, settingsPath);
 }
 
 void QuickType::paste() {
-    if (scriptPlaying(system) || active || cassettePlaying(system)) return;
-    std::string text = system.host.clipboardText();
+    if (scriptPlaying(hooks) || active || cassettePlaying(hooks)) return;
+    std::string text = host.clipboardText();
     // The clipboard's text ends at its first zero byte.
     text.resize(std::min(text.size(), text.find('\0')));
     start(std::move(text));

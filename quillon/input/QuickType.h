@@ -11,6 +11,10 @@
 namespace quillon {
 
 struct Emulator;
+struct HostServices;
+struct KeyboardMatrix;
+struct Machine;
+struct Settings;
 
 // The byte the MC-10 and Alice ROMs keep the case bit in (bit 0 set: letters type upper
 // case), and the one whose bits 4..6 hold the colour of typed semigraphic characters.
@@ -22,11 +26,19 @@ inline constexpr std::uint16_t semigraphicColourAddress = 0x4282;
 inline constexpr int quickTypeStallLimit = 8192;
 
 struct QuickType {
-    explicit QuickType(Emulator& systemRef) : system(systemRef) {}
+    QuickType(Emulator& hooksRef, const Machine& machineRef, Settings& settingsRef, HostServices& hostRef,
+              KeyboardMatrix& keyboardRef, const std::string& settingsPathRef)
+        : hooks(hooksRef), machine(machineRef), settings(settingsRef), host(hostRef), keyboard(keyboardRef),
+          settingsPath(settingsPathRef) {}
     QuickType(const QuickType&) = delete;
     QuickType& operator=(const QuickType&) = delete;
 
-    Emulator& system;
+    Emulator& hooks;  // only passed to the device hooks
+    const Machine& machine;
+    Settings& settings;
+    HostServices& host;
+    KeyboardMatrix& keyboard;
+    const std::string& settingsPath;  // where "Quick Type..." remembers its file
 
     // Keyboard reads since the last step while a script plays (the stall watchdog).
     int stallCount = 0;

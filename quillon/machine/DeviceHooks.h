@@ -1,7 +1,8 @@
 #pragma once
-// Where the machine hands an access or an event to the chip or device that owns it.
-// Each hook turns into a direct call into its subsystem as that subsystem is built;
-// until then it has the neutral effect noted beside it (nothing attached).
+// Where the machine hands an access or an event to the chip or device that owns it. The
+// machine and the devices declare their needs here; the system layer, which owns every
+// subsystem, defines each hook as a direct call into its subsystem. A hook whose device
+// is not built yet has the neutral effect noted beside it (nothing attached).
 
 #include <cstdint>
 
@@ -15,15 +16,21 @@ std::uint8_t cpuPeekInternal(Emulator& system, std::uint8_t reg);
 void cpuWriteInternal(Emulator& system, std::uint8_t reg, std::uint8_t value);
 void cpuReset(Emulator& system);
 
-// Keyboard: the rows seen at $BFFF and its images, and the Port 2 input byte.
+// Keyboard: the rows seen at $BFFF and its images. Port 2 as the processor reads it,
+// composed from the keyboard line, the serial device and the cassette. The peek forms
+// give the same value and change nothing (no QuickType step, no tape movement).
 std::uint8_t readRows(Emulator& system, std::uint8_t port1Data, std::uint8_t port1Direction,
                       std::uint16_t address);
+std::uint8_t peekRows(Emulator& system, std::uint8_t port1Data, std::uint8_t port1Direction,
+                      std::uint16_t address);
 std::uint8_t readPort2(Emulator& system, std::uint8_t port1Data);
-std::uint8_t peekPort2(Emulator& system, std::uint8_t port1Data);  // no side effects
+std::uint8_t peekPort2(Emulator& system, std::uint8_t port1Data);
 
 // The cassette input line as Port 2 bit 4 (0 or $10), after the cassette has brought its
-// level up to date. Unattached: the level last stored in the Port 2 register image.
+// level up to date; the peek form gives the level as it stands. Unattached: the level
+// last stored in the Port 2 register image.
 std::uint8_t cassetteInputBit(Emulator& system);
+std::uint8_t peekCassetteInputBit(Emulator& system);
 
 // Port 2 output to cassette recorder and printer; latch bit 7 to the speaker.
 void onPort2Write(Emulator& system, std::uint8_t value);

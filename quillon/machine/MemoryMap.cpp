@@ -1,7 +1,6 @@
 #include "machine/MemoryMap.h"
 
 #include "machine/DeviceHooks.h"
-#include "machine/Emulator.h"
 #include "settings/Settings.h"
 
 namespace quillon {
@@ -77,13 +76,17 @@ void MemoryMap::writeLatch(std::uint8_t value) {
     onSpeakerWrite(system, machine.cycleCounter, bit ? 1 : 0);
 }
 
+// Looking must not change the machine: no timer flag cleared, no QuickType step or stall
+// counted, no tape moved.
 std::uint8_t MemoryMap::peekByte(std::uint16_t address) {
     const std::uint32_t word = accessClass[address];
     if (word & access::Direct) return *backingPointer[address];
+    if (word & (access::IoPort | access::IoMirror))
+        return peekRows(system, machine.memoryImage[port1DataRegister], machine.memoryImage[port1DirectionRegister],
+                        address);
     if (word & access::ChipRegister) {
         const auto reg = static_cast<std::uint8_t>(address & 0x1F);
         if (isCpuInternal(reg)) return cpuPeekInternal(system, reg);
-        // Looking at Port 2 must not type the next QuickType key.
         if (reg == port2DataRegister) return peekPort2(system, machine.memoryImage[port1DataRegister]);
     }
     return readIndirect(address, word);

@@ -81,9 +81,9 @@ std::string screenshotPath(const std::string& startDirectory, int number) {
     return (std::filesystem::path(startDirectory) / "screenshots" / name).string();
 }
 
-bool takeScreenshot(Emulator& system) {
-    Settings& settings = system.settings;
-    const std::filesystem::path target = screenshotPath(system.host.startDirectory(), settings.nscreenshot);
+bool takeScreenshot(const VideoRenderer& video, Settings& settings, const std::string& startDirectory,
+                    const std::string& settingsPath) {
+    const std::filesystem::path target = screenshotPath(startDirectory, settings.nscreenshot);
 
     // A missing folder is made rather than losing the picture; only the last level, so a
     // start directory that has gone away is still a failure.
@@ -91,10 +91,10 @@ bool takeScreenshot(Emulator& system) {
     std::filesystem::create_directory(target.parent_path(), error);
     if (error || !std::filesystem::is_directory(target.parent_path(), error)) return false;
 
-    if (!writeFileAtomically(target.string(), encodeScreenshot(system.video, settings.palette))) return false;
+    if (!writeFileAtomically(target.string(), encodeScreenshot(video, settings.palette))) return false;
 
     settings.nscreenshot = settings.nscreenshot >= 9999 ? 0 : settings.nscreenshot + 1;
-    writeScreenshotNumberSetting(settings, system.settingsPath);
+    writeScreenshotNumberSetting(settings, settingsPath);
     return true;
 }
 

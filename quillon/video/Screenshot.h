@@ -2,7 +2,8 @@
 // Saving the picture as an 8-bit BMP file, border included, numbered by the FILES
 // setting nscreenshot.
 
-#include "machine/Emulator.h"
+#include "settings/Settings.h"
+#include "video/VideoRenderer.h"
 
 #include <cstdint>
 #include <string>
@@ -23,6 +24,7 @@ std::string screenshotPath(const std::string& startDirectory, int number);
 // Writes the next screenshot, creating the "screenshots" folder if needed, then steps
 // nscreenshot (9999 wraps to 0) and saves it. On any failure nothing is written, the
 // number stays and nothing is shown; returns whether the file was written.
-bool takeScreenshot(Emulator& system);
+bool takeScreenshot(const VideoRenderer& video, Settings& settings, const std::string& startDirectory,
+                    const std::string& settingsPath);
 
 }  // namespace quillon

@@ -3,7 +3,7 @@
 // code poked straight into memory, so one instruction costs one execute call.
 
 #include "cpu/Cpu6803.h"
-#include "machine/Emulator.h"
+#include "system/Emulator.h"
 #include "support/RecordingHost.h"
 
 #include <gtest/gtest.h>

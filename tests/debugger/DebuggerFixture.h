@@ -1,8 +1,8 @@
 #pragma once
 // A freshly reset machine with small 6803 programs placed in RAM, for the debugger tests.
 
-#include "debugger/Stepping.h"
-#include "machine/Emulator.h"
+#include "system/Stepping.h"
+#include "system/Emulator.h"
 #include "support/RecordingHost.h"
 
 #include <gtest/gtest.h>
@@ -33,13 +33,13 @@ protected:
     void startAt(std::uint16_t pc, std::uint16_t sp = 0x4F00) {
         cpu.pc = pc;
         cpu.sp = sp;
-        debugger.refreshWindows();
+        refreshDebugWindows(*system);
     }
 
     // One frame step's worth of running, then the refresh that follows a stop.
     std::int32_t run(std::int32_t cycles = 2000) {
         const std::int32_t ran = cpu.execute(cycles);
-        debugger.refreshWindows();
+        refreshDebugWindows(*system);
         return ran;
     }
 

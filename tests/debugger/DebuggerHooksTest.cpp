@@ -1,5 +1,5 @@
 #include "DebuggerFixture.h"
-#include "debugger/Stepping.h"
+#include "system/Stepping.h"
 
 #include <gtest/gtest.h>
 
@@ -426,7 +426,7 @@ TEST_F(Fixture, RefreshTakesTheCpuRegisters) {
     cpu.sp = 0x4EF0;
     cpu.pc = 0x4321;
     cpu.cc = 0xD5;
-    debugger.refreshWindows();
+    refreshDebugWindows(*system);
     const RegisterSnapshot& s = debugger.snapshot;
     EXPECT_EQ(s.a, 0x12);
     EXPECT_EQ(s.b, 0x34);

@@ -1,6 +1,7 @@
 // Game controllers reduced to directions and fire, as the serial joystick on Port 2 and
 // as host codes the emulated-key bindings can name.
 
+#include "machine/DeviceHooks.h"
 #include "KeyboardRig.h"
 
 #include "input/Joystick.h"
@@ -107,7 +108,7 @@ TEST(SerialJoystick, Port2ReadsTheLastDirectionTestedAndFire) {
         rig.settings.connected = 2;
         rig.host.joysticks = c.joysticks;
         rig.keyboard.scanHost();
-        EXPECT_EQ(rig.keyboard.readPort2(0xFF), c.expected) << c.name;
+        EXPECT_EQ(readPort2(*rig.system, 0xFF), c.expected) << c.name;
     }
 }
 
@@ -118,7 +119,7 @@ TEST(SerialJoystick, IsIdleWhileQuickTypeTypes) {
     rig.keyboard.scanHost();
     rig.system->quickType.start("RUN\r");
     rig.keyboard.keyDown[keyflag::Shift] = 1;
-    EXPECT_EQ(rig.keyboard.readPort2(0x7F), 0x4D) << "0x4F with the keyboard's SHIFT bit";
+    EXPECT_EQ(readPort2(*rig.system, 0x7F), 0x4D) << "0x4F with the keyboard's SHIFT bit";
 }
 
 TEST(JoystickKeys, DirectionsAndButtonsPressTheirBindings) {

@@ -108,7 +108,7 @@ TEST(KeyboardPort2, CarriesSerialInputCassetteAndTheThreeModifierKeys) {
         rig.settings.connected = c.connected;
         rig.system->machine.memoryImage[0x03] = c.port2Image;
         for (int flag : c.flags) rig.keyboard.keyDown[static_cast<std::size_t>(flag)] = 1;
-        EXPECT_EQ(hexByte(rig.keyboard.readPort2(c.port1Data)), hexByte(c.expected)) << c.name;
+        EXPECT_EQ(hexByte(readPort2(*rig.system, c.port1Data)), hexByte(c.expected)) << c.name;
     }
 }
 
@@ -117,13 +117,13 @@ TEST(KeyboardPort2, ReadsWithP12LowPaceQuickType) {
     QuickType& quickType = rig.system->quickType;
     quickType.start("1");
     quickType.stallCount = 7;
-    for (int i = 0; i < 10; ++i) rig.keyboard.readPort2(0xFF);
+    for (int i = 0; i < 10; ++i) readPort2(*rig.system, 0xFF);
     EXPECT_EQ(quickType.stallCount, 7) << "no step without P12 low";
     EXPECT_TRUE(rig.flagsDown().empty());
 
-    rig.keyboard.readPort2(0xFB);
+    readPort2(*rig.system, 0xFB);
     EXPECT_EQ(quickType.stallCount, 0);
-    for (int i = 0; i < 4 && rig.flagsDown().empty(); ++i) rig.keyboard.readPort2(0xFB);
+    for (int i = 0; i < 4 && rig.flagsDown().empty(); ++i) readPort2(*rig.system, 0xFB);
     EXPECT_EQ(rig.flagsDown(), std::vector<int>{KeyboardRig::flagOf(33)}) << "QuickType pressed 1";
 }
 
@@ -142,6 +142,27 @@ TEST(KeyboardPort2, PeeksLeaveQuickTypeWhereItWas) {
     EXPECT_TRUE(rig.flagsDown().empty());
     rig.system->memory.readByte(0x0003);
     EXPECT_EQ(quickType.stepCalls, 1u);
+}
+
+// The map window reading the keyboard port sees the rows a CPU read would give, and the
+// stall watchdog of a typing QuickType does not count the look.
+TEST(KeyboardRows, PeeksLeaveQuickTypeWhereItWas) {
+    KeyboardRig rig;
+    loadRomImages(*rig.system);
+    hardReset(*rig.system);
+    QuickType& quickType = rig.system->quickType;
+    quickType.start("1");
+    quickType.stallCount = 5;
+    rig.keyboard.keyDown[static_cast<std::size_t>(KeyboardRig::flagOf(key::A))] = 1;
+    rig.system->machine.memoryImage[0x00] = 0xFF;
+    rig.system->machine.memoryImage[0x02] = 0x00;  // every column selected
+    for (std::uint16_t address : {std::uint16_t{0xBFFF}, std::uint16_t{0xBF00}}) {
+        const std::uint8_t peeked = rig.system->memory.peekByte(address);
+        EXPECT_EQ(hexByte(peeked), hexByte(rig.keyboard.readRows(0x00, 0xFF, address, false)));
+        EXPECT_NE(peeked, 0xFF) << "A pulls its row low";
+    }
+    EXPECT_EQ(quickType.stallCount, 5);
+    EXPECT_EQ(quickType.stepCalls, 0u);
 }
 
 // The same reads as the emulated program makes them, through the memory map.

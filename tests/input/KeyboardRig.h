@@ -4,7 +4,7 @@
 
 #include "input/KeyboardMatrix.h"
 #include "input/VirtualKeys.h"
-#include "machine/Emulator.h"
+#include "system/Emulator.h"
 #include "support/RecordingHost.h"
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 // keyboard the ROM's way, keeps the case bit and the semigraphic colour, and logs every
 // keystroke it sees at $4400 as a sensible code.
 
-#include "machine/Emulator.h"
+#include "system/Emulator.h"
 #include "support/RecordingHost.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 
 #include "input/QuickType.h"
 #include "machine/DeviceHooks.h"
-#include "machine/Emulator.h"
+#include "system/Emulator.h"
 #include "settings/IniProfile.h"
 #include "support/RecordingHost.h"
 #include "support/TempDirectory.h"

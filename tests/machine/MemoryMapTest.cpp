@@ -1,4 +1,4 @@
-#include "machine/Emulator.h"
+#include "system/Emulator.h"
 #include "support/RecordingHost.h"
 
 #include <gtest/gtest.h>

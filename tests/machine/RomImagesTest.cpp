@@ -1,5 +1,5 @@
 #include "BuiltinImages.h"
-#include "machine/Emulator.h"
+#include "system/Emulator.h"
 #include "support/RecordingHost.h"
 #include "support/TempDirectory.h"
 

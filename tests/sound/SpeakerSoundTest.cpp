@@ -1,5 +1,5 @@
 #include "host/HeadlessHost.h"
-#include "machine/Emulator.h"
+#include "system/Emulator.h"
 #include "sound/SpeakerSound.h"
 #include "support/RecordingHost.h"
 

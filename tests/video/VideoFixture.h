@@ -2,7 +2,7 @@
 // A fresh emulator with small, known character images (so pictures do not depend on the
 // built-in font) and helpers to poke video memory and read the picture back.
 
-#include "machine/Emulator.h"
+#include "system/Emulator.h"
 #include "support/RecordingHost.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "video/Presentation.h"
+#include "system/Presentation.h"
 
 #include "machine/DeviceHooks.h"
-#include "machine/Emulator.h"
+#include "system/Emulator.h"
 
 namespace quillon {
 

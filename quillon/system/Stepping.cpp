@@ -1,7 +1,7 @@
-#include "debugger/Stepping.h"
+#include "system/Stepping.h"
 
 #include "cpu/Disassembler6803.h"
-#include "machine/Emulator.h"
+#include "system/Emulator.h"
 #include "settings/ParseAddress.h"
 
 #include <cstdio>

@@ -1,9 +1,10 @@
-#include "machine/Emulator.h"
+#include "system/Emulator.h"
 
 #include "BuiltinImages.h"
 #include "machine/DeviceHooks.h"
 #include "settings/IniProfile.h"
 #include "settings/SettingsFile.h"
+#include "video/Screenshot.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -131,6 +132,16 @@ void hardReset(Emulator& system) {
 }
 
 void powerOn(Emulator& system) { hardReset(system); }
+
+void refreshDebugWindows(Emulator& system) {
+    RegisterSnapshot registers;
+    system.cpu.takeSnapshot(registers);
+    system.debugger.refreshWindows(registers);
+}
+
+bool takeScreenshot(Emulator& system) {
+    return takeScreenshot(system.video, system.settings, system.host.startDirectory(), system.settingsPath);
+}
 
 std::uint32_t cyclesSinceLastQuery(Machine& machine, std::uint32_t& delta) {
     delta = machine.cycleCounter - machine.lastCycleQuery;

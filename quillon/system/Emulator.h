@@ -9,12 +9,12 @@
 #include "input/Joystick.h"
 #include "input/KeyboardMatrix.h"
 #include "input/QuickType.h"
-#include "machine/FrameScheduler.h"
+#include "system/FrameScheduler.h"
 #include "machine/Machine.h"
 #include "machine/MemoryMap.h"
 #include "settings/Settings.h"
 #include "sound/SpeakerSound.h"
-#include "video/Presentation.h"
+#include "system/Presentation.h"
 #include "video/VideoRenderer.h"
 
 #include <functional>
@@ -31,15 +31,16 @@ struct Emulator {
     Settings settings;
     std::string settingsPath;  // every read and write of the settings file uses this
     Machine machine;
-    Debugger debugger{*this};
+    Debugger debugger{machine.memoryImage};
     MemoryMap memory{machine, debugger, *this};
     Cpu6803 cpu{memory, machine, debugger};
     VideoRenderer video{machine};
     SpeakerSound sound{settings, host};
     FrameScheduler scheduler{*this};
-    QuickType quickType{*this};
     Joysticks joysticks;
-    KeyboardMatrix keyboard{*this};  // after settings: it takes its model's tables at once
+    QuickType quickType{*this, machine, settings, host, keyboard, settingsPath};
+    // After settings: it takes its model's tables at once.
+    KeyboardMatrix keyboard{*this, machine, settings, host, joysticks, quickType};
     Presentation presentation;
 };
 
@@ -57,5 +58,11 @@ void resetPeripherals(Emulator& system);
 void softReset(Emulator& system);
 void hardReset(Emulator& system);
 void powerOn(Emulator& system);
+
+// Hands the processor's registers to the debugger and repaints its open windows.
+void refreshDebugWindows(Emulator& system);
+
+// The F11 screenshot of the picture as last rendered (see the video layer's writer).
+bool takeScreenshot(Emulator& system);
 
 }  // namespace quillon

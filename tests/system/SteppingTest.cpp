@@ -1,5 +1,5 @@
-#include "DebuggerFixture.h"
-#include "debugger/Stepping.h"
+#include "debugger/DebuggerFixture.h"
+#include "system/Stepping.h"
 
 #include <gtest/gtest.h>
 

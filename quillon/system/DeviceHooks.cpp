@@ -1,6 +1,7 @@
 #include "machine/DeviceHooks.h"
 
-#include "machine/Emulator.h"
+#include "machine/Port2.h"
+#include "system/Emulator.h"
 
 namespace quillon {
 
@@ -19,14 +20,48 @@ std::uint8_t readRows(Emulator& system, std::uint8_t port1Data, std::uint8_t por
     return system.keyboard.readRows(port1Data, port1Direction, address);
 }
 
-std::uint8_t readPort2(Emulator& system, std::uint8_t port1Data) { return system.keyboard.readPort2(port1Data); }
+std::uint8_t peekRows(Emulator& system, std::uint8_t port1Data, std::uint8_t port1Direction,
+                      std::uint16_t address) {
+    return system.keyboard.readRows(port1Data, port1Direction, address, false);
+}
+
+namespace {
+
+// Bits 0, 2 and 3 as the device chosen for the serial port drives them.
+std::uint8_t serialDeviceLines(Emulator& system) {
+    switch (system.settings.connected) {
+        case 1: return port2::printerReady;
+        case 2: {
+            // The serial joystick answers only while the program holds P20 low, and is
+            // left alone while QuickType owns the keys.
+            const bool polled = !(system.machine.memoryImage[0x03] & port2::serialOut);
+            if (polled && !system.quickType.isActive()) return serialJoystickLines(system.joysticks.portValue);
+            return port2::serialIdle;
+        }
+        default: return port2::serialIdle;
+    }
+}
+
+}  // namespace
+
+std::uint8_t readPort2(Emulator& system, std::uint8_t port1Data) {
+    const std::uint8_t serial = serialDeviceLines(system);
+    const std::uint8_t cassette = cassetteInputBit(system);
+    return composePort2(serial, system.keyboard.keyLineLow(port1Data), cassette);
+}
 
 std::uint8_t peekPort2(Emulator& system, std::uint8_t port1Data) {
-    return system.keyboard.readPort2(port1Data, false);
+    const std::uint8_t serial = serialDeviceLines(system);
+    const std::uint8_t cassette = peekCassetteInputBit(system);
+    return composePort2(serial, system.keyboard.keyLineLow(port1Data, false), cassette);
 }
 
 std::uint8_t cassetteInputBit(Emulator& system) {
-    return static_cast<std::uint8_t>(system.machine.memoryImage[0x03] & 0x10);
+    return static_cast<std::uint8_t>(system.machine.memoryImage[0x03] & port2::cassetteIn);
+}
+
+std::uint8_t peekCassetteInputBit(Emulator& system) {
+    return static_cast<std::uint8_t>(system.machine.memoryImage[0x03] & port2::cassetteIn);
 }
 
 void onPort2Write(Emulator&, std::uint8_t) {}

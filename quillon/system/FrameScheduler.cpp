@@ -1,7 +1,7 @@
-#include "machine/FrameScheduler.h"
+#include "system/FrameScheduler.h"
 
 #include "machine/DeviceHooks.h"
-#include "machine/Emulator.h"
+#include "system/Emulator.h"
 
 namespace quillon {
 
@@ -87,7 +87,7 @@ bool FrameScheduler::runFrameStep() {
         if (run) runFrame(startCycle, nowMs);
     }
     if (!redraw) return false;
-    system.debugger.refreshWindows();
+    refreshDebugWindows(system);
     return true;
 }
 
