@@ -153,7 +153,7 @@ int runHeadless(const CommandLine& line, std::ostream& out, std::ostream& errors
     startSound(*system);
     // Without a window to wait for, the machine powers on at once.
     powerOn(*system);
-    system->quickType.start(std::move(typed));
+    system->quickType.start(pressEnterAtLineEnds(typed));
     TypingWatch typing;
     typing.endsRun = (!line.quickTypePath.empty() || !line.typeText.empty()) && !line.frames && !line.seconds;
 

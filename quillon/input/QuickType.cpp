@@ -240,6 +240,16 @@ bool QuickType::prefixAllowed(PrefixGuard& guard, int maxRepeats) {
     return true;
 }
 
+std::string pressEnterAtLineEnds(std::string_view text) {
+    std::string typed;
+    typed.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool loneLineFeed = text[i] == '\n' && (i == 0 || text[i - 1] != '\r');
+        typed += loneLineFeed ? '\r' : text[i];
+    }
+    return typed;
+}
+
 void QuickType::releaseAll() { keyboard.clearKeys(); }
 
 void QuickType::typeFile() {
@@ -253,7 +263,7 @@ void QuickType::typeFile() {
         return;
     }
     if (text->empty()) return;
-    start(std::move(*text));
+    start(pressEnterAtLineEnds(*text));
     settings.quicktype = path;
     writeQuickTypeFileSetting(settings, settingsPath);
 }
@@ -263,7 +273,7 @@ void QuickType::paste() {
     std::string text = host.clipboardText();
     // The clipboard's text ends at its first zero byte.
     text.resize(std::min(text.size(), text.find('\0')));
-    start(std::move(text));
+    start(pressEnterAtLineEnds(text));
 }
 
 }  // namespace quillon

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace quillon {
 
@@ -24,6 +25,11 @@ inline constexpr std::uint16_t semigraphicColourAddress = 0x4282;
 // More keyboard reads than this without a step, while a script plays, and QuickType
 // gives up on the program.
 inline constexpr int quickTypeStallLimit = 8192;
+
+// Host text as the emulated keyboard should type it: a lone LF (Unix line ends, a newline
+// typed on a command line) becomes CR, the key that is ENTER; CR LF stays as it is (the LF
+// types nothing).
+std::string pressEnterAtLineEnds(std::string_view text);
 
 struct QuickType {
     QuickType(Emulator& hooksRef, const Machine& machineRef, Settings& settingsRef, HostServices& hostRef,

@@ -51,6 +51,40 @@ TEST(QuickTypeHeadless, QuickTypeFileIsTypedBeforeTheTypeText) {
     EXPECT_EQ(screenRow(run.output, 2), padded("RUN"));
 }
 
+TEST(QuickTypeLineEnds, LoneLineFeedsPressEnter) {
+    const struct {
+        std::string host;
+        std::string typed;
+    } cases[] = {
+        {"A\nB\n", "A\rB\r"},
+        {"A\r\nB\r\n", "A\r\nB\r\n"},
+        {"\nA", "\rA"},
+        {"A\rB", "A\rB"},
+        {"A\n\nB", "A\r\rB"},
+        {"A\r\n\nB", "A\r\n\rB"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(pressEnterAtLineEnds(c.host), c.typed) << c.host;
+}
+
+// A listing saved on Linux types line by line, exactly as the same listing with CR LF.
+TEST(QuickTypeHeadless, UnixAndDosLineEndsTypeTheSameScreen) {
+    testing::TempDirectory dir;
+    dir.writeText("unix.txt", "10 PRINT 1\n20 GOTO 10\nLIST\n");
+    dir.writeText("dos.txt", "10 PRINT 1\r\n20 GOTO 10\r\nLIST\r\n");
+    const std::string options = "--headless --fast --rom '" + testProgram("keylog") + "' --screen-text --quicktype ";
+    const auto unix = runQuillon(dir.path(), options + "unix.txt");
+    const auto dos = runQuillon(dir.path(), options + "dos.txt");
+    ASSERT_EQ(unix.status, 0) << unix.output;
+    EXPECT_EQ(unix.output, dos.output);
+    EXPECT_EQ(screenRow(unix.output, 1), padded("20 GOTO 10"));
+    EXPECT_EQ(screenRow(unix.output, 2), padded("LIST"));
+
+    // A real newline inside --type is ENTER too.
+    const auto typed = runQuillon(dir.path(), "--headless --fast --rom '" + testProgram("keylog") +
+                                                  "' --screen-text --type '10 PRINT 1\n20 GOTO 10\nLIST\n'");
+    EXPECT_EQ(typed.output, unix.output);
+}
+
 TEST(QuickTypeHeadless, UnreadableTextFileIsAnError) {
     testing::TempDirectory dir;
     const auto run = runQuillon(dir.path(), "--headless --fast --frames 5 --quicktype gone.txt");
