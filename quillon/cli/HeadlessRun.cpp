@@ -102,6 +102,16 @@ void runFrames(Emulator& system, HeadlessHost& host, std::uint64_t limit, Typing
     }
 }
 
+// The speaker writes its frames a few frames ahead of the play cursor. Play those out,
+// and leave out the silence the cursor crossed before the first frame, so that the
+// recording holds every frame, each sample at its emulated time.
+void finishSound(Emulator& system, HeadlessHost& host) {
+    if (!host.soundBuffer()) return;
+    const auto lead = static_cast<std::size_t>(soundLeadFrames) * static_cast<std::size_t>(system.sound.bytesPerFrame());
+    host.advanceSound(lead);
+    host.soundRecording().dropFront(lead);
+}
+
 bool writeOutputs(const CommandLine& line, Emulator& system, HeadlessHost& host, std::ostream& out,
                   std::ostream& errors) {
     bool ok = true;
@@ -166,6 +176,10 @@ int runHeadless(const CommandLine& line, std::ostream& out, std::ostream& errors
     if (typing.gaveUp)
         errors << "quillon: typing given up: the program read no keys for " << framesWithoutKeyReads << " frames\n";
 
+    finishSound(*system, host);
+    if (!line.audioOutPath.empty() && !system->settings.clickerflag)
+        errors << "quillon: the speaker is switched off in the settings (SOUND clickerflag=0): "
+               << line.audioOutPath << " holds no sound\n";
     if (!writeOutputs(line, *system, host, out, errors)) return 2;
     return typing.gaveUp ? 1 : 0;
 }

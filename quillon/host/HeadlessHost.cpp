@@ -64,6 +64,10 @@ void SoundRecording::append(const std::uint8_t* bytes, std::size_t count) {
     bytes_.insert(bytes_.end(), bytes, bytes + count);
 }
 
+void SoundRecording::dropFront(std::size_t count) {
+    bytes_.erase(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(std::min(count, bytes_.size())));
+}
+
 bool SoundRecording::writeWav(const std::string& path) const {
     // Whole samples only, and no more than the RIFF size field can count.
     const std::size_t limit = 0xFFFFFFFFu - 36u;

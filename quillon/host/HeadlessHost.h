@@ -21,6 +21,8 @@ public:
     void setKeeping(bool keeping) { keeping_ = keeping; }
     const std::vector<std::uint8_t>& bytes() const { return bytes_; }
     void clear() { bytes_.clear(); }
+    // Forgets the first `count` bytes (all of them when there are fewer).
+    void dropFront(std::size_t count);
     // Writes a PCM WAV file; a failed write leaves no half-written file. False when it
     // cannot be written.
     bool writeWav(const std::string& path) const;

@@ -35,12 +35,11 @@ TEST(HeadlessRun, AudioOutHoldsTheClicksWhereTheProgramMadeThem) {
         dir.path(), "--headless --fast --frames 10 --rom '" + program("clicker") + "' --audio-out clicks.wav");
     ASSERT_EQ(run.status, 0) << run.output;
     const auto samples = wavSamples(readBytes(dir.file("clicks.wav")));
-    // One frame is 735 samples; writing runs three frames ahead of playback, so the first
-    // frame's sound starts at sample 3 x 735. The toggles at cycles 5 and 6012 of the
-    // 14915-cycle frame fall on samples 0 and 296 of it; half volume halves the click.
-    const std::size_t frameStart = 3 * 735;
-    ASSERT_GE(samples.size(), 10u * 735u - 735u);
-    for (std::size_t i = 0; i < frameStart; ++i) ASSERT_EQ(samples[i], 0) << i;
+    // One frame is 735 samples, and the file holds exactly the ten frames run, from the
+    // first. The toggles at cycles 5 and 6012 of the 14915-cycle frame fall on samples 0
+    // and 296 of it; half volume halves the click.
+    const std::size_t frameStart = 0;
+    ASSERT_EQ(samples.size(), 10u * 735u);
     EXPECT_EQ(samples[frameStart], 2599 / 2);
     EXPECT_EQ(samples[frameStart + 59], 0);
     EXPECT_EQ(samples[frameStart + 60], 0);
@@ -48,6 +47,27 @@ TEST(HeadlessRun, AudioOutHoldsTheClicksWhereTheProgramMadeThem) {
     EXPECT_EQ(samples[frameStart + 296], -(2599 / 2));
     EXPECT_EQ(samples[frameStart + 297], -(8548 / 2));
     for (std::size_t i = frameStart + 356; i < samples.size(); ++i) ASSERT_EQ(samples[i], 0) << i;
+}
+
+// The frames written ahead of the play cursor reach the file too.
+TEST(HeadlessRun, AudioOutOfOneFrameHoldsItsClick) {
+    testing::TempDirectory dir;
+    const auto run = testing::runQuillon(
+        dir.path(), "--headless --fast --frames 1 --rom '" + program("clicker") + "' --audio-out one.wav");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto samples = wavSamples(readBytes(dir.file("one.wav")));
+    ASSERT_EQ(samples.size(), 735u);
+    EXPECT_EQ(samples[0], 2599 / 2);
+    EXPECT_EQ(samples[296], -(2599 / 2));
+}
+
+TEST(HeadlessRun, AudioOutWithTheSpeakerOffSaysSo) {
+    testing::TempDirectory dir;
+    dir.writeText("quiet.ini", "[SOUND]\r\nclickerflag=0\r\n");
+    const auto run = testing::runQuillon(dir.path(), "--headless --fast --frames 2 --ini quiet.ini --rom '" +
+                                                         program("clicker") + "' --audio-out quiet.wav");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.output.find("speaker is switched off"), std::string::npos) << run.output;
 }
 
 TEST(HeadlessRun, ScreenTextShowsNormalInverseAndSemigraphicCodes) {
