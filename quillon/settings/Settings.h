@@ -24,6 +24,12 @@ using Palette = std::array<Colour, paletteSize>;
 // The MC6847 colours as shipped; index meanings are the video renderer's.
 Palette defaultPalette();
 
+// Ceilings where the file gives no maximum: a custom frame part of more than about a
+// second of emulated time, or a printer line wider than this, is a typing slip, and larger
+// values would overflow the sums made of them.
+constexpr int maxCustomFrameCycles = 1'000'000;
+constexpr int maxPrinterWidth = 9999;
+
 struct Settings {
     // SYSTEM
     bool IsAlice = false;

@@ -131,7 +131,7 @@ void readSettingsAfterRoms(Settings& s, const IniDocument& file) {
     s.connected = readNumber(file, "PRINTER", "connected", 1, 0, 2);
     s.autolinefeedflag = readFlag(file, "PRINTER", "autolinefeedflag", s.autolinefeedflag);
     s.fixedwidthflag = readFlag(file, "PRINTER", "fixedwidthflag", s.fixedwidthflag);
-    s.width = readNumber(file, "PRINTER", "width", s.width);
+    s.width = readNumber(file, "PRINTER", "width", s.width, 1, maxPrinterWidth);
     s.filename = readText(file, "PRINTER", "filename", s.filename);
 
     s.emulatedflag = readFlag(file, "KEYBOARD", "emulatedflag", s.emulatedflag);
@@ -176,8 +176,8 @@ void readSettingsAfterRoms(Settings& s, const IniDocument& file) {
     s.cpuspeedopt = readNumber(file, "SPEED", "cpuspeedopt", 0, 0, 3);
     s.ntscmultiplierpct = readNumber(file, "SPEED", "ntscmultiplierpct", s.ntscmultiplierpct, 1, 1000);
     s.palmultiplierpct = readNumber(file, "SPEED", "palmultiplierpct", s.palmultiplierpct, 1, 1000);
-    s.activescancust = readNumber(file, "SPEED", "activescancust", s.activescancust, 24);
-    s.vblankcust = readNumber(file, "SPEED", "vblankcust", s.vblankcust, 24);
+    s.activescancust = readNumber(file, "SPEED", "activescancust", s.activescancust, 24, maxCustomFrameCycles);
+    s.vblankcust = readNumber(file, "SPEED", "vblankcust", s.vblankcust, 24, maxCustomFrameCycles);
     s.fpscust = readNumber(file, "SPEED", "fpscust", s.fpscust, 1, 600);
     s.usevideoupdatepsflag = readFlag(file, "SPEED", "usevideoupdatepsflag", s.usevideoupdatepsflag);
     s.videoupdatesps = readNumber(file, "SPEED", "videoupdatesps", s.videoupdatesps, 1, 600);

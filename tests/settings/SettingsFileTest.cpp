@@ -63,7 +63,8 @@ TEST(SettingsNumbers, AreClampedToTheirRanges) {
         {"SPEED", "videoupdatesps", "0", &Settings::videoupdatesps, 1},
         {"SPEED", "activescancust", "10", &Settings::activescancust, 24},
         {"SPEED", "activescancust", "100000", &Settings::activescancust, 100000},
-        {"SPEED", "activescancust", "99999999999999999999", &Settings::activescancust, INT_MAX},
+        {"SPEED", "activescancust", "99999999999999999999", &Settings::activescancust, 1'000'000},
+        {"SPEED", "vblankcust", "2147483647", &Settings::vblankcust, 1'000'000},
         {"SPEED", "vblankcust", "-99999999999999999999", &Settings::vblankcust, 24},
         {"SPEED", "ntscmultiplierpct", "0", &Settings::ntscmultiplierpct, 1},
         {"SPEED", "palmultiplierpct", "1001", &Settings::palmultiplierpct, 1000},
@@ -79,8 +80,9 @@ TEST(SettingsNumbers, AreClampedToTheirRanges) {
         {"QUICKTYPE", "qtkeyupdurationreturn", "-5", &Settings::qtkeyupdurationreturn, 0},
         {"MEMORY", "expandertype", "3", &Settings::expandertype, 2},
         {"PRINTER", "connected", "-1", &Settings::connected, 0},
-        {"PRINTER", "width", "99999999999999999999", &Settings::width, INT_MAX},
-        {"PRINTER", "width", "-3", &Settings::width, -3},
+        {"PRINTER", "width", "99999999999999999999", &Settings::width, 9999},
+        {"PRINTER", "width", "-3", &Settings::width, 1},
+        {"PRINTER", "width", "0", &Settings::width, 1},
     };
     for (const Case& c : cases) {
         const std::string text = "["s + c.section + "]\r\n" + c.key + "=" + c.value + "\r\n";
