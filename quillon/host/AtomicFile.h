@@ -1,6 +1,8 @@
 #pragma once
-// Writing a whole file so that a crash or a full disk never leaves it half-written:
-// the bytes go to a temporary file in the same folder, which then replaces the target.
+// Writing a whole file so that a crash or a full disk never leaves it half-written: the
+// bytes go to a new temporary file in the same folder, reach the disk, and then the
+// temporary replaces the target. A symbolic link is kept (the file it names is
+// replaced) and so are the replaced file's permissions.
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 #include "settings/IniProfile.h"
 
-#include <cerrno>
-#include <chrono>
+#include "host/AtomicFile.h"
+
 #include <climits>
 #include <cstdint>
 #include <filesystem>
@@ -10,9 +10,6 @@
 #include <system_error>
 #include <utility>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace quillon {
 
@@ -43,30 +40,6 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 // A value written with a line break in it would turn its tail into lines of its own.
 std::string_view firstLineOf(std::string_view value) {
     return value.substr(0, value.find_first_of("\r\n"));
-}
-
-std::filesystem::path followLinks(std::filesystem::path target) {
-    // Replacing a link by renaming over it would cut the link; write where it points.
-    for (int hop = 0; hop < 16; ++hop) {
-        std::error_code error;
-        if (!std::filesystem::is_symlink(target, error)) break;
-        std::filesystem::path next = std::filesystem::read_symlink(target, error);
-        if (error) break;
-        target = next.is_absolute() ? next : target.parent_path() / next;
-    }
-    return target;
-}
-
-bool writeAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t written = ::write(fd, data.data(), data.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
 }
 
 }  // namespace
@@ -232,34 +205,7 @@ std::string IniDocument::text() const {
 }
 
 bool IniDocument::save(const std::string& path) const {
-    if (!readable_ || path.empty()) return false;
-    const std::filesystem::path target = followLinks(path);
-    if (target.filename().empty()) return false;
-    std::filesystem::path folder = target.parent_path();
-    if (folder.empty()) folder = ".";
-
-    const auto seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-                      (static_cast<std::uint64_t>(::getpid()) << 32);
-    std::string temporary;
-    int fd = -1;
-    for (std::uint64_t attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        temporary = (folder / ("." + target.filename().string() + ".tmp" + std::to_string(seed + attempt))).string();
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) return false;
-    }
-    if (fd < 0) return false;
-
-    // The replacement keeps the permissions of the file it replaces.
-    struct stat existing {};
-    if (::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
-        (void)::fchmod(fd, existing.st_mode & 07777);
-
-    bool ok = writeAll(fd, text());
-    ok = (::fsync(fd) == 0) && ok;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
-    if (!ok) ::unlink(temporary.c_str());
-    return ok;
+    return readable_ && writeFileAtomically(path, text());
 }
 
 }  // namespace quillon

@@ -25,9 +25,7 @@ struct FrameScheduler {
     std::int64_t counterFrequency = 0;
     std::int64_t framePeriodTicks = 0;
     std::int64_t nextFrameDeadline = 0;
-    std::uint32_t lastRunMs = 0;
     std::int64_t nextVideoDeadline = 0;
-    std::uint32_t nextVideoMs = 0;
     std::int32_t activeScanCycles = 0;
     std::int32_t blankCycles = 0;
     std::int32_t framesPerSecond = 60;
