@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config make
-  qt6-base-dev libsdl2-dev
+  qt6-base-dev libsdl2-dev libsndfile1-dev
   dasm
   libgtest-dev libgmock-dev googletest
   libbenchmark-dev

@@ -67,6 +67,6 @@ void stopQuickType(Emulator& system);
 void stopCassettePlayback(Emulator& system);
 void stopCassetteRecording(Emulator& system);
 void closePrinter(Emulator& system);
-void freeWavCassette(Emulator& system);
+void freeCassetteImage(Emulator& system);
 
 }  // namespace quillon

@@ -56,13 +56,9 @@ std::uint8_t peekPort2(Emulator& system, std::uint8_t port1Data) {
     return composePort2(serial, system.keyboard.keyLineLow(port1Data, false), cassette);
 }
 
-std::uint8_t cassetteInputBit(Emulator& system) {
-    return static_cast<std::uint8_t>(system.machine.memoryImage[0x03] & port2::cassetteIn);
-}
+std::uint8_t cassetteInputBit(Emulator& system) { return system.cassette.updateInput(); }
 
-std::uint8_t peekCassetteInputBit(Emulator& system) {
-    return static_cast<std::uint8_t>(system.machine.memoryImage[0x03] & port2::cassetteIn);
-}
+std::uint8_t peekCassetteInputBit(Emulator& system) { return system.cassette.peekInput(); }
 
 void onPort2Write(Emulator&, std::uint8_t) {}
 
@@ -76,14 +72,18 @@ void debuggerCheckWrite(Emulator& system, std::uint16_t address, std::uint8_t va
     system.debugger.checkWrite(address, value, writeClass);
 }
 
-bool offerTrapFetch(Emulator&, std::uint16_t, std::uint8_t&) { return false; }
+bool offerTrapFetch(Emulator& system, std::uint16_t address, std::uint8_t& opcode) {
+    return system.cassette.trapFetch(address, opcode);
+}
 
-void switchOffWavCasLogger(Emulator&) {}
+void switchOffWavCasLogger(Emulator& system) { system.cassette.switchOffLogger(); }
 
 void markStarted(Emulator& system) { system.scheduler.markStarted(); }
 
-bool fileActivityInProgress(const Emulator& system) { return system.quickType.isActive(); }
-bool cassettePlaying(const Emulator&) { return false; }
+bool fileActivityInProgress(const Emulator& system) {
+    return system.quickType.isActive() || system.cassetteActivity.bits != 0;
+}
+bool cassettePlaying(const Emulator& system) { return system.cassette.isPlaying(); }
 bool scriptPlaying(const Emulator&) { return false; }
 void presentScreenNow(Emulator&) {}
 void soundFrameStart(Emulator& system, std::uint32_t frameStartCycle, std::int32_t cyclesPerFrame) {
@@ -92,14 +92,14 @@ void soundFrameStart(Emulator& system, std::uint32_t frameStartCycle, std::int32
 void soundFrameEnd(Emulator& system) { system.sound.soundFrameEnd(); }
 void soundSuspend(Emulator& system) { system.sound.soundSuspend(); }
 void scanHost(Emulator& system) { system.keyboard.scanHost(); }
-void cassetteIdleCheck(Emulator&) {}
+void cassetteIdleCheck(Emulator& system) { system.cassette.frameIdleCheck(); }
 void printerIdleCheck(Emulator&) {}
 void scriptFrameStep(Emulator&) {}
 
 void stopQuickType(Emulator& system) { system.quickType.stop(); }
-void stopCassettePlayback(Emulator&) {}
+void stopCassettePlayback(Emulator& system) { system.cassette.stopPlayback(); }
 void stopCassetteRecording(Emulator&) {}
 void closePrinter(Emulator&) {}
-void freeWavCassette(Emulator&) {}
+void freeCassetteImage(Emulator& system) { system.cassette.freeImage(); }
 
 }  // namespace quillon

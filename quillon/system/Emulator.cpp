@@ -115,7 +115,7 @@ void resetPeripherals(Emulator& system) {
     stopCassettePlayback(system);
     stopCassetteRecording(system);
     closePrinter(system);
-    freeWavCassette(system);
+    freeCassetteImage(system);
 }
 
 void softReset(Emulator& system) {

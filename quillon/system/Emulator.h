@@ -3,6 +3,8 @@
 // reference at construction. There are no globals; tests build a fresh one, and two can
 // live side by side. It is large (the memory tables), so make it on the heap.
 
+#include "cassette/CassetteActivity.h"
+#include "cassette/CassetteDeck.h"
 #include "cpu/Cpu6803.h"
 #include "debugger/Debugger.h"
 #include "host/HostServices.h"
@@ -42,6 +44,8 @@ struct Emulator {
     // After settings: it takes its model's tables at once.
     KeyboardMatrix keyboard{*this, machine, settings, host, joysticks, quickType};
     Presentation presentation;
+    CassetteActivity cassetteActivity;
+    CassetteDeck cassette{machine, cpu, settings, host, cassetteActivity, settingsPath};
 };
 
 // Finds the settings file (MC10.INI, or `iniOverride` when given) and reads every

@@ -1,0 +1,340 @@
+#include "cassette/CassetteDeck.h"
+
+#include "cassette/CassetteImage.h"
+#include "cpu/Cpu6803.h"
+#include "host/HostServices.h"
+#include "machine/Machine.h"
+#include "machine/Port2.h"
+#include "settings/ChooseFile.h"
+#include "settings/Settings.h"
+#include "settings/SettingsFile.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <iterator>
+#include <optional>
+
+namespace quillon {
+
+namespace {
+
+constexpr std::uint16_t port2DataRegister = 0x03;
+
+// Gap after each part of a file, by gap state: the low half of the byte's last bit is
+// stretched to this many cycles.
+constexpr std::uint32_t gapCycles[4] = {690, 10000, 3605, 2893};
+
+bool hasWavExtension(const std::string& path) {
+    std::string extension = std::filesystem::path(path).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return extension == ".WAV";
+}
+
+// The WAV's path without its extension, then "_T.CAS": where the logger writes.
+std::string logNameFor(const std::string& wavPath) {
+    const std::size_t dot = wavPath.rfind('.');
+    return wavPath.substr(0, dot) + "_T" + ".CAS";
+}
+
+std::optional<std::vector<std::uint8_t>> readRawFile(const std::string& path) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return bytes;
+}
+
+}  // namespace
+
+std::uint32_t CassetteDeck::now() const { return machine.cycleCounter; }
+
+void CassetteDeck::setInputLevel(bool high) {
+    std::uint8_t& port2 = machine.memoryImage[port2DataRegister];
+    port2 = static_cast<std::uint8_t>(high ? port2 | port2::cassetteIn : port2 & ~port2::cassetteIn);
+}
+
+std::uint8_t CassetteDeck::peekInput() const {
+    return static_cast<std::uint8_t>(machine.memoryImage[port2DataRegister] & port2::cassetteIn);
+}
+
+// ---------------------------------------------------------------------------------------
+// Mounting.
+
+bool CassetteDeck::openImage(const std::string& path) {
+    auto bytes = readRawFile(path);
+    if (!bytes) return false;
+    stopPlayback();
+    freeImage();
+    if (hasWavExtension(path)) {
+        const std::string problem = wav.open(path);
+        if (!problem.empty()) {
+            host.messageBox(settings.IsAlice ? "Alice" : "MC-10", problem);
+            return false;
+        }
+        logName = logNameFor(path);
+        wavSource = true;
+        playing = true;
+        started = false;
+        activity.bits |= activity::playing;
+        lastActivity = now();
+        return true;
+    }
+    if (bytes->empty()) return false;
+    rawImage = std::move(*bytes);
+    if (!parseImage(-1)) {
+        freeImage();
+        host.messageBox(badImageCaption, badImageText);
+        return false;
+    }
+    return parseImage(0);
+}
+
+void CassetteDeck::chooseAndOpen(bool quickTypeActive) {
+    if (playing || quickTypeActive) return;
+    std::string path = settings.cassette;
+    const std::string filter = "Cassette (C10 WAV CAS K7) (*.c10 *.wav *.cas *.k7);;All Files (*.*) (*)";
+    if (!chooseFile(host, path, filter, "c10", 0)) return;
+    if (!openImage(path)) return;
+    settings.cassette = path;
+    writeCassetteFileSetting(settings, settingsPath);
+}
+
+// Returns false when the image is malformed (the raw image is then freed); a walk that
+// builds the target file's stream mounts it.
+bool CassetteDeck::parseImage(int target) {
+    ImageWalk walk = walkImage(rawImage, target);
+    if (walk.failed) {
+        rawImage.clear();
+        return false;
+    }
+    imageFileCount = walk.fileCount;
+    if (walk.streamBuilt) {
+        stopPlayback();
+        stream = std::move(walk.stream);
+        streamPos = 0;
+        mountedFile = target;
+        playing = true;
+        started = false;
+        activity.bits |= activity::playing;
+        lastActivity = now();
+    }
+    return true;
+}
+
+void CassetteDeck::stopPlayback() {
+    playing = false;
+    started = false;
+    stream.clear();
+    streamPos = 0;
+    if (wav.isOpen()) wav.close();
+    wavSource = false;
+    closeLog();
+    logName.clear();
+    activity.bits &= static_cast<std::uint8_t>(~activity::playing);
+    setInputLevel(false);
+}
+
+void CassetteDeck::freeImage() {
+    rawImage.clear();
+    rawImage.shrink_to_fit();
+    imageFileCount = 0;
+    mountedFile = 0;
+}
+
+void CassetteDeck::frameIdleCheck() {
+    if ((activity.bits & activity::playing) && now() - lastActivity > cassetteIdleCycles) stopPlayback();
+}
+
+// ---------------------------------------------------------------------------------------
+// Bit-level playback.
+
+void CassetteDeck::startPlayback() {
+    setInputLevel(true);
+    lowPhase = false;
+    streamPos = 0;
+    bitIndex = 0;
+    currentByte = stream.empty() ? 0 : stream[0];
+    currentBit = currentByte & 1;
+    gapState = 0;
+    bytesSinceGap = 0;
+    bytesToGap = leaderLength;
+    startedAt = now();
+    nextEdgeAt = startedAt + highHalfCycles[currentBit];
+    started = true;
+}
+
+std::uint8_t CassetteDeck::updateInput() {
+    if (!playing) return peekInput();
+    lastActivity = now();
+    if (!started) {
+        startPlayback();
+        return peekInput();
+    }
+    if (wavSource) {
+        bool ended = false;
+        const bool high = wav.levelAt(now() - startedAt, ended);
+        if (ended)
+            stopPlayback();
+        else
+            setInputLevel(high);
+        return peekInput();
+    }
+    if (now() < nextEdgeAt) return peekInput();
+    // One edge per read: a late read stretches the wave rather than skipping edges.
+    if (!lowPhase) {
+        setInputLevel(false);
+        lowPhase = true;
+        halfDuration = bitIndex == 7 ? lastLowHalfCycles[currentBit] : lowHalfCycles[currentBit];
+        if (++bitIndex < 8) {
+            currentByte = static_cast<std::uint8_t>(currentByte >> 1);
+            currentBit = currentByte & 1;
+        } else {
+            nextByte();
+        }
+    } else {
+        setInputLevel(true);
+        lowPhase = false;
+        halfDuration = highHalfCycles[currentBit];
+    }
+    nextEdgeAt = now() + halfDuration;
+    return peekInput();
+}
+
+void CassetteDeck::nextByte() {
+    bitIndex = 0;
+    ++streamPos;
+    if (streamPos < stream.size()) {
+        lastActivity = now();
+        currentByte = stream[streamPos];
+        currentBit = currentByte & 1;
+    } else {
+        stopPlayback();
+    }
+    if (++bytesSinceGap == bytesToGap) {
+        bytesToGap = 0;
+        bytesSinceGap = 0;
+        takeGap();
+    }
+}
+
+// The length byte of the block starting at streamPos, plus its six framing bytes; -1 when
+// the stream does not reach it.
+int CassetteDeck::nextBlockSize() const {
+    const std::size_t lengthAt = streamPos + 3;
+    return lengthAt < stream.size() ? stream[lengthAt] + 6 : -1;
+}
+
+void CassetteDeck::takeGap() {
+    const int state = std::clamp(gapState, 0, 3);
+    halfDuration = gapCycles[state];
+    if (state == 1) {
+        bytesToGap = leaderLength;
+        gapState = 2;
+        return;
+    }
+    const int size = nextBlockSize();
+    if (size > 0) bytesToGap = size;
+    gapState = state == 0 ? 1 : 3;
+}
+
+// ---------------------------------------------------------------------------------------
+// The fast I/O traps.
+
+bool CassetteDeck::skipToSync() {
+    if (!started) updateInput();
+    while (currentByte == leaderByte && !stream.empty()) nextByte();
+    if (currentByte != syncByte) return false;
+    nextByte();
+    return true;
+}
+
+// The ROM looks for the next block: keep reading this file, or mount the image's next.
+bool CassetteDeck::advanceFile() {
+    if (!stream.empty()) {
+        if (remainingBytes() >= 5) return true;
+        stopPlayback();
+    }
+    if (!rawImage.empty()) {
+        const bool more = mountedFile < imageFileCount - 1;
+        const bool mounted = more && parseImage(mountedFile + 1) && !stream.empty();
+        if (!mounted || mountedFile >= imageFileCount - 1) freeImage();
+    }
+    return !stream.empty();
+}
+
+bool CassetteDeck::trapFetch(std::uint16_t address, std::uint8_t& opcode) {
+    const bool streamMounted = !stream.empty();
+    switch (address) {
+        case trapaddress::findLeader:
+            ff4eSeen = true;
+            if (!advanceFile()) return false;
+            opcode = opcodeRts;
+            return true;
+        case trapaddress::leaderCount:
+            leaderCount = ff4eSeen ? 192 : 0;
+            ff4eSeen = false;
+            return false;
+        case trapaddress::syncLoop:
+            ++leaderCount;
+            if (!streamMounted) return false;
+            skipToSync();
+            opcode = opcodeNop;
+            return true;
+        case trapaddress::blockEnd:
+            if (logFile.is_open()) logFile.put(static_cast<char>(leaderByte));
+            return false;
+        case trapaddress::readByte:
+            if (!streamMounted) return false;
+            cpu.setRegister(reg::A, currentByte);
+            nextByte();
+            opcode = opcodeRts;
+            return true;
+        case trapaddress::readByteEnd:
+            logBlockByte();
+            opcode = opcodeRts;
+            return true;
+        default:
+            if (address > trapaddress::syncLoop && address <= trapaddress::syncLoopEnd && streamMounted) {
+                opcode = opcodeNop;
+                return true;
+            }
+            return false;
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// WAV->CAS logger.
+
+void CassetteDeck::toggleLogger() {
+    if (!machine.romHacksActive) return;
+    logEnabled = !logEnabled;
+}
+
+void CassetteDeck::switchOffLogger() { logEnabled = false; }
+
+// At the byte reader's RTS: the byte the ROM has just read is in A.
+void CassetteDeck::logBlockByte() {
+    if (!logFile.is_open()) {
+        if (!logEnabled || logName.empty()) return;
+        logFile.open(logName, std::ios::binary | std::ios::trunc);
+        logName.clear();
+        if (!logFile.is_open()) return;
+    }
+    if (leaderCount != 0) {
+        const int leaderBytes = (leaderCount + 7) / 8 - 1;
+        for (int i = 0; i < leaderBytes; ++i) logFile.put(static_cast<char>(leaderByte));
+        logFile.put(static_cast<char>(syncByte));
+        leaderCount = 0;
+    }
+    logFile.put(static_cast<char>(cpu.getRegister(reg::A)));
+}
+
+void CassetteDeck::closeLog() {
+    if (logFile.is_open()) logFile.close();
+}
+
+}  // namespace quillon

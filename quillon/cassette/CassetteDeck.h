@@ -1,0 +1,128 @@
+#pragma once
+// The cassette player. It turns a tape image into the square wave the ROM reads on Port 2
+// bit 4, timed in processor cycles, so that the ROM's own loaders read it bit by bit; or
+// it plays a WAV recording of a real tape. With the built-in ROM and its fast I/O option,
+// traps at the ROM's cassette routines hand over whole bytes instead, and step through
+// the files of an image; a WAV played that way can be logged as an image (WAV->CAS).
+
+#include "cassette/CassetteActivity.h"
+#include "cassette/WavTape.h"
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace quillon {
+
+struct Cpu6803;
+struct HostServices;
+struct Machine;
+struct Settings;
+
+// The ROM addresses whose opcode fetches the fast I/O option intercepts.
+namespace trapaddress {
+constexpr std::uint16_t leaderCount = 0xFEC4;    // block reader: CLRA before the sync loop
+constexpr std::uint16_t syncLoop = 0xFEC5;       // the bit loop that waits for $3C
+constexpr std::uint16_t syncLoopEnd = 0xFECB;
+constexpr std::uint16_t blockEnd = 0xFF13;       // the block reader's RTS
+constexpr std::uint16_t readByte = 0xFF14;       // the byte reader's entry
+constexpr std::uint16_t readByteEnd = 0xFF21;    // the byte reader's RTS
+constexpr std::uint16_t findLeader = 0xFF4E;     // sync to the leader, before each block
+}  // namespace trapaddress
+
+constexpr std::uint8_t opcodeRts = 0x39;
+constexpr std::uint8_t opcodeNop = 0x01;
+
+// Half periods of the cassette wave in cycles, by bit value; bit 7's low half is longer.
+constexpr std::uint32_t highHalfCycles[2] = {389, 197};
+constexpr std::uint32_t lowHalfCycles[2] = {421, 229};
+constexpr std::uint32_t lastLowHalfCycles[2] = {473, 281};
+// Playback and the log stop when the program has not read the tape for this long.
+constexpr std::uint32_t cassetteIdleCycles = 890000;
+
+inline constexpr const char* badImageText = "This does not appear to be a good\n CAS/C10/K7 file";
+inline constexpr const char* badImageCaption = "ZUVIV32";
+
+struct CassetteDeck {
+    CassetteDeck(Machine& machineRef, Cpu6803& cpuRef, Settings& settingsRef, HostServices& hostRef,
+                 CassetteActivity& activityRef, const std::string& settingsPathRef)
+        : machine(machineRef), cpu(cpuRef), settings(settingsRef), host(hostRef), activity(activityRef),
+          settingsPath(settingsPathRef) {}
+    CassetteDeck(const CassetteDeck&) = delete;
+    CassetteDeck& operator=(const CassetteDeck&) = delete;
+
+    Machine& machine;
+    Cpu6803& cpu;
+    Settings& settings;
+    HostServices& host;
+    CassetteActivity& activity;
+    const std::string& settingsPath;
+
+    // The image as read, and what the last walk found.
+    std::vector<std::uint8_t> rawImage;
+    int imageFileCount = 0;
+    int mountedFile = 0;
+    // The mounted file in normal form; empty when none is mounted.
+    std::vector<std::uint8_t> stream;
+    std::size_t streamPos = 0;
+
+    bool playing = false;
+    bool started = false;
+    std::uint32_t startedAt = 0;
+    std::uint8_t currentByte = 0;
+    std::uint8_t currentBit = 0;
+    int bitIndex = 0;
+    bool lowPhase = false;
+    std::uint32_t nextEdgeAt = 0;
+    std::uint32_t halfDuration = 0;
+    int gapState = 0;
+    int bytesToGap = 0;
+    int bytesSinceGap = 0;
+    std::uint32_t lastActivity = 0;
+
+    WavTape wav;
+    bool wavSource = false;
+    // WAV->CAS logger.
+    bool logEnabled = false;
+    std::string logName;
+    std::ofstream logFile;
+    int leaderCount = 0;
+    bool ff4eSeen = false;
+
+    // Mounts the image or WAV at `path`; false (after any message) when it cannot play.
+    bool openImage(const std::string& path);
+    // "Play Cassette File...": the chooser, then openImage; remembers the path.
+    void chooseAndOpen(bool quickTypeActive);
+    // A processor read of Port 2: advances playback and returns the input bit (0 or $10).
+    std::uint8_t updateInput();
+    // The input bit as it stands, for the debugger's look.
+    std::uint8_t peekInput() const;
+    void frameIdleCheck();
+    void stopPlayback();
+    void freeImage();
+    bool isPlaying() const { return playing; }
+    // "WAV->CAS logger": only while the fast I/O option is active.
+    void toggleLogger();
+    void switchOffLogger();
+
+    // An opcode fetch at a trap address while the fast I/O option is active: true and
+    // `opcode` set when the deck answers instead of the ROM.
+    bool trapFetch(std::uint16_t address, std::uint8_t& opcode);
+
+private:
+    std::uint32_t now() const;
+    bool parseImage(int target);
+    void setInputLevel(bool high);
+    void startPlayback();
+    void nextByte();
+    void takeGap();
+    int nextBlockSize() const;
+    bool skipToSync();
+    std::size_t remainingBytes() const { return stream.size() - std::min(streamPos, stream.size()); }
+    bool advanceFile();
+    void logBlockByte();
+    void closeLog();
+};
+
+}  // namespace quillon

@@ -1,0 +1,82 @@
+#include "cassette/WavTape.h"
+
+#include <sndfile.h>
+
+namespace quillon {
+
+namespace {
+
+constexpr std::int64_t cpuCyclesPerSecond = 894900;
+constexpr std::size_t framesPerRead = 4096;
+
+bool isWaveContainer(int format) {
+    const int major = format & SF_FORMAT_TYPEMASK;
+    return major == SF_FORMAT_WAV || major == SF_FORMAT_WAVEX || major == SF_FORMAT_RF64;
+}
+
+}  // namespace
+
+std::string WavTape::open(const std::string& path) {
+    close();
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (!file) {
+        // libsndfile opens what it recognises; anything else is no WAV we can play.
+        const int error = sf_error(nullptr);
+        return error == SF_ERR_UNRECOGNISED_FORMAT ? wavWrongFormatText : wavCannotReadText;
+    }
+    if (!isWaveContainer(info.format) || info.channels < 1 || info.frames < 1 || info.samplerate < 1) {
+        sf_close(file);
+        return wavWrongFormatText;
+    }
+    file_ = file;
+    sampleRate_ = info.samplerate;
+    channels_ = info.channels;
+    frames_ = info.frames;
+    framesRead_ = 0;
+    currentLevel_ = 0;
+    buffer_.assign(framesPerRead * static_cast<std::size_t>(channels_), 0.0f);
+    bufferFrames_ = bufferPos_ = 0;
+    return {};
+}
+
+void WavTape::close() {
+    if (file_) sf_close(file_);
+    file_ = nullptr;
+    currentLevel_ = 0;
+}
+
+bool WavTape::nextFrame(bool& ended) {
+    if (bufferPos_ == bufferFrames_) {
+        const sf_count_t got = sf_readf_float(file_, buffer_.data(), static_cast<sf_count_t>(framesPerRead));
+        if (got <= 0) {
+            ended = true;
+            return false;
+        }
+        bufferFrames_ = static_cast<std::size_t>(got);
+        bufferPos_ = 0;
+    }
+    // Normalised samples: the silent midpoint (an 8-bit $80) is exactly 0.
+    const float* frame = buffer_.data() + bufferPos_ * static_cast<std::size_t>(channels_);
+    double mixed = 0;
+    for (int channel = 0; channel < channels_; ++channel) mixed += frame[channel];
+    currentLevel_ = mixed;
+    ++bufferPos_;
+    return true;
+}
+
+bool WavTape::levelAt(std::uint32_t elapsedCycles, bool& ended) {
+    ended = false;
+    const std::int64_t target = static_cast<std::int64_t>(sampleRate_) * elapsedCycles / cpuCyclesPerSecond;
+    while (file_ && framesRead_ < target) {
+        const bool got = nextFrame(ended);
+        ++framesRead_;
+        if (!got || framesRead_ >= frames_) {
+            ended = true;
+            close();
+        }
+    }
+    return !ended && currentLevel_ > 0;
+}
+
+}  // namespace quillon
