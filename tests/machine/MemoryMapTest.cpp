@@ -195,7 +195,7 @@ TEST(MemoryMap, Port1DataReadsBackAndPort2WritesAreNotStored) {
 TEST(MemoryMap, OpcodeFetchesAndPeeksSeeWhatReadsSee) {
     MachineFixture fixture(Config::Standard);
     ASSERT_TRUE(fixture.system->machine.romHacksActive);
-    for (unsigned address : {0xFEC4u, 0xFF4Eu, 0xFF21u, 0xE000u, 0x4000u, 0x1234u, 0xBFFFu}) {
+    for (unsigned address : {0xFEC4u, 0xFF4Eu, 0xFF13u, 0xE000u, 0x4000u, 0x1234u, 0xBFFFu}) {
         const auto a = static_cast<std::uint16_t>(address);
         EXPECT_EQ(fixture.map().fetchOpcode(a), fixture.map().readByte(a)) << std::hex << address;
         EXPECT_EQ(fixture.map().peekByte(a), fixture.map().readByte(a)) << std::hex << address;
