@@ -50,6 +50,7 @@ bool takeValue(CommandLine& line, const std::string& option, const std::string& 
     else if (option == "--audio-out") line.audioOutPath = value;
     else if (option == "--type") line.typeText += typedText(value);
     else if (option == "--quicktype") line.quickTypePath = value;
+    else if (option == "--cassette") line.cassettePath = value;
     else if (option == "--frames") {
         std::uint64_t frames = 0;
         if (!parseCount(value, frames)) {
@@ -72,7 +73,7 @@ bool takeValue(CommandLine& line, const std::string& option, const std::string& 
 
 bool takesValue(const std::string& option) {
     for (const char* name : {"--ini", "--rom", "--screenshot", "--save-ram", "--audio-out", "--frames", "--seconds",
-                             "--type", "--quicktype"})
+                             "--type", "--quicktype", "--cassette"})
         if (option == name) return true;
     return false;
 }
@@ -86,6 +87,7 @@ bool takeFlag(CommandLine& line, const std::string& option) {
     else if (option == "--alice") line.model = ModelChoice::Alice;
     else if (option == "--fast") line.fast = true;
     else if (option == "--screen-text") line.screenText = true;
+    else if (option == "--wav-log") line.wavLog = true;
     else return false;
     return true;
 }
@@ -127,12 +129,17 @@ std::string usageText() {
            "  --fast              run unpaced (Fast!) for this run\n"
            "  --frames N          stop after N emulated frames\n"
            "  --seconds S         stop after S seconds of emulated time\n"
-           "                      (without either, run until interrupted; with --type or\n"
-           "                      --quicktype, until 60 frames after the text is typed, or\n"
-           "                      after 600 frames in which the program read no keys)\n"
+           "                      (without either, run until interrupted; with --type,\n"
+           "                      --quicktype or --cassette, until 60 frames after the text\n"
+           "                      is typed and the tape has stopped, or after 600 frames\n"
+           "                      in which the program read no keys)\n"
            "  --type TEXT         type TEXT after power-on; \\n in TEXT types ENTER\n"
            "                      (repeat it to type more)\n"
            "  --quicktype FILE    type the text file FILE after power-on (before any --type)\n"
+           "  --cassette FILE     play the tape image (.C10, .CAS, .K7) or WAV recording FILE,\n"
+           "                      mounted once the typing is done (type CLOAD, then play)\n"
+           "  --wav-log           with the built-in ROM's fast I/O, log a playing WAV as an\n"
+           "                      image beside it (NAME_T.CAS)\n"
            "At exit:\n"
            "  --screenshot FILE   write the screen as a 280 x 216 BMP picture\n"
            "  --screen-text       print the 16 rows of the text screen\n"

@@ -29,6 +29,9 @@ struct CommandLine {
     // its two characters \n are already carriage returns.
     std::string typeText;
     std::string quickTypePath;
+    // Mounted as "Play Cassette File..." would, once the typing is done.
+    std::string cassettePath;
+    bool wavLog = false;  // the WAV->CAS logger on for this run
     std::string error;  // set when the arguments cannot be used
 };
 

@@ -58,8 +58,9 @@ struct TypingWatch {
     std::uint64_t stepCallsSeen = 0;
     std::uint64_t quietFrames = 0;
 
-    // After each frame run; returns the frame limit from now on.
-    std::uint64_t afterFrame(Emulator& system, std::uint64_t limit) {
+    // After each frame run; returns the frame limit from now on. `tapeBusy`: a tape is
+    // still to be mounted or is playing, which keeps the run going.
+    std::uint64_t afterFrame(Emulator& system, std::uint64_t limit, bool tapeBusy) {
         if (!endsRun) return limit;
         QuickType& quickType = system.quickType;
         if (quickType.isActive()) {
@@ -71,9 +72,23 @@ struct TypingWatch {
                 gaveUp = true;
             }
         }
-        if (quickType.isActive()) return limit;
+        if (quickType.isActive() || tapeBusy) return limit;
         endsRun = false;
         return system.scheduler.framesRun + framesAfterTyping;
+    }
+};
+
+// The tape of --cassette, put in once the typing is done, as a user would press play
+// after typing CLOAD.
+struct TapeLoader {
+    std::string path;
+    bool failed = false;
+
+    bool pending() const { return !path.empty(); }
+    void mountWhenReady(Emulator& system) {
+        if (!pending() || system.quickType.isActive()) return;
+        failed = !system.cassette.openImage(path);
+        path.clear();
     }
 };
 
@@ -83,10 +98,11 @@ void startSound(Emulator& system) {
 }
 
 // The frame loop: paced against the clock unless Fast!, sleeping between frames.
-void runFrames(Emulator& system, HeadlessHost& host, std::uint64_t limit, TypingWatch& typing) {
+void runFrames(Emulator& system, HeadlessHost& host, std::uint64_t limit, TypingWatch& typing, TapeLoader& tape) {
     FrameScheduler& scheduler = system.scheduler;
     const auto maxNap = std::chrono::milliseconds(50);
-    while (!interrupted && scheduler.framesRun < limit && !system.debugger.stopReasons) {
+    tape.mountWhenReady(system);
+    while (!interrupted && scheduler.framesRun < limit && !system.debugger.stopReasons && !tape.failed) {
         const auto nap = std::chrono::nanoseconds(scheduler.nanosecondsUntilDue());
         if (nap.count() > 0) {
             std::this_thread::sleep_for(std::min<std::chrono::nanoseconds>(nap, maxNap));
@@ -96,7 +112,8 @@ void runFrames(Emulator& system, HeadlessHost& host, std::uint64_t limit, Typing
         const bool redraw = scheduler.runFrameStep();
         if (scheduler.framesRun != before) {
             host.advanceSound(static_cast<std::size_t>(system.sound.bytesPerFrame()));
-            limit = typing.afterFrame(system, limit);
+            tape.mountWhenReady(system);
+            limit = typing.afterFrame(system, limit, tape.pending() || system.cassette.isPlaying());
         }
         if (redraw) presentFrame(system);
     }
@@ -141,6 +158,10 @@ int runHeadless(const CommandLine& line, std::ostream& out, std::ostream& errors
         errors << "quillon: cannot read the ROM file " << line.romPath << '\n';
         return 2;
     }
+    if (!line.cassettePath.empty() && !readableFile(line.cassettePath)) {
+        errors << "quillon: cannot read the cassette file " << line.cassettePath << '\n';
+        return 2;
+    }
     std::string typed;
     if (!line.quickTypePath.empty()) {
         auto text = readWholeFile(line.quickTypePath);
@@ -164,13 +185,18 @@ int runHeadless(const CommandLine& line, std::ostream& out, std::ostream& errors
     // Without a window to wait for, the machine powers on at once.
     powerOn(*system);
     system->quickType.start(pressEnterAtLineEnds(typed));
+    if (line.wavLog) system->cassette.toggleLogger();
     TypingWatch typing;
-    typing.endsRun = (!line.quickTypePath.empty() || !line.typeText.empty()) && !line.frames && !line.seconds;
+    const bool typesOrPlays = !line.quickTypePath.empty() || !line.typeText.empty() || !line.cassettePath.empty();
+    typing.endsRun = typesOrPlays && !line.frames && !line.seconds;
+    TapeLoader tape{line.cassettePath};
 
     interrupted = 0;
     auto previousHandler = std::signal(SIGINT, onInterrupt);
-    runFrames(*system, host, frameLimit(line, scheduler.framesPerSecond), typing);
+    runFrames(*system, host, frameLimit(line, scheduler.framesPerSecond), typing, tape);
     std::signal(SIGINT, previousHandler);
+    // The deck has said why (the bad-image box goes to standard error).
+    if (tape.failed) return 2;
     if (system->debugger.stopReasons)
         errors << "quillon: the machine stopped after " << scheduler.framesRun << " frames\n";
     if (typing.gaveUp)

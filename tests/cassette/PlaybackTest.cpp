@@ -1,0 +1,163 @@
+// Bit-level playback against a scripted series of Port 2 reads.
+
+#include "TapeImages.h"
+#include "support/RecordingHost.h"
+#include "support/TempDirectory.h"
+#include "system/Emulator.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace quillon {
+namespace {
+
+using namespace testsupport;
+
+struct PlaybackRig {
+    testing::RecordingHost host;
+    testing::TempDirectory dir;
+    std::unique_ptr<Emulator> system = std::make_unique<Emulator>(host);
+    CassetteDeck& deck = system->cassette;
+
+    PlaybackRig() {
+        loadRomImages(*system);
+        powerOn(*system);
+    }
+    bool mount(const Bytes& image) { return deck.openImage(dir.write("tape.c10", image)); }
+    bool readAt(std::uint32_t cycle) {
+        system->machine.cycleCounter = cycle;
+        return deck.updateInput() != 0;
+    }
+    // Reads every `step` cycles from `from` while the deck plays, or up to `until`; returns
+    // the length of each level the input held.
+    std::vector<std::uint32_t> halves(std::uint32_t from, std::uint32_t until, std::uint32_t step = 1) {
+        std::vector<std::uint32_t> lengths;
+        bool level = readAt(from);
+        std::uint32_t since = from;
+        for (std::uint32_t t = from + step; t < until && deck.isPlaying(); t += step) {
+            if (readAt(t) == level) continue;
+            lengths.push_back(t - since);
+            since = t;
+            level = !level;
+        }
+        return lengths;
+    }
+};
+
+TEST(Playback, SendsEachByteLeastSignificantBitFirst) {
+    PlaybackRig rig;
+    ASSERT_TRUE(rig.mount(tapeFile("A", 0x4000, {1})));
+    EXPECT_FALSE(rig.deck.started);
+    const auto lengths = rig.halves(1000, 1000 + 2 * 4800);
+    // $55 = 1,0,1,0,1,0,1,0; the last bit's low half is the longer one.
+    const std::vector<std::uint32_t> firstByte = {197, 229, 389, 421, 197, 229, 389, 421,
+                                                  197, 229, 389, 421, 197, 229, 389, 473};
+    ASSERT_GE(lengths.size(), 16u);
+    EXPECT_EQ(std::vector<std::uint32_t>(lengths.begin(), lengths.begin() + 16), firstByte);
+}
+
+TEST(Playback, OneEdgePerReadAndLateReadsStretchTheWave) {
+    PlaybackRig rig;
+    ASSERT_TRUE(rig.mount(tapeFile("A", 0x4000, {1})));
+    EXPECT_TRUE(rig.readAt(100)) << "the first read starts the tape, high";
+    EXPECT_TRUE(rig.readAt(296));
+    EXPECT_FALSE(rig.readAt(5000)) << "long overdue: still only one edge";
+    EXPECT_FALSE(rig.readAt(5000 + 228));
+    EXPECT_TRUE(rig.readAt(5000 + 229)) << "the low half counts from the late read";
+}
+
+// Gaps stretch the last low half: after the first leader, the namefile block, the second
+// leader and each data block.
+TEST(Playback, GapsFollowTheFileLayout) {
+    PlaybackRig rig;
+    ASSERT_TRUE(rig.mount(tapeFile("GAPS", 0x4000, pattern(300))));
+    const auto lengths = rig.halves(0, 30'000'000, 3);
+    std::vector<std::uint32_t> gaps;
+    for (std::uint32_t length : lengths)
+        if (length > 600) gaps.push_back(length);
+    ASSERT_EQ(gaps.size(), 5u);
+    const std::uint32_t expected[] = {690, 10000, 3605, 2893, 2893};
+    for (std::size_t i = 0; i < gaps.size(); ++i)
+        EXPECT_NEAR(static_cast<double>(gaps[i]), expected[i], 3) << i;
+    EXPECT_FALSE(rig.deck.isPlaying()) << "the stream's end stops the tape";
+    EXPECT_EQ(rig.system->machine.memoryImage[0x03] & 0x10, 0) << "and the input rests low";
+}
+
+// Decoding the wave by the length of each high half gives back the stream.
+TEST(Playback, WaveDecodesToTheStream) {
+    PlaybackRig rig;
+    const Bytes image = tapeFile("ROUND", 0x4000, pattern(600));
+    ASSERT_TRUE(rig.mount(image));
+    const auto lengths = rig.halves(0, 60'000'000, 5);
+    Bytes decoded;
+    unsigned byte = 0;
+    int bits = 0;
+    for (std::size_t i = 0; i < lengths.size(); i += 2) {
+        if (lengths[i] < 300) byte |= 1u << bits;
+        if (++bits == 8) {
+            decoded.push_back(static_cast<std::uint8_t>(byte));
+            byte = 0;
+            bits = 0;
+        }
+    }
+    ASSERT_EQ(decoded.size(), image.size());
+    for (std::size_t i = 0; i < image.size(); ++i) ASSERT_EQ(decoded[i], image[i]) << "byte " << i;
+}
+
+TEST(Playback, StopsWhenTheProgramStopsReading) {
+    PlaybackRig rig;
+    ASSERT_TRUE(rig.mount(tapeFile("IDLE", 0x4000, {1})));
+    rig.readAt(1000);
+    rig.system->machine.cycleCounter = 1000 + 890000;
+    rig.deck.frameIdleCheck();
+    EXPECT_TRUE(rig.deck.isPlaying());
+    rig.system->machine.cycleCounter = 1000 + 890001;
+    rig.deck.frameIdleCheck();
+    EXPECT_FALSE(rig.deck.isPlaying());
+    EXPECT_EQ(rig.system->machine.memoryImage[0x03] & 0x10, 0);
+    EXPECT_EQ(rig.system->cassetteActivity.bits & activity::playing, 0);
+}
+
+TEST(Playback, BadImagesAreRefusedWithTheirBox) {
+    PlaybackRig rig;
+    Bytes bad = tapeFile("BAD", 0x4000, pattern(10));
+    bad[140] ^= 0xFF;
+    EXPECT_FALSE(rig.mount(bad));
+    ASSERT_EQ(rig.host.messages.size(), 1u);
+    EXPECT_EQ(rig.host.messages[0].title, "ZUVIV32");
+    EXPECT_EQ(rig.host.messages[0].text, "This does not appear to be a good\n CAS/C10/K7 file");
+    EXPECT_FALSE(rig.deck.isPlaying());
+    EXPECT_TRUE(rig.deck.rawImage.empty());
+
+    EXPECT_FALSE(rig.deck.openImage(rig.dir.file("missing.c10")));
+    EXPECT_FALSE(rig.mount({}));
+    EXPECT_EQ(rig.host.messages.size(), 1u) << "missing and empty files fail silently";
+}
+
+TEST(Playback, ResetStopsTheTapeAndFreesTheImage) {
+    PlaybackRig rig;
+    ASSERT_TRUE(rig.mount(tapeFile("R", 0x4000, {1})));
+    softReset(*rig.system);
+    EXPECT_FALSE(rig.deck.isPlaying());
+    EXPECT_TRUE(rig.deck.rawImage.empty());
+}
+
+TEST(Playback, PeeksDoNotMoveTheTape) {
+    PlaybackRig rig;
+    ASSERT_TRUE(rig.mount(tapeFile("P", 0x4000, {1})));
+    rig.system->machine.cycleCounter = 50;
+    for (int i = 0; i < 5; ++i) (void)rig.system->memory.peekByte(0x0003);
+    EXPECT_FALSE(rig.deck.started) << "a look does not press play";
+    rig.system->memory.readByte(0x0003);
+    EXPECT_TRUE(rig.deck.started);
+    const std::uint32_t edge = rig.deck.nextEdgeAt;
+    rig.system->machine.cycleCounter = edge + 10;
+    const std::uint8_t seen = rig.system->memory.peekByte(0x0003);
+    EXPECT_EQ(rig.deck.nextEdgeAt, edge);
+    EXPECT_EQ(seen & 0x10, 0x10) << "still the level before the due edge";
+}
+
+}  // namespace
+}  // namespace quillon
