@@ -1,0 +1,121 @@
+// Tapes loaded by 6803 programs: bit by bit as a real ROM's loader reads them, and
+// through the fast-load traps of the built-in ROM's layout.
+
+#include "TapeImages.h"
+#include "support/RecordingHost.h"
+#include "support/RunQuillon.h"
+#include "support/TempDirectory.h"
+#include "system/Emulator.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+namespace quillon {
+namespace {
+
+using namespace testsupport;
+
+constexpr std::uint16_t statusAddress = 0x4180;
+
+std::string program(const std::string& name) { return std::string(QUILLON_PROGRAM_DIR) + "/" + name + ".bin"; }
+
+Bytes readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+Bytes slice(const Bytes& memory, std::size_t from, std::size_t count) {
+    return Bytes(memory.begin() + static_cast<std::ptrdiff_t>(from),
+                 memory.begin() + static_cast<std::ptrdiff_t>(from + count));
+}
+
+// A real ROM's path: no traps (the ROM is not the built-in one), every bit timed by the
+// program, the run ending by itself once the tape has stopped.
+TEST(CassetteLoad, RomStyleLoaderReadsEveryBitFromTheCommandLine) {
+    testing::TempDirectory dir;
+    const Bytes data = pattern(700);
+    dir.write("prog.c10", tapeFile("PROG", 0x4200, data));
+    const auto run = testing::runQuillon(dir.path(), "--headless --fast --rom '" + program("bitloader") +
+                                                         "' --cassette prog.c10 --save-ram ram.bin");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const Bytes memory = readBytes(dir.file("ram.bin"));
+    ASSERT_EQ(memory.size(), 65536u);
+    EXPECT_EQ(memory[statusAddress], 1) << "every checksum matched";
+    EXPECT_EQ(slice(memory, 0x4200, data.size()), data);
+}
+
+TEST(CassetteLoad, BadImageOnTheCommandLineEndsTheRun) {
+    testing::TempDirectory dir;
+    Bytes bad = tapeFile("BAD", 0x4200, pattern(20));
+    bad[150] ^= 0x40;
+    dir.write("bad.c10", bad);
+    const auto run = testing::runQuillon(dir.path(), "--headless --fast --cassette bad.c10");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.output.find("ZUVIV32: This does not appear to be a good"), std::string::npos) << run.output;
+    EXPECT_EQ(testing::runQuillon(dir.path(), "--headless --cassette none.c10").status, 2);
+}
+
+// The trap loader placed where the built-in ROM's routines sit.
+struct TrapRig {
+    testing::RecordingHost host;
+    testing::TempDirectory dir;
+    std::unique_ptr<Emulator> system = std::make_unique<Emulator>(host);
+
+    explicit TrapRig(bool traps) {
+        loadRomImages(*system);
+        const Bytes rom = readBytes(program("traploader"));
+        std::copy(rom.begin(), rom.end(), system->machine.romImage.begin());
+        std::copy(rom.begin(), rom.end(), system->machine.romImage.begin() + 8192);
+        hardReset(*system);
+        system->machine.romHacksActive = traps;
+    }
+    // Runs frames until the program reports or `frames` have passed; returns the frames run.
+    int runUntilDone(int frames) {
+        for (int frame = 0; frame < frames; ++frame) {
+            system->cpu.execute(14915);
+            system->cassette.frameIdleCheck();
+            const std::uint8_t status = system->machine.memoryImage[statusAddress];
+            if (status == 2 || status == 0xEE) return frame + 1;
+        }
+        return frames;
+    }
+    Bytes memory(std::size_t from, std::size_t count) const {
+        const auto& image = system->machine.memoryImage;
+        return Bytes(image.begin() + static_cast<std::ptrdiff_t>(from),
+                     image.begin() + static_cast<std::ptrdiff_t>(from + count));
+    }
+};
+
+TEST(CassetteLoad, TrapsLoadBothFilesOfAnImageWithoutReopeningIt) {
+    TrapRig rig(true);
+    const Bytes first = pattern(600, 1);
+    const Bytes second = pattern(100, 2);
+    Bytes image = tapeFile("ONE", 0x4200, first);
+    append(image, tapeFile("TWO", 0x4600, second));
+    ASSERT_TRUE(rig.system->cassette.openImage(rig.dir.write("two.c10", image)));
+    const int frames = rig.runUntilDone(100);
+    EXPECT_EQ(rig.system->machine.memoryImage[statusAddress], 2);
+    EXPECT_EQ(rig.memory(0x4200, first.size()), first);
+    EXPECT_EQ(rig.memory(0x4600, second.size()), second);
+    EXPECT_LT(frames, 5) << "whole bytes, not bits";
+    EXPECT_TRUE(rig.system->cassette.rawImage.empty()) << "the last file mounted frees the image";
+}
+
+// The same routines, with the traps off, read the first file bit by bit.
+TEST(CassetteLoad, TrapRoutinesAlsoReadBitByBit) {
+    TrapRig rig(false);
+    const Bytes first = pattern(300, 5);
+    Bytes image = tapeFile("ONE", 0x4200, first);
+    append(image, tapeFile("TWO", 0x4600, pattern(10)));
+    ASSERT_TRUE(rig.system->cassette.openImage(rig.dir.write("two.c10", image)));
+    rig.runUntilDone(600);
+    EXPECT_EQ(rig.memory(0x4200, first.size()), first);
+    EXPECT_EQ(rig.system->machine.memoryImage[statusAddress], 1) << "only the first file plays without traps";
+}
+
+}  // namespace
+}  // namespace quillon

@@ -1,0 +1,92 @@
+; A tape loader in the manner of a real ROM, away from the fast-load trap addresses: it
+; times each high half of the cassette wave with the free-running counter, syncs on $3C,
+; and reads one file block by block to the namefile's load address. $4180 ends as 1 when
+; every checksum matched, $EE when one did not.
+        processor 6803
+P2      equ     $03
+COUNTER equ     $09
+TAPEIN  equ     $10
+namebuf equ     $4100
+sum     equ     $4110
+type    equ     $4111
+len     equ     $4112
+t0      equ     $4113
+dest    equ     $4115
+status  equ     $4180
+
+        org     $E000
+start:  lds     #$4FFF
+        clr     status
+        ldx     #namebuf
+        stx     dest
+block:  clra
+sync:   bsr     bitin
+        rora
+        cmpa    #$3C
+        bne     sync
+        bsr     bytein
+        staa    type
+        staa    sum
+        bsr     bytein
+        staa    len
+        adda    sum
+        staa    sum
+        ldx     dest
+        ldab    len
+        beq     check
+data:   bsr     bytein
+        staa    0,x
+        inx
+        adda    sum
+        staa    sum
+        decb
+        bne     data
+check:  bsr     bytein
+        cmpa    sum
+        bne     bad
+        ldab    type
+        beq     gotname
+        cmpb    #$FF
+        beq     done
+        stx     dest
+        bra     block
+gotname: ldx    namebuf+13
+        stx     dest
+        bra     block
+done:   ldaa    #1
+        staa    status
+idle:   bra     idle
+bad:    ldaa    #$EE
+        staa    status
+        bra     idle
+
+; Eight bits, least significant first, into A.
+bytein: pshb
+        ldab    #8
+bits:   bsr     bitin
+        rora
+        decb
+        bne     bits
+        pulb
+        rts
+
+; One bit into C: a short high half (197 cycles) is a 1, a long one (389) a 0.
+bitin:  psha
+        pshb
+rise:   ldaa    P2
+        anda    #TAPEIN
+        beq     rise
+        ldd     COUNTER
+        std     t0
+fall:   ldaa    P2
+        anda    #TAPEIN
+        bne     fall
+        ldd     COUNTER
+        subd    t0
+        subd    #293
+        pulb
+        pula
+        rts
+
+        org     $FFFE
+        dc.w    start
