@@ -2,6 +2,9 @@
 
 #include <sndfile.h>
 
+#include <fstream>
+#include <string_view>
+
 namespace quillon {
 
 namespace {
@@ -14,17 +17,29 @@ bool isWaveContainer(int format) {
     return major == SF_FORMAT_WAV || major == SF_FORMAT_WAVEX || major == SF_FORMAT_RF64;
 }
 
+// What the first twelve bytes say: a RIFF (or RF64) file, and whether its form is WAVE.
+enum class Container { NotRiff, OtherForm, Wave };
+
+Container containerOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    char header[12] = {};
+    if (!in.read(header, sizeof header)) return Container::NotRiff;
+    const std::string_view riff(header, 4);
+    if (riff != "RIFF" && riff != "RF64") return Container::NotRiff;
+    return std::string_view(header + 8, 4) == "WAVE" ? Container::Wave : Container::OtherForm;
+}
+
 }  // namespace
 
 std::string WavTape::open(const std::string& path) {
     close();
+    const Container container = containerOf(path);
+    if (container == Container::NotRiff) return wavCannotReadText;
+    if (container == Container::OtherForm) return wavWrongFormatText;
     SF_INFO info{};
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    if (!file) {
-        // libsndfile opens what it recognises; anything else is no WAV we can play.
-        const int error = sf_error(nullptr);
-        return error == SF_ERR_UNRECOGNISED_FORMAT ? wavWrongFormatText : wavCannotReadText;
-    }
+    // A WAVE file libsndfile cannot decode holds no audio we can play.
+    if (!file) return wavWrongFormatText;
     if (!isWaveContainer(info.format) || info.channels < 1 || info.frames < 1 || info.samplerate < 1) {
         sf_close(file);
         return wavWrongFormatText;

@@ -1,0 +1,147 @@
+// Recordings of real tapes played into the cassette input.
+
+#include "TapeWaves.h"
+#include "cassette/WavTape.h"
+#include "support/RecordingHost.h"
+#include "support/RunQuillon.h"
+#include "support/TempDirectory.h"
+#include "system/Emulator.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+namespace quillon {
+namespace {
+
+using namespace testsupport;
+
+std::string program(const std::string& name) { return std::string(QUILLON_PROGRAM_DIR) + "/" + name + ".bin"; }
+
+Bytes readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(WavTape, LevelFollowsTheSampleAgainstTheMidpoint) {
+    testing::TempDirectory dir;
+    Bytes wav = wavFile({0, 0, 0}, {22050, 8, 1});
+    wav[44] = 0x80;
+    wav[45] = 0x81;
+    wav[46] = 0xFF;
+    WavTape tape;
+    ASSERT_EQ(tape.open(dir.write("two.wav", wav)), "");
+    bool ended = false;
+    EXPECT_FALSE(tape.levelAt(41, ended)) << "$80 is silence";
+    EXPECT_FALSE(ended);
+    EXPECT_TRUE(tape.levelAt(82, ended)) << "$81 is above it";
+    EXPECT_FALSE(ended);
+    EXPECT_FALSE(tape.levelAt(200, ended)) << "the last sample ends the recording, and it reads low";
+    EXPECT_TRUE(ended);
+}
+
+TEST(WavTape, ConsumesSamplesAtTheRecordingsRate) {
+    testing::TempDirectory dir;
+    std::vector<int> levels(30000, -1);
+    levels[22049] = 1;
+    WavTape tape;
+    ASSERT_EQ(tape.open(dir.write("rate.wav", wavFile(levels, {22050, 16, 1}))), "");
+    bool ended = false;
+    EXPECT_FALSE(tape.levelAt(894899, ended));
+    EXPECT_TRUE(tape.levelAt(894900, ended)) << "one emulated second is 22050 samples";
+}
+
+TEST(WavTape, FilesThatAreNoRecordingGetTheirMessage) {
+    testing::TempDirectory dir;
+    Bytes aiff = wavFile({1, -1}, {});
+    std::copy_n("AIFF", 4, aiff.begin() + 8);
+    Bytes empty = wavFile({}, {});
+    const struct {
+        const char* name;
+        Bytes bytes;
+        std::string message;
+    } cases[] = {
+        {"text.wav", Bytes{'h', 'e', 'l', 'l', 'o', '\n'}, "Cannot read input WAV file"},
+        {"short.wav", Bytes{'R', 'I', 'F', 'F'}, "Cannot read input WAV file"},
+        {"form.wav", aiff, "Input file must be an 8-bit Mono WAV file"},
+        {"empty.wav", empty, "Input file must be an 8-bit Mono WAV file"},
+    };
+    for (const auto& c : cases) {
+        WavTape tape;
+        EXPECT_EQ(tape.open(dir.write(c.name, c.bytes)), c.message) << c.name;
+        EXPECT_FALSE(tape.isOpen()) << c.name;
+    }
+}
+
+TEST(WavTape, DeckShowsTheProblemInABoxAndStaysStopped) {
+    testing::RecordingHost host;
+    testing::TempDirectory dir;
+    auto system = std::make_unique<Emulator>(host);
+    loadRomImages(*system);
+    powerOn(*system);
+    EXPECT_FALSE(system->cassette.openImage(dir.write("NOTE.WAV", Bytes{'n', 'o', 't', 'e', ' ', ' ', ' ', ' ', ' ',
+                                                                       ' ', ' ', ' ', ' '})));
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].title, "MC-10");
+    EXPECT_EQ(host.messages[0].text, "Cannot read input WAV file");
+    EXPECT_FALSE(system->cassette.isPlaying());
+}
+
+// What users' recordings are: the same tape at several widths, rates and channel counts
+// loads the same bytes through a loader that times every bit.
+TEST(WavTape, RecordingsOfATapeLoadBitByBit) {
+    const Bytes data = pattern(300, 9);
+    const Bytes image = tapeFile("WAVE", 0x4200, data);
+    const WavShape shapes[] = {{44100, 8, 1}, {22050, 8, 1}, {44100, 16, 1}, {48000, 16, 2}};
+    for (const WavShape& shape : shapes) {
+        testing::TempDirectory dir;
+        dir.write("tape.wav", wavFile(tapeLevels(image, shape.rate), shape));
+        const auto run = testing::runQuillon(dir.path(), "--headless --fast --rom '" + program("bitloader") +
+                                                             "' --cassette tape.wav --save-ram ram.bin");
+        const std::string name = std::to_string(shape.rate) + " Hz, " + std::to_string(shape.bits) + " bits, " +
+                                 std::to_string(shape.channels) + " channels";
+        ASSERT_EQ(run.status, 0) << name << ": " << run.output;
+        const Bytes memory = readBytes(dir.file("ram.bin"));
+        ASSERT_EQ(memory.size(), 65536u) << name;
+        EXPECT_EQ(memory[0x4180], 1) << name;
+        EXPECT_EQ(Bytes(memory.begin() + 0x4200, memory.begin() + 0x4200 + static_cast<std::ptrdiff_t>(data.size())),
+                  data)
+            << name;
+    }
+}
+
+// With the fast I/O routines in place, the logger writes what the byte reader reads.
+TEST(WavTape, LoggerWritesTheBlocksTheRomReads) {
+    testing::RecordingHost host;
+    testing::TempDirectory dir;
+    auto system = std::make_unique<Emulator>(host);
+    loadRomImages(*system);
+    const Bytes rom = readBytes(program("traploader"));
+    std::copy(rom.begin(), rom.end(), system->machine.romImage.begin());
+    std::copy(rom.begin(), rom.end(), system->machine.romImage.begin() + 8192);
+    hardReset(*system);
+    ASSERT_TRUE(system->machine.romHacksActive);
+    system->cassette.toggleLogger();
+    const Bytes image = tapeFile("LOG", 0x4200, pattern(40));
+    ASSERT_TRUE(system->cassette.openImage(dir.write("rec.wav", wavFile(tapeLevels(image, 44100), {}))));
+    for (int frame = 0; frame < 200 && system->cassette.isPlaying(); ++frame) {
+        system->cpu.execute(14915);
+        system->cassette.frameIdleCheck();
+    }
+    EXPECT_FALSE(system->cassette.isPlaying()) << "the recording ended";
+    const Bytes log = readBytes(dir.file("rec_T.CAS"));
+    ASSERT_GT(log.size(), 20u);
+    const auto sync = std::find(log.begin(), log.end(), 0x3C);
+    ASSERT_NE(sync, log.end());
+    EXPECT_GT(sync - log.begin(), 0) << "leader bytes first";
+    EXPECT_TRUE(std::all_of(log.begin(), sync, [](std::uint8_t b) { return b == 0x55; }));
+    EXPECT_EQ(*(sync + 1), 0x00) << "then the namefile's block type";
+    EXPECT_EQ(Bytes(sync + 1, sync + 1 + 19), Bytes(image.begin() + 130, image.begin() + 149))
+        << "and the block as read";
+}
+
+}  // namespace
+}  // namespace quillon
