@@ -50,6 +50,8 @@ bool takeValue(CommandLine& line, const std::string& option, const std::string& 
     else if (option == "--audio-out") line.audioOutPath = value;
     else if (option == "--type") line.typeText += typedText(value);
     else if (option == "--quicktype") line.quickTypePath = value;
+    else if (option == "--record-dir") line.recordDir = value;
+    else if (option == "--printer") line.printerPath = value;
     else if (option == "--frames") {
         std::uint64_t frames = 0;
         if (!parseCount(value, frames)) {
@@ -72,7 +74,7 @@ bool takeValue(CommandLine& line, const std::string& option, const std::string& 
 
 bool takesValue(const std::string& option) {
     for (const char* name : {"--ini", "--rom", "--screenshot", "--save-ram", "--audio-out", "--frames", "--seconds",
-                             "--type", "--quicktype"})
+                             "--type", "--quicktype", "--record-dir", "--printer"})
         if (option == name) return true;
     return false;
 }
@@ -133,6 +135,10 @@ std::string usageText() {
            "  --type TEXT         type TEXT after power-on; \\n in TEXT types ENTER\n"
            "                      (repeat it to type more)\n"
            "  --quicktype FILE    type the text file FILE after power-on (before any --type)\n"
+           "  --record-dir DIR    save cassette recordings in DIR for this run, under the\n"
+           "                      name the tape's file name proposes (settings unchanged)\n"
+           "  --printer FILE      append the printer's output to FILE for this run\n"
+           "                      (settings unchanged)\n"
            "At exit:\n"
            "  --screenshot FILE   write the screen as a 280 x 216 BMP picture\n"
            "  --screen-text       print the 16 rows of the text screen\n"

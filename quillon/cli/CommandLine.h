@@ -29,6 +29,8 @@ struct CommandLine {
     // its two characters \n are already carriage returns.
     std::string typeText;
     std::string quickTypePath;
+    std::string recordDir;    // this run's folder for cassette recordings
+    std::string printerPath;  // this run's printer output file, settings untouched
     std::string error;  // set when the arguments cannot be used
 };
 

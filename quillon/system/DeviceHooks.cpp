@@ -64,7 +64,7 @@ std::uint8_t peekCassetteInputBit(Emulator& system) {
     return static_cast<std::uint8_t>(system.machine.memoryImage[0x03] & port2::cassetteIn);
 }
 
-void onPort2Write(Emulator&, std::uint8_t) {}
+void onPort2Write(Emulator& system, std::uint8_t value) { system.port2Output.onPort2Write(value); }
 
 void onSpeakerWrite(Emulator& system, std::uint32_t cycle, int level) { system.sound.onSpeakerWrite(cycle, level); }
 
@@ -82,7 +82,9 @@ void switchOffWavCasLogger(Emulator&) {}
 
 void markStarted(Emulator& system) { system.scheduler.markStarted(); }
 
-bool fileActivityInProgress(const Emulator& system) { return system.quickType.isActive(); }
+bool fileActivityInProgress(const Emulator& system) {
+    return system.quickType.isActive() || system.cassetteActivity.any();
+}
 bool cassettePlaying(const Emulator&) { return false; }
 bool scriptPlaying(const Emulator&) { return false; }
 void presentScreenNow(Emulator&) {}
@@ -92,14 +94,16 @@ void soundFrameStart(Emulator& system, std::uint32_t frameStartCycle, std::int32
 void soundFrameEnd(Emulator& system) { system.sound.soundFrameEnd(); }
 void soundSuspend(Emulator& system) { system.sound.soundSuspend(); }
 void scanHost(Emulator& system) { system.keyboard.scanHost(); }
-void cassetteIdleCheck(Emulator&) {}
-void printerIdleCheck(Emulator&) {}
+void cassetteIdleCheck(Emulator& system) {
+    system.port2Output.recorderIdleCheck();
+}
+void printerIdleCheck(Emulator& system) { system.port2Output.printerIdleCheck(); }
 void scriptFrameStep(Emulator&) {}
 
 void stopQuickType(Emulator& system) { system.quickType.stop(); }
 void stopCassettePlayback(Emulator&) {}
-void stopCassetteRecording(Emulator&) {}
-void closePrinter(Emulator&) {}
+void stopCassetteRecording(Emulator& system) { system.port2Output.stopRecording(); }
+void closePrinter(Emulator& system) { system.port2Output.closePrinter(); }
 void freeWavCassette(Emulator&) {}
 
 }  // namespace quillon

@@ -3,6 +3,9 @@
 // reference at construction. There are no globals; tests build a fresh one, and two can
 // live side by side. It is large (the memory tables), so make it on the heap.
 
+#include "cassette/CassetteActivity.h"
+#include "cassette/Port2Output.h"
+#include "cassette/SerialPrinter.h"
 #include "cpu/Cpu6803.h"
 #include "debugger/Debugger.h"
 #include "host/HostServices.h"
@@ -42,6 +45,9 @@ struct Emulator {
     // After settings: it takes its model's tables at once.
     KeyboardMatrix keyboard{*this, machine, settings, host, joysticks, quickType};
     Presentation presentation;
+    CassetteActivity cassetteActivity;
+    SerialPrinter printer{machine, settings, host, cassetteActivity};
+    Port2Output port2Output{machine, settings, host, settingsPath, cassetteActivity, printer};
 };
 
 // Finds the settings file (MC10.INI, or `iniOverride` when given) and reads every
