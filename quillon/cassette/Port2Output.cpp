@@ -146,7 +146,8 @@ void Port2Output::openRecording() {
 void Port2Output::writeOutput(const std::uint8_t* bytes, std::size_t count) {
     if (std::fwrite(bytes, 1, count, outputFile) == count) return;
     host.debugOutput("Failed to write Cassette file " + outputPath + "\n");
-    closeOutput();
+    std::fclose(outputFile);  // already reported
+    outputFile = nullptr;
 }
 
 void Port2Output::closeOutput() {

@@ -97,7 +97,8 @@ bool SerialPrinter::put(std::uint8_t c) {
     if (written && (c == carriageReturn || c == lineFeed)) written = std::fflush(printerFile) == 0;
     if (written) return true;
     host.debugOutput("Could not write serial byte\n");
-    closeFile();
+    std::fclose(printerFile);  // already reported
+    printerFile = nullptr;
     return false;
 }
 
