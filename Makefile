@@ -5,7 +5,7 @@ CMAKE_FLAGS ?=
 # Until the desktop window exists, `make run` shows three seconds of the machine.
 ARGS ?= --headless --seconds 3 --screen-text
 
-.PHONY: all deps configure build run test bench sanitize sanitize-robustness clean
+.PHONY: all deps configure build run test bench sanitize sanitize-robustness fuzz clean
 
 all: build
 
@@ -37,5 +37,10 @@ sanitize-robustness: deps
 	@cmake --build build-sanitize -j $(JOBS) --target test_cpu
 	@build-sanitize/tests/test_cpu --gtest_filter='*Robustness*'
 
+# The libFuzzer targets of fuzz/ (clang, with the sanitizers), FUZZ_SECONDS each.
+FUZZ_SECONDS ?= 10
+fuzz: deps
+	@bash scripts/fuzz.sh $(FUZZ_SECONDS)
+
 clean:
-	@rm -rf build build-sanitize
+	@rm -rf build build-sanitize build-fuzz

@@ -9,6 +9,7 @@ packages=(
   dasm
   libgtest-dev libgmock-dev googletest
   libbenchmark-dev
+  clang libclang-rt-dev
 )
 
 missing=()

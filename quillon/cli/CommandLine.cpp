@@ -51,6 +51,8 @@ bool takeValue(CommandLine& line, const std::string& option, const std::string& 
     else if (option == "--type") line.typeText += typedText(value);
     else if (option == "--quicktype") line.quickTypePath = value;
     else if (option == "--cassette") line.cassettePath = value;
+    else if (option == "--record-dir") line.recordDir = value;
+    else if (option == "--printer") line.printerPath = value;
     else if (option == "--frames") {
         std::uint64_t frames = 0;
         if (!parseCount(value, frames)) {
@@ -73,7 +75,7 @@ bool takeValue(CommandLine& line, const std::string& option, const std::string& 
 
 bool takesValue(const std::string& option) {
     for (const char* name : {"--ini", "--rom", "--screenshot", "--save-ram", "--audio-out", "--frames", "--seconds",
-                             "--type", "--quicktype", "--cassette"})
+                             "--type", "--quicktype", "--cassette", "--record-dir", "--printer"})
         if (option == name) return true;
     return false;
 }
@@ -140,6 +142,10 @@ std::string usageText() {
            "                      mounted once the typing is done (type CLOAD, then play)\n"
            "  --wav-log           with the built-in ROM's fast I/O, log a playing WAV as an\n"
            "                      image beside it (NAME_T.CAS)\n"
+           "  --record-dir DIR    save cassette recordings in DIR for this run, under the\n"
+           "                      name the tape's file name proposes (settings unchanged)\n"
+           "  --printer FILE      append the printer's output to FILE for this run\n"
+           "                      (settings unchanged)\n"
            "At exit:\n"
            "  --screenshot FILE   write the screen as a 280 x 216 BMP picture\n"
            "  --screen-text       print the 16 rows of the text screen\n"

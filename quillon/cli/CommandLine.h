@@ -32,6 +32,8 @@ struct CommandLine {
     // Mounted as "Play Cassette File..." would, once the typing is done.
     std::string cassettePath;
     bool wavLog = false;  // the WAV->CAS logger on for this run
+    std::string recordDir;    // this run's folder for cassette recordings
+    std::string printerPath;  // this run's printer output file, settings untouched
     std::string error;  // set when the arguments cannot be used
 };
 

@@ -10,11 +10,13 @@
 
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <csignal>
 #include <fstream>
 #include <limits>
 #include <memory>
 #include <ostream>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -172,11 +174,18 @@ int runHeadless(const CommandLine& line, std::ostream& out, std::ostream& errors
         typed = std::move(*text);
     }
     typed += line.typeText;
+    std::error_code folderError;
+    if (!line.recordDir.empty() && !std::filesystem::is_directory(line.recordDir, folderError)) {
+        errors << "quillon: no such folder for recordings: " << line.recordDir << '\n';
+        return 2;
+    }
     HeadlessHost host(errors, line.verbose);
     host.soundRecording().setKeeping(!line.audioOutPath.empty());
     auto system = std::make_unique<Emulator>(host);
     readAllSettings(*system, line.iniPath, [&](Settings& settings) { adjustForThisRun(line, settings); });
     if (line.fast) system->settings.cpuspeedopt = 3;
+    system->port2Output.recordDirectoryOverride = line.recordDir;
+    system->printer.outputPathOverride = line.printerPath;
 
     FrameScheduler& scheduler = system->scheduler;
     scheduler.applyTimingSettings();

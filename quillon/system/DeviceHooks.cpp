@@ -60,7 +60,7 @@ std::uint8_t cassetteInputBit(Emulator& system) { return system.cassette.updateI
 
 std::uint8_t peekCassetteInputBit(Emulator& system) { return system.cassette.peekInput(); }
 
-void onPort2Write(Emulator&, std::uint8_t) {}
+void onPort2Write(Emulator& system, std::uint8_t value) { system.port2Output.onPort2Write(value); }
 
 void onSpeakerWrite(Emulator& system, std::uint32_t cycle, int level) { system.sound.onSpeakerWrite(cycle, level); }
 
@@ -81,7 +81,7 @@ void switchOffWavCasLogger(Emulator& system) { system.cassette.switchOffLogger()
 void markStarted(Emulator& system) { system.scheduler.markStarted(); }
 
 bool fileActivityInProgress(const Emulator& system) {
-    return system.quickType.isActive() || system.cassetteActivity.bits != 0;
+    return system.quickType.isActive() || system.cassetteActivity.any();
 }
 bool cassettePlaying(const Emulator& system) { return system.cassette.isPlaying(); }
 bool scriptPlaying(const Emulator&) { return false; }
@@ -92,14 +92,17 @@ void soundFrameStart(Emulator& system, std::uint32_t frameStartCycle, std::int32
 void soundFrameEnd(Emulator& system) { system.sound.soundFrameEnd(); }
 void soundSuspend(Emulator& system) { system.sound.soundSuspend(); }
 void scanHost(Emulator& system) { system.keyboard.scanHost(); }
-void cassetteIdleCheck(Emulator& system) { system.cassette.frameIdleCheck(); }
-void printerIdleCheck(Emulator&) {}
+void cassetteIdleCheck(Emulator& system) {
+    system.cassette.frameIdleCheck();
+    system.port2Output.recorderIdleCheck();
+}
+void printerIdleCheck(Emulator& system) { system.port2Output.printerIdleCheck(); }
 void scriptFrameStep(Emulator&) {}
 
 void stopQuickType(Emulator& system) { system.quickType.stop(); }
 void stopCassettePlayback(Emulator& system) { system.cassette.stopPlayback(); }
-void stopCassetteRecording(Emulator&) {}
-void closePrinter(Emulator&) {}
+void stopCassetteRecording(Emulator& system) { system.port2Output.stopRecording(); }
+void closePrinter(Emulator& system) { system.port2Output.closePrinter(); }
 void freeCassetteImage(Emulator& system) { system.cassette.freeImage(); }
 
 }  // namespace quillon

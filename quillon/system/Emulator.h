@@ -5,6 +5,8 @@
 
 #include "cassette/CassetteActivity.h"
 #include "cassette/CassetteDeck.h"
+#include "cassette/Port2Output.h"
+#include "cassette/SerialPrinter.h"
 #include "cpu/Cpu6803.h"
 #include "debugger/Debugger.h"
 #include "host/HostServices.h"
@@ -46,6 +48,8 @@ struct Emulator {
     Presentation presentation;
     CassetteActivity cassetteActivity;
     CassetteDeck cassette{machine, cpu, settings, host, cassetteActivity, settingsPath};
+    SerialPrinter printer{machine, settings, host, cassetteActivity};
+    Port2Output port2Output{machine, settings, host, settingsPath, cassetteActivity, printer};
 };
 
 // Finds the settings file (MC10.INI, or `iniOverride` when given) and reads every

@@ -35,6 +35,10 @@ TEST(CommandLine, HeadlessOptionsAreRecognised) {
     EXPECT_EQ(line.audioOutPath, "s.wav");
     EXPECT_EQ(line.romPath, "basic.rom");
     EXPECT_EQ(parseCommandLine({"--seconds", "2.5"}).seconds, 2.5);
+    const auto files = parseCommandLine({"--record-dir", "tapes", "--printer", "out.txt"});
+    EXPECT_TRUE(files.error.empty()) << files.error;
+    EXPECT_EQ(files.recordDir, "tapes");
+    EXPECT_EQ(files.printerPath, "out.txt");
 }
 
 TEST(CommandLine, BadOptionsAreErrors) {

@@ -1,0 +1,94 @@
+#pragma once
+// Everything the machine writes to Port 2 data ($03) comes here. Bit 0 carries both the
+// cassette signal and the serial printer's data; the decoder tells the two apart by the
+// spacing of the writes, turns cassette writes back into bytes and records them as a
+// .C10 image, and hands printer writes to the serial printer.
+
+#include "cassette/CassetteActivity.h"
+#include "cassette/SerialPrinter.h"
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace quillon {
+
+class HostServices;
+struct Machine;
+struct Settings;
+
+// Cycles without a cassette write after which a recording ends (about a second).
+inline constexpr std::uint32_t recordingIdleCycles = 890000;
+// The bytes kept before the tape's name is known: the leader, the namefile block's
+// header and its eight name bytes.
+inline constexpr std::size_t recordingHeadBytes = 140;
+inline constexpr std::size_t tapeNameOffset = 132;
+inline constexpr std::size_t tapeNameLength = 8;
+
+// The file name a tape's eight name bytes propose: trailing blanks dropped, every other
+// character that is not a letter or a digit made "_", "DEFAULT" when nothing is left;
+// with ".C10" added. It never holds a path separator or a dot before the extension.
+std::string proposedRecordingName(const std::uint8_t* tapeName);
+
+// The proposed name in `directory` (the current directory when empty).
+std::string proposedRecordingPath(const std::string& directory, const std::string& name);
+
+struct Port2Output {
+    Port2Output(const Machine& machineRef, Settings& settingsRef, HostServices& hostRef,
+                const std::string& settingsPathRef, CassetteActivity& activityRef, SerialPrinter& printerRef)
+        : machine(machineRef), settings(settingsRef), host(hostRef), settingsPath(settingsPathRef),
+          activity(activityRef), printer(printerRef) {}
+    // A recording still open at exit keeps what it holds.
+    ~Port2Output() { closeOutput(); }
+    Port2Output(const Port2Output&) = delete;
+    Port2Output& operator=(const Port2Output&) = delete;
+
+    const Machine& machine;  // the cycle counter
+    Settings& settings;      // FILES "cassettewr" proposes the folder and keeps the last path
+    HostServices& host;
+    const std::string& settingsPath;
+    CassetteActivity& activity;
+    SerialPrinter& printer;
+
+    // This run's folder for recordings, the settings file untouched; empty: the folder
+    // of FILES "cassettewr".
+    std::string recordDirectoryOverride;
+
+    // A CPU write of `value` to $03.
+    void onPort2Write(std::uint8_t value);
+    bool isRecording() const { return activity.has(activity::recording); }
+    // Once per frame: ends a recording the machine has stopped writing.
+    void recorderIdleCheck();
+    // Once per frame: closes the printer file after a pause in printing.
+    void printerIdleCheck();
+    // Closes the file and ends the recording (idle and reset).
+    void stopRecording();
+    // Closes the printer file and ends printing (idle and reset).
+    void closePrinter();
+
+    std::string recordDirectory() const;
+
+    bool armed = false;
+    std::uint32_t lastWriteAt = 0;
+    std::uint32_t lastEdgeAt = 0;
+    int halfPhase = 1;  // 1: the next write ends a bit's first half, 2: its second
+    std::uint32_t firstHalf = 0;
+    std::uint8_t bitMask = 1;
+    std::uint8_t byteValue = 0;
+    std::uint64_t byteCount = 0;
+    std::array<std::uint8_t, recordingHeadBytes> headBuffer{};
+    std::FILE* outputFile = nullptr;
+    std::string outputPath;
+
+private:
+    void startIfRecognised(std::uint32_t interval, std::uint8_t value);
+    void decode(std::uint32_t interval, std::uint8_t value);
+    void storeByte(std::uint8_t byte);
+    void openRecording();
+    void writeOutput(const std::uint8_t* bytes, std::size_t count);
+    void closeOutput();
+    void disarmWhenIdle();
+};
+
+}  // namespace quillon

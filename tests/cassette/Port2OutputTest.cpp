@@ -1,0 +1,220 @@
+#include "Port2Rig.h"
+#include "support/TempDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace quillon {
+namespace {
+
+using testing::Port2Rig;
+using testing::tapeFile;
+
+std::vector<std::uint8_t> asBytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+TEST(Port2Output, FirstHalfTimesDecideTheBits) {
+    struct Case {
+        std::uint32_t firstHalf;
+        bool one;
+        bool incorrect;
+    };
+    const Case cases[] = {{196, false, true},  {197, true, false},  {239, true, false},  {240, false, true},
+                          {388, false, true},  {389, false, false}, {474, false, false}, {475, false, true}};
+    for (const Case& c : cases) {
+        Port2Rig rig;
+        rig.write(5000, 1);
+        rig.tapeBit(true);  // starts the recording
+        rig.write(c.firstHalf, 0);
+        rig.write(300, 1);
+        EXPECT_EQ(rig.output.byteValue, c.one ? 0x03 : 0x01) << c.firstHalf;
+        EXPECT_EQ(rig.output.bitMask, 0x04) << c.firstHalf;
+        const std::string line = "Incorrect timing in cassette " + std::to_string(c.firstHalf) + "  300\n";
+        EXPECT_EQ(rig.linesContaining("Incorrect timing"), c.incorrect ? 1 : 0) << c.firstHalf;
+        if (c.incorrect) {
+            EXPECT_EQ(rig.host.debugLines.back(), line);
+        }
+    }
+}
+
+TEST(Port2Output, OnlyAWriteOfOneArmsTheDecoder) {
+    Port2Rig rig;
+    for (std::uint8_t value : std::vector<std::uint8_t>{0, 2, 0xFF, 0x81}) rig.write(213, value);
+    EXPECT_FALSE(rig.output.armed);
+    rig.write(213, 1);
+    EXPECT_TRUE(rig.output.armed);
+    EXPECT_FALSE(rig.output.isRecording());
+    rig.tapeBit(true);
+    EXPECT_TRUE(rig.output.isRecording());
+}
+
+TEST(Port2Output, StartWindowsTellRecordingFromPrinting) {
+    struct Case {
+        std::uint32_t interval;
+        std::uint8_t value;
+        std::uint8_t bits;
+    };
+    const Case cases[] = {{179, 0, 0},    {180, 0, activity::recording},  {500, 1, activity::recording},
+                          {501, 0, 0},    {1449, 0, 0},                   {1450, 0, activity::printing},
+                          {1650, 0, activity::printing},                  {1650, 1, 0},
+                          {1651, 0, 0}};
+    for (const Case& c : cases) {
+        Port2Rig rig;
+        rig.write(5000, 1);
+        rig.write(c.interval, c.value);
+        EXPECT_EQ(rig.activity.bits, c.bits) << c.interval << " " << int(c.value);
+    }
+}
+
+TEST(Port2Output, WrongLevelsLosePhaseButBitsStillComeFromTiming) {
+    Port2Rig rig;
+    rig.write(5000, 1);
+    for (int bit = 0; bit < 8; ++bit) {
+        const std::uint32_t half = (0xA5 >> bit) & 1 ? 213 : 426;
+        rig.write(half, 2);
+        rig.write(half, 3);
+    }
+    EXPECT_EQ(rig.output.byteCount, 1u);
+    EXPECT_EQ(rig.output.headBuffer[0], 0xA5);
+    EXPECT_EQ(rig.linesContaining("Lost phase in cassette\n"), 16);
+}
+
+TEST(Port2Output, NamesAreCleanedToLettersAndDigits) {
+    struct Case {
+        std::string name8;
+        std::string proposed;
+    };
+    const Case cases[] = {
+        {"HELLO   ", "HELLO.C10"},     {"HI THERE", "HI_THERE.C10"}, {"        ", "DEFAULT.C10"},
+        {"A.B,C!D?", "A_B_C_D_.C10"},  {"../../x ", "______x.C10"},   {"   AB   ", "___AB.C10"},
+        {"a1b2c3d4", "a1b2c3d4.C10"},  {std::string("X\0\xC1\\/:*?", 8), "X_______.C10"},
+    };
+    for (const Case& c : cases) {
+        const auto bytes = asBytes(c.name8);
+        ASSERT_EQ(bytes.size(), 8u);
+        EXPECT_EQ(proposedRecordingName(bytes.data()), c.proposed) << c.name8;
+    }
+}
+
+TEST(Port2Output, AProposedPathStaysInItsFolder) {
+    const auto bytes = asBytes("../../..");
+    const std::string path = proposedRecordingPath("/tmp/tapes", proposedRecordingName(bytes.data()));
+    EXPECT_EQ(std::filesystem::path(path).parent_path(), "/tmp/tapes");
+    EXPECT_EQ(std::filesystem::path(path).filename(), "________.C10");
+    EXPECT_EQ(proposedRecordingPath("", "A.C10"), "A.C10");
+}
+
+class Recording : public ::testing::Test {
+protected:
+    testing::TempDirectory dir;
+    Port2Rig rig;
+
+    void SetUp() override {
+        rig.settings.cassettewr = dir.file("last.c10");
+        rig.settingsPath = dir.file("quillon.ini");
+    }
+    std::vector<std::uint8_t> fileBytes(const std::string& name) const {
+        const std::string text = testing::readFile(dir.file(name));
+        return {text.begin(), text.end()};
+    }
+};
+
+TEST_F(Recording, SavesTheBytesWrittenUnderTheTapeName) {
+    const auto tape = tapeFile("HI THERE", {1, 2, 3, 0x55, 0xAA, 0x00, 0xFF});
+    rig.host.nextChosenFile = dir.file("HI_THERE.C10");
+    rig.record(tape);
+    ASSERT_EQ(rig.host.fileRequests.size(), 1u);
+    const FileDialogRequest& request = rig.host.fileRequests[0];
+    EXPECT_EQ(request.proposedPath, dir.file("HI_THERE.C10"));
+    EXPECT_EQ(request.filter, "MC10 Cassette Files (*.C10)");
+    EXPECT_EQ(request.defaultExtension, ".C10");
+    EXPECT_EQ(request.mode, FileDialogMode::SaveAskOverwrite);
+
+    rig.wait(recordingIdleCycles);
+    rig.output.recorderIdleCheck();
+    EXPECT_TRUE(rig.output.isRecording()) << "exactly the idle time is not yet idle";
+    rig.wait(1);
+    rig.output.recorderIdleCheck();
+    EXPECT_FALSE(rig.output.isRecording());
+    EXPECT_FALSE(rig.output.armed);
+    EXPECT_EQ(fileBytes("HI_THERE.C10"), tape);
+    EXPECT_EQ(rig.settings.cassettewr, dir.file("HI_THERE.C10"));
+    EXPECT_NE(testing::readFile(rig.settingsPath).find("cassettewr=" + dir.file("HI_THERE.C10")), std::string::npos);
+    EXPECT_EQ(rig.linesContaining("cassette"), 0);
+}
+
+TEST_F(Recording, AFolderForThisRunLeavesTheSettingsFileAlone) {
+    const testing::TempDirectory other;
+    rig.output.recordDirectoryOverride = other.path().string();
+    rig.host.nextChosenFile = other.file("DEFAULT.C10");
+    rig.record(tapeFile("        ", {9}));
+    rig.output.stopRecording();
+    EXPECT_EQ(rig.host.fileRequests.at(0).proposedPath, other.file("DEFAULT.C10"));
+    EXPECT_EQ(testing::readFile(other.file("DEFAULT.C10")).size(), tapeFile("", {9}).size());
+    EXPECT_FALSE(std::filesystem::exists(rig.settingsPath));
+}
+
+TEST_F(Recording, ANewSaveAfterTheIdleStopProposesANewFile) {
+    rig.host.nextChosenFile = dir.file("ONE.C10");
+    rig.record(tapeFile("ONE", {1}));
+    rig.wait(recordingIdleCycles + 1);
+    rig.output.recorderIdleCheck();
+    rig.tapeBit(true);  // not armed: ignored
+    EXPECT_FALSE(rig.output.isRecording());
+    rig.host.nextChosenFile = dir.file("TWO.C10");
+    rig.record(tapeFile("TWO", {2}));
+    rig.output.stopRecording();
+    ASSERT_EQ(rig.host.fileRequests.size(), 2u);
+    EXPECT_EQ(rig.host.fileRequests[1].proposedPath, dir.file("TWO.C10"));
+    EXPECT_EQ(fileBytes("ONE.C10"), tapeFile("ONE", {1}));
+    EXPECT_EQ(fileBytes("TWO.C10"), tapeFile("TWO", {2}));
+}
+
+TEST_F(Recording, ShortOrCancelledRecordingsWriteNoFile) {
+    rig.record(std::vector<std::uint8_t>(139, 0x55));
+    rig.output.stopRecording();
+    EXPECT_TRUE(rig.host.fileRequests.empty());
+
+    rig.record(tapeFile("GONE", {1, 2}));  // the chooser is cancelled
+    EXPECT_EQ(rig.host.fileRequests.size(), 1u);
+    EXPECT_TRUE(rig.output.isRecording());
+    EXPECT_EQ(rig.output.byteCount, tapeFile("GONE", {1, 2}).size());
+    rig.output.stopRecording();
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+TEST_F(Recording, FilesThatFailAreReported) {
+    rig.host.nextChosenFile = dir.file("missing/X.C10");
+    rig.record(tapeFile("X", {1}));
+    rig.output.stopRecording();
+    EXPECT_EQ(rig.linesContaining("Failed to open Cassette file " + dir.file("missing/X.C10") + " for output\n"), 1);
+
+    rig.host.nextChosenFile = "/dev/full";
+    rig.record(tapeFile("FULL", std::vector<std::uint8_t>(200, 7)));
+    rig.output.stopRecording();
+    EXPECT_EQ(rig.linesContaining("Failed to write Cassette file /dev/full"), 1);
+}
+
+TEST_F(Recording, ARecordingOpenAtExitKeepsItsBytes) {
+    const auto tape = tapeFile("EXIT", {4, 5, 6});
+    {
+        Port2Rig running;
+        running.host.nextChosenFile = dir.file("EXIT.C10");
+        running.record(tape);
+        EXPECT_TRUE(running.output.isRecording());
+    }
+    EXPECT_EQ(fileBytes("EXIT.C10"), tape);
+}
+
+TEST_F(Recording, ANameAfterAShortLeaderComesFromBytes132To139) {
+    std::vector<std::uint8_t> stream(100, 0x55);
+    for (std::uint8_t byte : asBytes("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn")) stream.push_back(byte);
+    rig.record(stream);
+    ASSERT_EQ(rig.host.fileRequests.size(), 1u);
+    EXPECT_EQ(std::filesystem::path(rig.host.fileRequests[0].proposedPath).filename(), "WXYZabcd.C10");
+}
+
+}  // namespace
+}  // namespace quillon
