@@ -61,7 +61,7 @@ QPixmap wavePicture() {
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath square;
     square.moveTo(4, 16);
-    for (int x = 4; x < 156; x += 24) {
+    for (int x = 4; x < 148; x += 24) {
         square.lineTo(x, 4);
         square.lineTo(x + 12, 4);
         square.lineTo(x + 12, 28);
@@ -70,8 +70,8 @@ QPixmap wavePicture() {
     painter.setPen(QPen(QColor(120, 230, 120), 2));
     painter.drawPath(square);
     QPainterPath sine;
-    sine.moveTo(164, 16);
-    for (int x = 164; x <= 316; ++x) sine.lineTo(x, 16 - 12 * std::sin((x - 164) * std::numbers::pi / 12));
+    sine.moveTo(172, 16);
+    for (int x = 172; x <= 316; ++x) sine.lineTo(x, 16 - 12 * std::sin((x - 172) * std::numbers::pi / 12));
     painter.drawPath(sine);
     return pixmap;
 }
