@@ -1,0 +1,140 @@
+#include "CommandLine.h"
+#include "TapeSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace tapewright {
+namespace {
+
+using testing::Bytes;
+using testing::ScratchFolder;
+
+const Bytes shortestImage{0x55, 0x3C, 0xFF, 0x00, 0xFF, 0x55};
+const Bytes badChecksumImage{0x55, 0x3C, 0xFF, 0x00, 0xFE, 0x55};
+
+TEST(TapewrightCommandLine, OptionsAndFiles) {
+    const auto line = parseCommandLine({"--rate", "22", "--shape", "sine", "--log", "A.C10", "--", "--odd.C10"});
+    ASSERT_EQ(line.error, "");
+    EXPECT_EQ(line.settings.rate, SampleRate::Khz22);
+    EXPECT_EQ(line.settings.shape, WaveShape::Sine);
+    EXPECT_TRUE(line.settings.writeLog);
+    EXPECT_EQ(line.files, (std::vector<std::string>{"A.C10", "--odd.C10"}));
+
+    const auto defaults = parseCommandLine({"B.C10"});
+    EXPECT_EQ(defaults.settings.rate, SampleRate::Khz44);
+    EXPECT_EQ(defaults.settings.shape, WaveShape::Square);
+    EXPECT_FALSE(defaults.settings.writeLog);
+    EXPECT_TRUE(parseCommandLine({"--help"}).help);
+    EXPECT_TRUE(parseCommandLine({"--version"}).version);
+}
+
+TEST(TapewrightCommandLine, BadArguments) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{"--rate", "48", "A.C10"}, "--rate takes 44 or 22, not '48'"},
+        {{"--shape", "triangle", "A.C10"}, "--shape takes square or sine, not 'triangle'"},
+        {{"A.C10", "--rate"}, "--rate needs a value"},
+        {{"--loud", "A.C10"}, "unknown option: --loud"},
+        {{"--log"}, "no .C10 file given"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(parseCommandLine(c.arguments).error, c.error);
+}
+
+struct ConversionRun {
+    int status;
+    std::string out, errors;
+};
+
+ConversionRun convertFiles(const std::vector<std::string>& arguments) {
+    std::ostringstream out, errors;
+    const int status = runConversions(parseCommandLine(arguments), out, errors);
+    return {status, out.str(), errors.str()};
+}
+
+TEST(TapewrightCommandLine, OneLinePerFileAndTheStatusOfTheWorst) {
+    ScratchFolder folder;
+    const auto good = folder.write("GOOD.C10", shortestImage);
+    const auto bad = folder.write("BAD.C10", badChecksumImage);
+    const auto missing = folder.file("MISSING.C10");
+
+    const ConversionRun allGood = convertFiles({"--log", good});
+    EXPECT_EQ(allGood.status, 0);
+    EXPECT_EQ(allGood.out, good + " -> " + folder.file("GOOD_4Q.WAV") + ": 1 block, checksums match, log " +
+                               folder.file("GOOD_4Q_log.TXT") + "\n");
+    EXPECT_EQ(allGood.errors, "");
+
+    const ConversionRun mixed = convertFiles({"--rate", "22", good, bad, missing});
+    EXPECT_EQ(mixed.status, 1);
+    EXPECT_EQ(mixed.out, good + " -> " + folder.file("GOOD_2Q.WAV") + ": 1 block, checksums match\n" + bad + " -> " +
+                             folder.file("BAD_2Q.WAV") + ": 1 block, ERROR:  1 checksum mismatches\n");
+    EXPECT_EQ(mixed.errors, "tapewright: cannot read " + missing + "\n");
+    EXPECT_TRUE(std::filesystem::exists(folder.file("BAD_2Q.WAV")));
+}
+
+// The window cannot tell a half-written WAV from a good one; the command line must.
+TEST(TapewrightCommandLine, IncompleteWavIsAnError) {
+    ScratchFolder folder;
+    std::filesystem::create_symlink("/dev/full", folder.file("ZAP_4Q.WAV"));
+    const ConversionRun run = convertFiles({folder.write("ZAP.C10", shortestImage)});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.errors, "tapewright: writing " + folder.file("ZAP_4Q.WAV") + " failed; the file is incomplete\n");
+}
+
+TEST(TapewrightCommandLine, OutputsThatCannotBeMadeAreErrors) {
+    ScratchFolder folder;
+    std::filesystem::create_directory(folder.file("NOWAV_4Q.WAV"));
+    std::filesystem::create_directory(folder.file("NOLOG_4Q_log.TXT"));
+    const auto noWav = folder.write("NOWAV.C10", shortestImage);
+    const auto noLog = folder.write("NOLOG.C10", shortestImage);
+    const auto empty = folder.write("EMPTY.C10", {});
+    const ConversionRun run = convertFiles({"--log", noWav, noLog, empty});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, noLog + " -> " + folder.file("NOLOG_4Q.WAV") + ": 1 block, checksums match\n");
+    EXPECT_EQ(run.errors, "tapewright: cannot create " + folder.file("NOWAV_4Q.WAV") +
+                              "\ntapewright: cannot write the log " + folder.file("NOLOG_4Q_log.TXT") +
+                              "\ntapewright: " + empty + " is empty\n");
+}
+
+int runProgram(const std::string& arguments, const ScratchFolder& folder) {
+    const std::string command =
+        std::string(TAPEWRIGHT_BINARY) + " " + arguments + " >" + folder.file("out.txt") + " 2>" + folder.file("err.txt");
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(TapewrightProgram, ConvertsFromTheCommandLineWithItsExitStatus) {
+    ScratchFolder folder;
+    const auto first = folder.write("FIRST.C10", testing::tapeFile("FIRST", Bytes(40, 0x20)));
+    const auto second = folder.write("SECOND.C10", shortestImage);
+    EXPECT_EQ(runProgram("--rate 22 --shape sine --log " + first + " " + second, folder), 0);
+    EXPECT_EQ(testing::readWav(folder.file("FIRST_2N.WAV")).sampleRate, 22050u);
+    EXPECT_TRUE(std::filesystem::exists(folder.file("FIRST_2N_log.TXT")));
+    EXPECT_TRUE(std::filesystem::exists(folder.file("SECOND_2N.WAV")));
+    EXPECT_EQ(testing::readText(folder.file("out.txt")),
+              first + " -> " + folder.file("FIRST_2N.WAV") + ": 3 blocks, checksums match, log " +
+                  folder.file("FIRST_2N_log.TXT") + "\n" + second + " -> " + folder.file("SECOND_2N.WAV") +
+                  ": 1 block, checksums match, log " + folder.file("SECOND_2N_log.TXT") + "\n");
+
+    EXPECT_EQ(runProgram(folder.write("BAD.C10", badChecksumImage), folder), 1);
+    EXPECT_EQ(runProgram("--shape round " + first, folder), 2);
+    EXPECT_EQ(testing::readText(folder.file("err.txt")),
+              "tapewright: --shape takes square or sine, not 'round'\nTry 'tapewright --help'.\n");
+    EXPECT_EQ(runProgram("--version", folder), 0);
+    EXPECT_EQ(testing::readText(folder.file("out.txt")), "tapewright 0.1\n");
+    EXPECT_EQ(runProgram("--help", folder), 0);
+    EXPECT_NE(testing::readText(folder.file("out.txt")).find("Usage: tapewright"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tapewright
