@@ -15,13 +15,14 @@ namespace quillon {
 namespace {
 
 // The screen's rows without trailing blanks, without the empty rows at the bottom and
-// without the blinking cursor block on the row after the last text.
+// without the blinking cursor block (a row holding only it).
 std::string tidyScreen(const std::string& screen) {
     std::vector<std::string> rows;
     std::istringstream in(screen);
-    for (std::string row; std::getline(in, row);) rows.push_back(row.substr(0, row.find_last_not_of(' ') + 1));
-    while (!rows.empty() && rows.back().empty()) rows.pop_back();
-    if (!rows.empty() && rows.back() == "#") rows.pop_back();
+    for (std::string row; std::getline(in, row);) {
+        row = row.substr(0, row.find_last_not_of(' ') + 1);
+        rows.push_back(row == "#" ? "" : row);
+    }
     while (!rows.empty() && rows.back().empty()) rows.pop_back();
     std::string text;
     for (const auto& row : rows) text += row + "\n";

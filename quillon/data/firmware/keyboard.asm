@@ -10,7 +10,7 @@ BLINKTIME       equ     2000    ; idle scans between cursor blinks
 
 ; Returns in A the code of the key down (bit 7 CONTROL, bit 6 SHIFT, bits 0-5 the key
 ; code) or $FF for none; carry set when it was not down at the previous scan. Sets BRKHIT
-; when BREAK is down. Keeps B and X.
+; when BREAK goes down. Keeps B and X.
 scankb: SUBROUTINE
         pshb
         pshx
@@ -19,8 +19,14 @@ scankb: SUBROUTINE
         ldaa    P2DATA
         bita    #$02
         bne     .nobreak
+        tst     BRKDOWN         ; a press counts once, however long it is held
+        bne     .anykey
+        inc     BRKDOWN
         inc     BRKHIT
+        bra     .anykey
 .nobreak:
+        clr     BRKDOWN
+.anykey:
         clr     P1DATA          ; every column low: is any key down at all?
         ldaa    LATCH
         coma
