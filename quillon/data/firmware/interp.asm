@@ -621,20 +621,27 @@ listline: SUBROUTINE
 .done:  ldaa    #13
         jmp     putch
 
-; Prints the keyword of token A. Keeps A.
-putkeyword: SUBROUTINE
+; X = the spelling of keyword token A (its last letter has bit 7 set). Keeps A.
+keywordtext: SUBROUTINE
         psha
         tab
         subb    #$80
         ldx     #keywords
 .find:  tstb
-        beq     .print
+        beq     .found
 .skip:  ldaa    0,x
         inx
         tsta
         bpl     .skip
         decb
         bra     .find
+.found: pula
+        rts
+
+; Prints the keyword of token A. Keeps A.
+putkeyword: SUBROUTINE
+        psha
+        bsr     keywordtext
 .print: ldaa    0,x
         inx
         psha

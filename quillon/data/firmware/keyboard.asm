@@ -138,11 +138,18 @@ decodekey: SUBROUTINE
         cmpb    #17             ; line delete
         beq     .out
         cmpb    #32
-        bne     .nothing
+        bne     .keyword
         ldaa    SGCOLOUR        ; CONTROL+0: next semigraphic colour
         adda    #$10
         anda    #$70
         staa    SGCOLOUR
+        bra     .nothing
+.keyword:
+        ldx     #controlwords   ; CONTROL+key types its keyword, through the type-ahead
+        abx
+        ldaa    0,x
+        beq     .nothing
+        jsr     typekeyword
         bra     .nothing
 .shift: cmpb    #32
         bne     .shifted
@@ -196,6 +203,40 @@ shiftedkeys:
         dc.b    "@", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0
         dc.b    0, 0, 0, 13, " ", 0, "!", $22, "#$%&'()*+<=>?"
         ENDIF
+; The keyword token CONTROL types with each key (0: none), by the keyboard legends.
+controlwords:
+        dc.b    0, 0, $A8, 0, $85, $97, $86, $83, $9E, $88, $84, $96, $A4, 0, 0, $A0
+        dc.b    0, 0, $98, 0, 0, $87, $A7, 0, $A9, 0, 0, 0, 0, 0, 0, 0
+        dc.b    0, $90, $8B, $9C, $9A, $91, $8E, $92, $93, $80, $89, $94, 0, $8A, 0, 0
+
+; Puts the letters of keyword token A in the type-ahead ring.
+typekeyword: SUBROUTINE
+        jsr     keywordtext
+.next:  ldaa    0,x
+        inx
+        psha
+        anda    #$7F
+        jsr     queuekey
+        pula
+        tsta
+        bpl     .next
+        rts
+
+; Puts A in the type-ahead ring (dropped when it is full). Keeps X.
+queuekey: SUBROUTINE
+        pshx
+        ldab    KBTAIL
+        ldx     #KEYBUF
+        abx
+        incb
+        andb    #KEYBUFSIZE-1
+        cmpb    KBHEAD
+        beq     .full
+        staa    0,x
+        stab    KBTAIL
+.full:  pulx
+        rts
+
 ; The semigraphic block (quadrant bits) of each letter A-Z, $FF for none.
 blocks: dc.b    9, 0, 2, 7, 13, 6, 5, $FF, $FF, $FF, $FF, $FF, $FF
         dc.b    $FF, $FF, $FF, 15, 12, 8, 11, $FF, 1, 14, 3, 10, 4
@@ -256,15 +297,7 @@ pollkeys: SUBROUTINE
         jsr     decodekey
         tsta
         beq     .done
-        ldab    KBTAIL
-        ldx     #KEYBUF
-        abx
-        incb
-        andb    #KEYBUFSIZE-1
-        cmpb    KBHEAD
-        beq     .done           ; full: the key is lost
-        staa    0,x
-        stab    KBTAIL
+        jsr     queuekey
 .done:  rts
 .old:   tst     BRKHIT
         beq     .done

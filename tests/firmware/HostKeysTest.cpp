@@ -1,5 +1,6 @@
-// The BREAK key against the built-in firmware: the machine runs frame by frame and the
-// test holds the host's Esc key, which the default bindings wire to BREAK.
+// Keys QuickType cannot type, against the built-in firmware: the machine runs frame by
+// frame and the test holds host keys, which the default bindings wire to BREAK (Esc) and
+// CONTROL (Ctrl).
 
 #include "machine/Emulator.h"
 #include "support/RecordingHost.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -14,8 +16,9 @@ namespace quillon {
 namespace {
 
 constexpr std::uint8_t escapeKey = 0x1B;
+constexpr std::uint8_t controlKey = 0x11;
 
-class BreakKey : public ::testing::Test {
+class HostKeys : public ::testing::Test {
 protected:
     void SetUp() override {
         host.now = 1'000'000'000;
@@ -36,10 +39,11 @@ protected:
         ASSERT_FALSE(system->quickType.isActive());
         runFrames(10);
     }
-    void pressBreak() {
-        host.press(escapeKey);
+    void pressBreak() { hold({escapeKey}); }
+    void hold(std::initializer_list<std::uint8_t> keys) {
+        for (auto key : keys) host.press(key);
         runFrames(3);
-        host.release(escapeKey);
+        host.releaseAll();
         runFrames(10);
     }
     bool screenHas(const std::string& text) const {
@@ -50,7 +54,7 @@ protected:
     std::unique_ptr<Emulator> system = std::make_unique<Emulator>(host);
 };
 
-TEST_F(BreakKey, StopsARunningProgramAndContGoesOn) {
+TEST_F(HostKeys, StopsARunningProgramAndContGoesOn) {
     typeAndWait("10 GOTO 10\rRUN\r");
     EXPECT_FALSE(screenHas("OK \n")) << screenText(system->machine);
     pressBreak();
@@ -59,13 +63,13 @@ TEST_F(BreakKey, StopsARunningProgramAndContGoesOn) {
     EXPECT_FALSE(screenHas("CONT" + std::string(28, ' ') + "\nOK")) << "the loop runs again";
 }
 
-TEST_F(BreakKey, StopsAProgramWaitingForInput) {
+TEST_F(HostKeys, StopsAProgramWaitingForInput) {
     typeAndWait("10 INPUT A\rRUN\r");
     pressBreak();
     EXPECT_TRUE(screenHas("BREAK IN 10")) << screenText(system->machine);
 }
 
-TEST_F(BreakKey, AbandonsTheLineBeingTyped) {
+TEST_F(HostKeys, AbandonsTheLineBeingTyped) {
     system->quickType.start("PRINT 1");
     for (int i = 0; i < 600 && system->quickType.isActive(); ++i) runFrames(1);
     pressBreak();
@@ -75,6 +79,24 @@ TEST_F(BreakKey, AbandonsTheLineBeingTyped) {
     EXPECT_EQ(screen.find(row(" 1")), std::string::npos) << screen;
     EXPECT_NE(screen.find(row("PRINT 1") + "PRINT 2"), std::string::npos) << screen;
     EXPECT_NE(screen.find(row(" 2")), std::string::npos) << screen;
+}
+
+
+TEST_F(HostKeys, ControlTypesTheKeywordOfItsKey) {
+    hold({controlKey, '9'});  // PRINT
+    typeAndWait("7\r");
+    const std::string screen = screenText(system->machine);
+    EXPECT_NE(screen.find("PRINT7" + std::string(26, ' ') + "\n 7 "), std::string::npos) << screen;
+}
+
+TEST_F(HostKeys, ControlLeftArrowDeletesAndShiftZeroFlipsTheCase) {
+    typeAndWait("PRINT 12");
+    hold({controlKey, 'A'});  // left arrow
+    hold({0x10, '0'});        // SHIFT+0: lower case
+    EXPECT_EQ(system->machine.memoryImage[0x421C] & 1, 0);
+    typeAndWait("\r");
+    const std::string screen = screenText(system->machine);
+    EXPECT_NE(screen.find("PRINT 1" + std::string(25, ' ') + "\n 1 "), std::string::npos) << screen;
 }
 
 }  // namespace
