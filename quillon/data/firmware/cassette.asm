@@ -145,10 +145,12 @@ findleader: SUBROUTINE
         if      * != $FF4E
         err     ; the fast-load trap expects the leader finder at $FF4E
         endif
-        ldaa    #$FF            ; no keyboard column: tape reads leave QuickType alone
-        staa    P1DATA
         clrb
-.next:  jsr     tapebreak
+.next:  pshb                    ; a keyboard scan between bits: BREAK stops the search,
+        psha                    ; other keys wait in the type-ahead
+        jsr     pollkeys
+        pula
+        pulb
         jsr     rdbit
         rora
         cmpa    #$55

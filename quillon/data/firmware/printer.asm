@@ -43,7 +43,7 @@ prbyte: SUBROUTINE
 .data:  pula                    ; the rest of the byte
         lsra
         psha
-        clrb
+        ldab    #0              ; B = the bit (LDAB keeps the carry)
         rolb
         bsr     .bit
         dec     BITCNT

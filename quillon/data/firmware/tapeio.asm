@@ -8,8 +8,8 @@
 ; Our BASIC saves its program as file type 0 whose first data block is the 3-byte
 ; signature below; CLOAD refuses any other program.
 
-HALF1           equ     205     ; a 1's half, less the time to write and time the write
-HALF0           equ     410
+HALF1           equ     175     ; a 1's half, less the time to time and make the write
+HALF0           equ     388
 
 signature:
         dc.b    "QB", 1
