@@ -40,9 +40,9 @@ protected:
         runFrames(10);
     }
     void pressBreak() { hold({escapeKey}); }
-    void hold(std::initializer_list<std::uint8_t> keys) {
+    void hold(std::initializer_list<std::uint8_t> keys, int frames = 3) {
         for (auto key : keys) host.press(key);
-        runFrames(3);
+        runFrames(frames);
         host.releaseAll();
         runFrames(10);
     }
@@ -97,6 +97,17 @@ TEST_F(HostKeys, ControlLeftArrowDeletesAndShiftZeroFlipsTheCase) {
     typeAndWait("\r");
     const std::string screen = screenText(system->machine);
     EXPECT_NE(screen.find("PRINT 1" + std::string(25, ' ') + "\n 1 "), std::string::npos) << screen;
+}
+
+TEST_F(HostKeys, AHeldKeyRepeatsAfterAPause) {
+    runFrames(5);
+    hold({'X'}, 2);
+    const std::string once = screenText(system->machine);
+    EXPECT_NE(once.find("\nX"), std::string::npos) << once;
+    EXPECT_EQ(once.find("\nXX"), std::string::npos) << "a short press types once";
+    hold({'Y'}, 90);
+    const std::string held = screenText(system->machine);
+    EXPECT_NE(held.find("\nXYYYY"), std::string::npos) << held;
 }
 
 }  // namespace

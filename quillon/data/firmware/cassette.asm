@@ -164,3 +164,4 @@ findleader: SUBROUTINE
         cmpb    #4
         bne     .next
         rts
+cassend:

@@ -30,6 +30,7 @@ mainend:
         endif
 
         include "cassette.asm"
+        echo    "ROM bytes used: ", (mainend - $E000 + cassend - CASSFIXED + 16)d, ", free: ", (8192 - (mainend - $E000 + cassend - CASSFIXED + 16))d
 
 ; ---------------------------------------------------------------------------
 ; Hardware vectors: all but reset go through the RAM jump table.
