@@ -34,11 +34,13 @@ struct Typed {
     std::string screen;  // tidied
 };
 
-// Powers on, types `text` (CR presses ENTER) and returns the screen once the run ends.
-Typed typeInto(const std::string& text, const std::string& options = "") {
+// Powers on, types `text` (CR presses ENTER) and returns the screen once the run ends;
+// `settings`, when given, is the settings file of the run.
+Typed typeInto(const std::string& text, const std::string& options = "", const std::string& settings = "") {
     testing::TempDirectory dir;
     dir.writeText("typed.txt", text);
-    const auto run = testing::runQuillon(dir.path(), "--headless --fast --quicktype typed.txt --screen-text " + options);
+    dir.writeText("run.ini", settings);
+    const auto run = testing::runQuillon(dir.path(), "--headless --fast --ini run.ini --quicktype typed.txt --screen-text " + options);
     return {run.status, tidyScreen(run.output)};
 }
 
@@ -148,6 +150,12 @@ TEST(FirmwareKeyboard, AliceTypesWithItsOwnLegends) {
     const auto typed = typeInto("PRINT \"AQWZM/;\";2/1\r", "--alice");
     ASSERT_EQ(typed.status, 0) << typed.screen;
     EXPECT_TRUE(endsWith(typed.screen, "PRINT \"AQWZM/;\";2/1\nAQWZM/; 2\nOK\n")) << typed.screen;
+}
+
+TEST(FirmwarePrinter, APrinterThatIsNeverReadyGivesAnErrorInsteadOfHanging) {
+    const auto typed = typeInto("LPRINT 1\rLLIST\r", "", "[PRINTER]\r\nconnected=0\r\n");
+    ASSERT_EQ(typed.status, 0) << typed.screen;
+    EXPECT_TRUE(endsWith(typed.screen, "LPRINT 1\n?IO ERROR\nOK\nLLIST\nOK\n")) << typed.screen;
 }
 
 TEST(FirmwareSound, SoundClicksTheSpeaker) {
