@@ -146,6 +146,12 @@ TEST(FirmwareKeyboard, SemigraphicCharactersAreTypedInTheirColour) {
         << typed.screen;
 }
 
+TEST(FirmwareKeyboard, AliceTypesSemigraphicsToo) {
+    const auto typed = typeInto("PRINT \"\x84\x89\x8F\";PEEK(16544);PEEK(16545);PEEK(16546)\r", "--alice");
+    ASSERT_EQ(typed.status, 0) << typed.screen;
+    EXPECT_TRUE(endsWith(typed.screen, "### 132  137  143\nOK\n")) << typed.screen;
+}
+
 TEST(FirmwareKeyboard, AliceTypesWithItsOwnLegends) {
     const auto typed = typeInto("PRINT \"AQWZM/;\";2/1\r", "--alice");
     ASSERT_EQ(typed.status, 0) << typed.screen;

@@ -162,6 +162,7 @@ decodekey: SUBROUTINE
         pulb
         rts
 .shifted:
+        stab    KEYCODE
         ldx     #plainkeys
         abx
         ldaa    0,x
@@ -172,8 +173,10 @@ decodekey: SUBROUTINE
         ldab    CASEFLAG        ; a letter: its block in upper-case mode
         bitb    #1
         beq     .out            ; lower-case mode: the capital
-        tab
-        subb    #'A
+        ldab    KEYCODE         ; blocks go by key position, the same on both models
+        decb
+        cmpb    #25
+        bhi     .out
         ldx     #blocks
         abx
         ldab    0,x
@@ -183,6 +186,7 @@ decodekey: SUBROUTINE
         tba
         bra     .out
 .symbol:
+        ldab    KEYCODE
         ldx     #shiftedkeys
         abx
         ldaa    0,x
@@ -237,7 +241,8 @@ queuekey: SUBROUTINE
 .full:  pulx
         rts
 
-; The semigraphic block (quadrant bits) of each letter A-Z, $FF for none.
+; The semigraphic block (quadrant bits) of the letter keys, by key code 1-26 (the MC-10's
+; A-Z), $FF for none.
 blocks: dc.b    9, 0, 2, 7, 13, 6, 5, $FF, $FF, $FF, $FF, $FF, $FF
         dc.b    $FF, $FF, $FF, 15, 12, 8, 11, $FF, 1, 14, 3, 10, 4
 
