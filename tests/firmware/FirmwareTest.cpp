@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -66,6 +67,8 @@ struct ProgramCase {
     const char* typed;
     const char* screenTail;
 };
+
+void PrintTo(const ProgramCase& c, std::ostream* out) { *out << c.name; }
 
 class FirmwarePrograms : public ::testing::TestWithParam<ProgramCase> {};
 
