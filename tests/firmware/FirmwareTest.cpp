@@ -79,8 +79,8 @@ TEST_P(FirmwarePrograms, ScreenEndsAsExpected) {
 }
 
 const ProgramCase programCases[] = {
-    {"PrintForms", "PRINT \"A\";\"B\";-5;7\r? 1,2\rPRINT 3;\r",
-     "AB-5  7\nOK\n? 1,2\n 1               2\nOK\nPRINT 3;\n 3\nOK\n"},
+    {"PrintForms", "PRINT \"A^\";\"B\";-5;7\r? 1,2\rPRINT 3;\r",
+     "A^B-5  7\nOK\n? 1,2\n 1               2\nOK\nPRINT 3;\n 3\nOK\n"},
     {"Precedence", "PRINT 2+3*4-10/3;(1+2)*3;-7/2;7-2-1\r", " 11  9 -3  4\nOK\n"},
     {"Relations", "PRINT 5=5;5<>5;2<3;3<=2;4>=4;1>2\r", "-1  0 -1  0 -1  0\nOK\n"},
     {"LogicAndWrap", "PRINT 6 AND 3;6 OR 3;NOT 0;32767+1\r", " 2  7 -1 -32768\nOK\n"},

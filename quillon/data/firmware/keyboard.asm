@@ -105,8 +105,8 @@ scankb: SUBROUTINE
         rts
 
 ; Turns the key code in A into the character it types: ASCII, a semigraphic block ($80+),
-; 8 for the left arrow, $15 for line delete, 0 for nothing. SHIFT+0 flips the case and
-; CONTROL+0 steps the semigraphic colour here, at once. Keeps B and X.
+; 8 for the left arrow, "^" for the up arrow, $15 for line delete, 0 for nothing. SHIFT+0
+; flips the case and CONTROL+0 steps the semigraphic colour here, at once. Keeps B and X.
 decodekey: SUBROUTINE
         pshb
         pshx
@@ -133,6 +133,9 @@ decodekey: SUBROUTINE
 .control:
         ldaa    #8
         cmpb    #1              ; left arrow
+        beq     .out
+        ldaa    #'^
+        cmpb    #23             ; up arrow
         beq     .out
         ldaa    #$15
         cmpb    #17             ; line delete
