@@ -140,6 +140,10 @@ dobreak: SUBROUTINE
 runloop: SUBROUTINE
         ldx     TXTPTR
         stx     STMTPTR
+        dec     POLLCNT         ; the keyboard (and BREAK) every fourth statement
+        bne     .skip
+        ldaa    #4
+        staa    POLLCNT
         jsr     pollkeys
         ldx     TXTPTR
 .skip:  ldaa    0,x
