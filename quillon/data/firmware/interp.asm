@@ -411,7 +411,7 @@ newprogram:
         ldx     #PROGSTART
         stx     PROGEND
         clr     0,x
-; Clears the variables, the FOR and GOSUB frames, CONT and the type-ahead.
+; Clears the variables, the FOR and GOSUB frames and CONT.
 clearall: SUBROUTINE
         ldx     #VARS
 .clear: clr     0,x
