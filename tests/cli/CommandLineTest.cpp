@@ -75,10 +75,10 @@ TEST(QuillonProgram, StartsWithDefaultsAndWritesNothing) {
     testing::TempDirectory dir;
     const auto run = testing::runQuillon(dir.path(), "--headless --fast --frames 10 --screen-text");
     EXPECT_EQ(run.status, 0) << run.output;
-    // The built-in firmware clears the screen to blanks.
-    std::string blankScreen;
-    for (int row = 0; row < 16; ++row) blankScreen += std::string(32, ' ') + "\n";
-    EXPECT_EQ(run.output, blankScreen);
+    // The built-in firmware greets with its banner and waits at the prompt.
+    ASSERT_EQ(run.output.size(), 16u * 33u) << run.output;
+    EXPECT_EQ(run.output.substr(0, 23), "QUILLON MC-10 BASIC 1.0");
+    EXPECT_NE(run.output.find("\nOK "), std::string::npos) << run.output;
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "foo.ini"));
 }
 

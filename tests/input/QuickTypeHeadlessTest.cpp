@@ -1,5 +1,5 @@
-// `quillon --headless --type / --quicktype` end to end, on small test ROMs: the built-in
-// firmware does not read the keyboard yet.
+// `quillon --headless --type / --quicktype` end to end, on small test ROMs that log every
+// key as the keyboard delivers it (the built-in firmware's own typing is tested with it).
 
 #include "QuickTypeRig.h"
 #include "cli/CommandLine.h"

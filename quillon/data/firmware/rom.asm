@@ -1,8 +1,8 @@
-; Quillon built-in firmware for the MC-10 and the Alice.
+; Quillon BASIC: the built-in firmware of the MC-10 and the Alice.
 ;
-; This first cut does what every later version must keep: the vector layout the
-; emulator and MC-10 programs rely on, and a cold start that brings the machine to a
-; known state (green text screen cleared, RAM jump table filled) and waits.
+; A compact integer BASIC with a screen line editor, the tape, printer, sound and
+; semigraphics commands. One source for both models: ALICE=1 selects the Alice banner
+; and key legends.
 ; Assemble with: dasm rom.asm -f3 -DALICE=0|1
 
         processor 6803
@@ -11,57 +11,34 @@
 
         org     $E000
 
-banner  equ     *
-        IF ALICE
-        dc.b    "QUILLON ALICE"
-        ELSE
-        dc.b    "QUILLON MC-10"
-        ENDIF
-        dc.b    0
+        include "startup.asm"
+        include "screen.asm"
+        include "keyboard.asm"
+        include "editor.asm"
+        include "interp.asm"
+        include "statements.asm"
+        include "expr.asm"
+        include "sound.asm"
+        include "graphics.asm"
+        include "printer.asm"
+        include "tapeio.asm"
 
-; ---------------------------------------------------------------------------
-; Cold start: the reset vector lands here.
-coldstart:
-        sei
-        lds     #STACKTOP
-        clr     LATCH           ; text mode, colour set 0, speaker low
-        jsr     fillvectors
-        jsr     clearscreen
-idle:   bra     idle            ; nothing more to do yet
+mainend:
+        echo    "Main code ends at ", mainend, ", free below the cassette routines: ", (CASSFIXED - mainend)d
+        if      mainend > CASSFIXED
+        err     ; the main code runs into the cassette routines
+        endif
 
-; Clears the 32 x 16 text screen to green blanks.
-clearscreen:
-        ldx     #SCREEN
-        ldd     #(BLANK<<8)|BLANK
-.clear: std     0,x
-        inx
-        inx
-        cpx     #SCREEN+512
-        bne     .clear
-        rts
-
-; Fills the RAM jump table with JMPs to the default handler, so a loaded program can take
-; over an interrupt by patching one slot.
-fillvectors:
-        ldx     #VECTABLE
-.fill:  ldaa    #$7E            ; JMP extended
-        staa    0,x
-        ldd     #defaulthandler
-        std     1,x
-        inx
-        inx
-        inx
-        cpx     #VECTABLE+21
-        bne     .fill
-        rts
-
-; Interrupts nobody claimed return at once.
-defaulthandler:
-        rti
+        include "cassette.asm"
+        echo    "ROM bytes used: ", (mainend - $E000 + cassend - CASSFIXED + 16)d, ", free: ", (8192 - (mainend - $E000 + cassend - CASSFIXED + 16))d
 
 ; ---------------------------------------------------------------------------
 ; Hardware vectors: all but reset go through the RAM jump table.
+        if      * > $FFF0
+        err     ; the cassette routines run into the vectors
+        endif
         org     $FFF0
+vectors:
         dc.w    VECTABLE+0      ; SCI
         dc.w    VECTABLE+3      ; timer overflow
         dc.w    VECTABLE+6      ; output compare
@@ -70,3 +47,10 @@ defaulthandler:
         dc.w    VECTABLE+15     ; SWI
         dc.w    VECTABLE+18     ; NMI
         dc.w    coldstart       ; reset
+vectorsend:
+        if      vectors != $FFF0
+        err     ; the vector table must start at $FFF0
+        endif
+        if      vectorsend - vectors != 16
+        err     ; the vector table must fill $FFF0-$FFFF
+        endif

@@ -1,0 +1,167 @@
+; Cassette input. The emulator's fast-load traps expect these routines at fixed places:
+; the leader finder at $FF4E, the block reader's "clear A" at $FEC4 followed by its
+; 7-byte sync loop $FEC5-$FECB and the byte-reader call at $FECC, the block reader's RTS
+; at $FF13 and the byte reader at $FF14-$FF21. With the traps off the same code reads the
+; signal bit by bit.
+;
+; Bits: each starts with a rising edge; a 1 lasts about 426 cycles, a 0 about 810. A
+; bit's value is known when the next rising edge arrives.
+
+CASSFIXED       equ     $FE80
+THRESHOLD       equ     620     ; cycles between a 1 bit and a 0 bit
+
+        org     CASSFIXED
+
+; Waits for the next rising edge of the tape input; carry set when the period that just
+; ended was short (a 1). Checks BREAK while no edge comes. Keeps A, B and X.
+rdbit:  SUBROUTINE
+        psha
+        pshb
+        pshx
+        ldx     #0
+.high:  dex
+        beq     .stillhigh
+        ldaa    P2DATA
+        bita    #$10
+        bne     .high
+.low:   dex
+        beq     .stilllow
+        ldaa    P2DATA
+        bita    #$10
+        beq     .low
+        ldd     FRC
+        subd    LASTEDGE
+        std     HALF
+        addd    LASTEDGE
+        std     LASTEDGE
+        ldd     HALF
+        subd    #THRESHOLD
+        pulx
+        pulb
+        pula
+        rts
+.stillhigh:
+        jsr     tapebreak
+        bra     .high
+.stilllow:
+        jsr     tapebreak
+        bra     .low
+
+        if      * > $FEBF
+        err     ; rdbit runs into the block reader
+        endif
+        org     $FEBF
+
+; Reads one block to X. BLKTYPE and BLKLEN tell what it was; carry set on a checksum
+; error.
+rdblock: SUBROUTINE
+        stx     BLKPTR
+        jsr     findleader
+        if      * != $FEC4
+        err     ; the fast-load trap expects "clear A" at $FEC4
+        endif
+        clra
+.sync:  bsr     rdbit           ; $FEC5-$FECB: bits into A until it holds the sync byte
+        rora
+        cmpa    #$3C
+        bne     .sync
+        if      * != $FECC
+        err     ; the fast-load trap expects the sync loop at $FEC5-$FECB
+        endif
+        bsr     rdbyte          ; block type
+        staa    BLKTYPE
+        staa    CHKSUM
+        bsr     rdbyte          ; length
+        staa    BLKLEN
+        adda    CHKSUM
+        staa    CHKSUM
+        ldab    BLKLEN
+        beq     .sum
+        ldx     BLKPTR
+.data:  bsr     rdbyte
+        staa    0,x
+        inx
+        adda    CHKSUM
+        staa    CHKSUM
+        decb
+        bne     .data
+.sum:   bsr     rdbyte
+        if      * > $FF0D
+        err     ; the block reader outgrew its room
+        endif
+        ds.b    $FF0D - *, $01  ; NOPs up to the final test
+        cmpa    CHKSUM
+        sec
+        bne     .done
+        clc
+.done:
+        if      * != $FF13
+        err     ; the fast-load trap expects the block reader's RTS at $FF13
+        endif
+        rts
+
+; Reads 8 bits, least significant first, into A. Keeps B and X.
+rdbyte: SUBROUTINE
+        if      * != $FF14
+        err     ; the fast-load trap expects the byte reader at $FF14
+        endif
+        pshb
+        pshx
+        ldab    #8
+.bit:   jsr     rdbit
+        rora
+        decb
+        bne     .bit
+        pulx
+        pulb
+        if      * != $FF21
+        err     ; the fast-load trap expects the byte reader's RTS at $FF21
+        endif
+        rts
+
+; BREAK during a tape operation returns to the command loop.
+tapebreak: SUBROUTINE
+        psha
+        ldaa    #$FB
+        staa    P1DATA
+        ldaa    P2DATA
+        psha
+        ldaa    #$FF
+        staa    P1DATA
+        pula
+        bita    #$02
+        beq     .break
+        pula
+        rts
+.break: jmp     dobreak
+
+        if      * > $FF4E
+        err     ; the code before the leader finder outgrew its room
+        endif
+        org     $FF4E
+
+; Returns once the input has carried a run of $55 bytes (alternating bits).
+findleader: SUBROUTINE
+        if      * != $FF4E
+        err     ; the fast-load trap expects the leader finder at $FF4E
+        endif
+        clrb
+.next:  pshb                    ; a keyboard scan between bits: BREAK stops the search,
+        psha                    ; other keys wait in the type-ahead
+        jsr     pollkeys
+        pula
+        pulb
+        jsr     rdbit
+        rora
+        cmpa    #$55
+        beq     .alternating
+        cmpa    #$AA
+        beq     .alternating
+        clrb
+        bra     .next
+.alternating:
+        incb
+        cmpb    #4
+        bne     .next
+        rts
+cassend:

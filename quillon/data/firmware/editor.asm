@@ -1,0 +1,49 @@
+; The line editor: reads one line from the keyboard into LINEBUF.
+
+; Reads a line, echoing it; the left arrow deletes a character, line delete the whole
+; line, ENTER ends it. LINEBUF holds the text, 0-terminated. Carry set when BREAK was
+; pressed (the line is then empty).
+getline: SUBROUTINE
+        clrb
+.next:  pshb
+        jsr     getkey
+        pulb
+        cmpa    #3
+        beq     .break
+        cmpa    #13
+        beq     .enter
+        cmpa    #8
+        beq     .rubout
+        cmpa    #$15
+        beq     .kill
+        cmpb    #MAXLINE
+        bhs     .next           ; full: only editing keys count
+        ldx     #LINEBUF
+        abx
+        staa    0,x
+        incb
+        jsr     putch
+        bra     .next
+.rubout:
+        tstb
+        beq     .next
+        decb
+        jsr     putch
+        bra     .next
+.kill:  tstb
+        beq     .next
+        decb
+        ldaa    #8
+        jsr     putch
+        bra     .kill
+.enter: ldx     #LINEBUF
+        abx
+        clr     0,x
+        jsr     putch
+        clc
+        rts
+.break: clr     LINEBUF
+        ldaa    #13
+        jsr     putch
+        sec
+        rts

@@ -1,0 +1,69 @@
+; The serial printer: 600 baud on Port 2 bit 0, a start bit, eight data bits (least
+; significant first) and two stop bits; the line rests at 1. The printer is ready while
+; Port 2 bit 2 reads low.
+
+PRBIT           equ     1491    ; cycles a bit at 600 baud
+
+; Prints A on the printer, keeping every register; counts the column for "," zones.
+prputch: SUBROUTINE
+        pshx
+        pshb
+        psha
+        cmpa    #13
+        bne     .notcr
+        clr     PRCOL
+        bra     .send
+.notcr: cmpa    #$20
+        blo     .send
+        inc     PRCOL
+.send:  bsr     prbyte
+        pula
+        pulb
+        pulx
+        rts
+
+; Sends A; ?IO ERROR when the printer is not ready within about a second.
+prbyte: SUBROUTINE
+        psha
+        ldx     #0
+.ready: ldaa    P2DATA
+        bita    #$04
+        beq     .go
+        dex
+        bne     .ready
+        jmp     ioerr
+.go:    ldd     FRC
+        std     LASTOUT
+        ldab    #1              ; the second stop bit (or the rest level)
+        stab    P2DATA
+        clrb                    ; start bit
+        bsr     .bit
+        ldaa    #8
+        staa    BITCNT
+.data:  pula                    ; the rest of the byte
+        lsra
+        psha
+        ldab    #0              ; B = the bit (LDAB keeps the carry)
+        rolb
+        bsr     .bit
+        dec     BITCNT
+        bne     .data
+        pula
+        ldab    #1              ; stop bit
+        bsr     .bit
+.hold:  ldd     FRC             ; the stop bit lasts a whole bit
+        subd    LASTOUT
+        subd    #PRBIT
+        bcs     .hold
+        rts
+.bit:   pshb                    ; writes B one bit time after the last write
+.wait:  ldd     FRC
+        subd    LASTOUT
+        subd    #PRBIT
+        bcs     .wait
+        ldd     LASTOUT
+        addd    #PRBIT
+        std     LASTOUT
+        pulb
+        stab    P2DATA
+        rts

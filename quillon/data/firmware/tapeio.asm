@@ -1,0 +1,392 @@
+; Tape statements (CLOAD, CSAVE, CLOADM, CSAVEM, SKIPF) and cassette output.
+;
+; Output: Port 2 bit 0. Each bit is a write of 0 after a high half (about 213 cycles for a
+; 1, 426 for a 0), then a write of 1 after as long again; bytes go least significant bit
+; first. A file is a 128-byte $55 leader, the namefile block, a second leader, the data
+; blocks (at most 255 bytes each) and the end block.
+;
+; Our BASIC saves its program as file type 0 whose first data block is the 3-byte
+; signature below; CLOAD refuses any other program.
+
+HALF1           equ     175     ; a 1's half, less the time to time and make the write
+HALF0           equ     388
+
+signature:
+        dc.b    "QB", 1
+
+; Reads an optional "NAME" into SEARCHNAME, blank padded; SEARCHNAME starts with 0 when
+; no name (or an empty one) was given.
+tapename: SUBROUTINE
+        ldx     #SEARCHNAME
+        ldaa    #' 
+.blank: staa    0,x
+        inx
+        cpx     #SEARCHNAME+8
+        bne     .blank
+        clr     SEARCHNAME
+        jsr     peekch
+        cmpa    #'"
+        bne     .done
+        jsr     getch
+        clrb
+.char:  ldaa    0,x
+        beq     .end
+        inx
+        cmpa    #'"
+        beq     .end
+        cmpb    #8
+        bhs     .char           ; names keep 8 characters
+        pshx
+        ldx     #SEARCHNAME
+        abx
+        staa    0,x
+        pulx
+        incb
+        bra     .char
+.end:   stx     TXTPTR
+.done:  rts
+
+; X = a scratch buffer for one block, above the program; ?OM ERROR without room.
+tapebuf:
+        jsr     freebytes
+        subd    #256
+        bcs     .full
+        ldx     PROGEND
+        inx
+        rts
+.full:  jmp     omerr
+
+; Reads blocks until the namefile of the file asked for; NAMEBLK then holds it.
+findfile: SUBROUTINE
+.next:  jsr     tapebuf
+        jsr     rdblock
+        bcs     .next           ; a damaged block: keep looking
+        ldaa    BLKTYPE
+        bne     .next
+        ldaa    BLKLEN
+        cmpa    #15
+        bne     .next
+        jsr     tapebuf
+        stx     T1
+        ldx     #NAMEBLK
+        stx     T2
+        ldd     #15
+        std     T0
+        jsr     copyup
+        tst     SEARCHNAME
+        beq     .found
+        clrb
+.compare:
+        ldx     #NAMEBLK
+        abx
+        ldaa    0,x
+        ldx     #SEARCHNAME
+        abx
+        cmpa    0,x
+        bne     .next
+        incb
+        cmpb    #8
+        bne     .compare
+.found: rts
+
+; Reads the data blocks of a file to X onwards, up to its end block; X = the end of the
+; data. While LOADING is set no block may reach the control stack (?OM ERROR).
+readdata: SUBROUTINE
+.next:  stx     LOADEND
+        tst     LOADING
+        beq     .read
+        ldd     LOADEND
+        addd    #255
+        subd    CSBASE
+        bcc     .full
+.read:  ldx     LOADEND
+        jsr     rdblock
+        bcs     .bad
+        ldaa    BLKTYPE
+        cmpa    #$FF
+        beq     .done
+        cmpa    #1
+        bne     .bad
+        ldx     LOADEND
+        ldab    BLKLEN
+        abx
+        bra     .next
+.done:  ldx     LOADEND
+        rts
+.full:  jmp     omerr
+.bad:   jmp     ioerr
+
+; CLOAD ["NAME"]: loads a program saved by this BASIC.
+cload:  SUBROUTINE
+        jsr     tapename
+        jsr     findfile
+        ldaa    NAMEBLK+8
+        bne     .format         ; not a BASIC program
+        jsr     tapebuf
+        jsr     rdblock
+        bcs     .io
+        ldaa    BLKTYPE
+        cmpa    #1
+        bne     .format
+        ldaa    BLKLEN
+        cmpa    #3
+        bne     .format
+        jsr     tapebuf
+        clrb
+.sign:  ldaa    0,x
+        pshx
+        ldx     #signature
+        abx
+        cmpa    0,x
+        pulx
+        bne     .format         ; another BASIC's program
+        inx
+        incb
+        cmpb    #3
+        bne     .sign
+        jsr     newprogram
+        inc     LOADING
+        ldx     #PROGSTART
+        jsr     readdata
+        stx     LOADEND
+        ldx     #PROGSTART      ; the records must end inside what was loaded
+.walk:  ldab    0,x
+        beq     .end
+        cmpb    #4
+        blo     .format
+        abx
+        cpx     LOADEND
+        bhs     .format
+        dex
+        tst     0,x             ; each line ends with 0
+        bne     .format
+        inx
+        bra     .walk
+.end:   stx     PROGEND
+        clr     LOADING
+        jsr     clearall
+        jmp     ready
+.format:
+        jmp     fmerr
+.io:    jmp     ioerr
+
+; CLOADM ["NAME"] [, offset]: loads machine code at its address (plus the offset); the
+; EXEC address is set from the tape.
+cloadm: SUBROUTINE
+        jsr     tapename
+        clr     LOADOFS
+        clr     LOADOFS+1
+        ldab    #',
+        jsr     accept
+        bcc     .find
+        jsr     expr
+        std     LOADOFS
+.find:  jsr     findfile
+        ldaa    NAMEBLK+8
+        cmpa    #2
+        bne     .format
+        ldd     NAMEBLK+11
+        addd    LOADOFS
+        std     EXECADDR
+        ldd     NAMEBLK+13
+        addd    LOADOFS
+        std     T0
+        ldx     T0
+        jmp     readdata
+.format:
+        jmp     fmerr
+
+; SKIPF ["NAME"]: reads past the next file (or the one named).
+skipf:  SUBROUTINE
+        jsr     tapename
+        jsr     findfile
+.next:  jsr     tapebuf
+        jsr     rdblock
+        ldaa    BLKTYPE
+        cmpa    #$FF
+        bne     .next
+        rts
+
+; Fills NAMEBLK: the name from SEARCHNAME, no flags, EXEC address D (the caller sets
+; the file type and the load address).
+namefile: SUBROUTINE
+        std     NAMEBLK+11
+        staa    NAMEBLK+8
+        clr     NAMEBLK+9
+        clr     NAMEBLK+10
+        ldx     #SEARCHNAME
+        clrb
+.copy:  ldaa    0,x
+        bne     .char
+        ldaa    #'              ; no name: blanks
+.char:  pshx
+        ldx     #NAMEBLK
+        abx
+        staa    0,x
+        pulx
+        inx
+        incb
+        cmpb    #8
+        bne     .copy
+        rts
+
+; CSAVE ["NAME"]: saves the program.
+csave:  jsr     tapename
+        clra
+        clrb
+        bsr     namefile        ; type 0, EXEC 0
+        clr     NAMEBLK+8
+        ldd     #PROGSTART
+        std     NAMEBLK+13
+        bsr     writehead
+        ldx     #signature
+        ldaa    #1
+        ldab    #3
+        jsr     wrblock
+        ldd     PROGEND
+        std     SAVEEND
+        ldx     #PROGSTART
+        bra     writedata
+
+; CSAVEM "NAME", start, end, exec: saves memory as machine code.
+csavem: SUBROUTINE
+        jsr     tapename
+        jsr     expectcomma
+        jsr     expr
+        pshb
+        psha
+        jsr     expectcomma
+        jsr     expr
+        std     SAVEEND
+        jsr     expectcomma
+        jsr     expr
+        bsr     namefile
+        ldaa    #2
+        staa    NAMEBLK+8
+        pula
+        pulb
+        std     NAMEBLK+13
+        std     T0
+        ldd     SAVEEND
+        subd    T0
+        bcs     .bad            ; end before start
+        bsr     writehead
+        ldx     NAMEBLK+13
+        bra     writedata
+.bad:   jmp     fcerr
+
+; Starts a file: the line to 1, a leader, the namefile block, a second leader.
+writehead:
+        ldaa    #1
+        staa    P2DATA
+        ldd     FRC
+        std     LASTOUT
+        bsr     wrleader
+        ldx     #NAMEBLK
+        clra
+        ldab    #15
+        bsr     wrblock
+        bra     wrleader
+
+; Writes X..SAVEEND in data blocks, then the end block.
+writedata: SUBROUTINE
+.next:  stx     BLKPTR
+        ldd     SAVEEND
+        subd    BLKPTR          ; bytes left - 1
+        tsta
+        bne     .whole
+        cmpb    #255
+        beq     .whole
+        incb
+        bra     .write
+.whole: ldab    #255
+.write: ldaa    #1
+        ldx     BLKPTR
+        bsr     wrblock
+        cpx     SAVEEND
+        bls     .next
+        ldaa    #$FF            ; the end block
+        clrb
+        bra     wrblock
+
+; 128 bytes of $55.
+wrleader: SUBROUTINE
+        ldab    #128
+        stab    BLKCNT
+.byte:  ldaa    #$55
+        bsr     wrbyte
+        dec     BLKCNT
+        bne     .byte
+        rts
+
+; Writes a block: type A, B bytes from X (X ends past them). BREAK stops the save.
+wrblock: SUBROUTINE
+        staa    BLKTYPE
+        stab    BLKLEN
+        ldaa    #$55
+        bsr     wrbyte
+        ldaa    #$3C
+        bsr     wrbyte
+        ldaa    BLKTYPE
+        staa    CHKSUM
+        bsr     wrbyte
+        ldaa    BLKLEN
+        bsr     wrbyte
+        adda    CHKSUM
+        staa    CHKSUM
+        ldab    BLKLEN
+        beq     .sum
+        stab    BLKCNT
+.data:  ldaa    0,x
+        inx
+        psha
+        adda    CHKSUM
+        staa    CHKSUM
+        pula
+        bsr     wrbyte
+        dec     BLKCNT
+        bne     .data
+.sum:   ldaa    CHKSUM
+        bsr     wrbyte
+        ldaa    #$55
+        bsr     wrbyte
+        jmp     tapebreak
+
+; Writes the byte A, least significant bit first. Keeps X.
+wrbyte: SUBROUTINE
+        psha
+        ldab    #8
+        stab    BITCNT
+.bit:   lsra
+        bsr     wrbit
+        dec     BITCNT
+        bne     .bit
+        pula
+        rts
+
+; Writes one bit (carry): 0 after the high half, then 1 after the low half. Keeps A, X.
+wrbit:  SUBROUTINE
+        psha
+        ldd     #HALF0
+        bcc     .set
+        ldd     #HALF1
+.set:   std     HALF
+        clrb
+        bsr     wrhalf
+        ldab    #1
+        bsr     wrhalf
+        pula
+        rts
+
+; Writes B to Port 2 once HALF cycles have passed since the last write.
+wrhalf: SUBROUTINE
+        pshb
+.wait:  ldd     FRC
+        subd    LASTOUT
+        subd    HALF
+        bcs     .wait
+        pulb
+        stab    P2DATA
+        ldd     FRC
+        std     LASTOUT
+        rts
