@@ -4,7 +4,7 @@
 // time is the host time the emulation took.
 
 #include "host/HeadlessHost.h"
-#include "machine/Emulator.h"
+#include "system/Emulator.h"
 #include "video/ScreenText.h"
 
 #include <benchmark/benchmark.h>

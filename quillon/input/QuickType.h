@@ -12,7 +12,7 @@
 namespace quillon {
 
 struct Emulator;
-struct HostServices;
+class HostServices;
 struct KeyboardMatrix;
 struct Machine;
 struct Settings;

@@ -2,7 +2,7 @@
 // frame and the test holds host keys, which the default bindings wire to BREAK (Esc) and
 // CONTROL (Ctrl).
 
-#include "machine/Emulator.h"
+#include "system/Emulator.h"
 #include "support/RecordingHost.h"
 #include "video/ScreenText.h"
 

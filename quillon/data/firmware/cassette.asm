@@ -9,16 +9,17 @@
 
 CASSFIXED       equ     $FE80
 THRESHOLD       equ     620     ; cycles between a 1 bit and a 0 bit
+EDGEWAIT        equ     4096    ; polls (about 60 ms) without an edge before a keyboard scan
 
         org     CASSFIXED
 
 ; Waits for the next rising edge of the tape input; carry set when the period that just
-; ended was short (a 1). Checks BREAK while no edge comes. Keeps A, B and X.
+; ended was short (a 1). Scans the keyboard while no edge comes. Keeps A, B and X.
 rdbit:  SUBROUTINE
         psha
         pshb
         pshx
-        ldx     #0
+        ldx     #EDGEWAIT
 .high:  dex
         beq     .stillhigh
         ldaa    P2DATA
@@ -42,9 +43,11 @@ rdbit:  SUBROUTINE
         rts
 .stillhigh:
         jsr     tapebreak
+        ldx     #EDGEWAIT
         bra     .high
 .stilllow:
         jsr     tapebreak
+        ldx     #EDGEWAIT
         bra     .low
 
         if      * > $FEBF
@@ -119,21 +122,19 @@ rdbyte: SUBROUTINE
         endif
         rts
 
-; BREAK during a tape operation returns to the command loop.
+; A keyboard scan while the tape is quiet: BREAK returns to the command loop, other
+; keys wait in the type-ahead (a user types RUN while CLOAD waits for the tape).
 tapebreak: SUBROUTINE
         psha
-        ldaa    #$FB
+        pshb
+        pshx
+        jsr     pollkeys
+        ldaa    #$FF            ; no column selected: tape polls are no keyboard scans
         staa    P1DATA
-        ldaa    P2DATA
-        psha
-        ldaa    #$FF
-        staa    P1DATA
-        pula
-        bita    #$02
-        beq     .break
+        pulx
+        pulb
         pula
         rts
-.break: jmp     dobreak
 
         if      * > $FF4E
         err     ; the code before the leader finder outgrew its room

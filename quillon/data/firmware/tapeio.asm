@@ -350,7 +350,24 @@ wrblock: SUBROUTINE
         bsr     wrbyte
         ldaa    #$55
         bsr     wrbyte
-        jmp     tapebreak
+        jmp     savebreak
+
+; BREAK stops a save. Only BREAK is read: a whole keyboard scan would stretch the first
+; half of the next block's first bit, and the tape would read it wrong.
+savebreak: SUBROUTINE
+        psha
+        ldaa    #$FB
+        staa    P1DATA
+        ldaa    P2DATA
+        psha
+        ldaa    #$FF
+        staa    P1DATA
+        pula
+        bita    #$02
+        beq     .break
+        pula
+        rts
+.break: jmp     dobreak
 
 ; Writes the byte A, least significant bit first. Keeps X.
 wrbyte: SUBROUTINE

@@ -1,0 +1,43 @@
+#pragma once
+// Running the built-in firmware end to end: type into it, read its screen.
+
+#include "support/RunQuillon.h"
+#include "support/TempDirectory.h"
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace quillon {
+
+// The screen's rows without trailing blanks, without the empty rows at the bottom and
+// without the blinking cursor block (a row holding only it).
+inline std::string tidyScreen(const std::string& screen) {
+    std::vector<std::string> rows;
+    std::istringstream in(screen);
+    for (std::string row; std::getline(in, row);) {
+        row = row.substr(0, row.find_last_not_of(' ') + 1);
+        rows.push_back(row == "#" ? "" : row);
+    }
+    while (!rows.empty() && rows.back().empty()) rows.pop_back();
+    std::string text;
+    for (const auto& row : rows) text += row + "\n";
+    return text;
+}
+
+struct Typed {
+    int status;
+    std::string screen;  // tidied
+};
+
+// Powers on, types `text` (CR presses ENTER) and returns the screen once the run ends;
+// `settings`, when given, is the settings file of the run.
+inline Typed typeInto(const std::string& text, const std::string& options = "", const std::string& settings = "") {
+    testing::TempDirectory dir;
+    dir.writeText("typed.txt", text);
+    dir.writeText("run.ini", settings);
+    const auto run = testing::runQuillon(dir.path(), "--headless --fast --ini run.ini --quicktype typed.txt --screen-text " + options);
+    return {run.status, tidyScreen(run.output)};
+}
+
+}  // namespace quillon

@@ -1,0 +1,111 @@
+// The built-in firmware's tape and printer commands end to end: what CSAVE and CSAVEM
+// record loads back with CLOAD and CLOADM, bit by bit and through the fast-load traps;
+// machine-code tapes made elsewhere load and run; LPRINT and LLIST reach the printer file.
+
+#include "cassette/TapeImages.h"
+#include "firmware/FirmwareRun.h"
+#include "support/RunQuillon.h"
+#include "support/TempDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace quillon {
+namespace {
+
+using testsupport::Bytes;
+
+const std::string trapsOn = "[MEMORY]\r\nenableromhacksflag=1\r\n";
+const std::string trapsOff = "[MEMORY]\r\nenableromhacksflag=0\r\n";
+
+// Types `text` in `dir` (its files stay for the next run) and returns the tidied screen.
+Typed typeIn(const testing::TempDirectory& dir, const std::string& text, const std::string& options,
+             const std::string& settings) {
+    dir.writeText("typed.txt", text);
+    dir.writeText("run.ini", settings);
+    const auto run = testing::runQuillon(
+        dir.path(), "--headless --fast --ini run.ini --quicktype typed.txt --screen-text " + options);
+    return {run.status, tidyScreen(run.output)};
+}
+
+Bytes fileBytes(const std::string& path) {
+    const std::string text = testing::readFile(path);
+    return Bytes(text.begin(), text.end());
+}
+
+class FirmwareTape : public ::testing::TestWithParam<bool> {
+protected:
+    const std::string& settings() const { return GetParam() ? trapsOn : trapsOff; }
+};
+
+TEST_P(FirmwareTape, CsaveThenCloadRoundTripsAProgram) {
+    testing::TempDirectory dir;
+    std::filesystem::create_directory(dir.file("tapes"));
+    const auto saved = typeIn(dir, "10 PRINT \"HELLO\"\n20 PRINT 6*7\nCSAVE \"PROG\"\n", "--record-dir tapes --seconds 30",
+                              settings());
+    ASSERT_EQ(saved.status, 0) << saved.screen;
+    ASSERT_TRUE(std::filesystem::exists(dir.file("tapes/PROG.C10"))) << saved.screen;
+
+    const auto loaded = typeIn(dir, "CLOAD\nRUN\n", "--cassette tapes/PROG.C10", settings());
+    ASSERT_EQ(loaded.status, 0) << loaded.screen;
+    EXPECT_NE(loaded.screen.find("HELLO\n 42\nOK"), std::string::npos) << loaded.screen;
+}
+
+TEST_P(FirmwareTape, CsavemThenCloadmAndExecRunTheCode) {
+    testing::TempDirectory dir;
+    std::filesystem::create_directory(dir.file("tapes"));
+    // At $4400 (17408): LDAA #$2A; STAA $4500; RTS.
+    const std::string pokeLines = "POKE 17408,134\nPOKE 17409,42\nPOKE 17410,183\nPOKE 17411,69\n"
+                                  "POKE 17412,0\nPOKE 17413,57\n";
+    const auto saved =
+        typeIn(dir, pokeLines + "CSAVEM \"CODE\",17408,17413,17408\n", "--record-dir tapes --seconds 30", settings());
+    ASSERT_EQ(saved.status, 0) << saved.screen;
+    ASSERT_TRUE(std::filesystem::exists(dir.file("tapes/CODE.C10"))) << saved.screen;
+
+    const auto loaded =
+        typeIn(dir, "CLOADM\nEXEC\nPRINT PEEK(17664)\n", "--cassette tapes/CODE.C10 --save-ram ram.bin", settings());
+    ASSERT_EQ(loaded.status, 0) << loaded.screen;
+    EXPECT_NE(loaded.screen.find("42\nOK"), std::string::npos) << loaded.screen;
+    const Bytes memory = fileBytes(dir.file("ram.bin"));
+    ASSERT_EQ(memory.size(), 65536u);
+    EXPECT_EQ(Bytes(memory.begin() + 0x4400, memory.begin() + 0x4406), (Bytes{134, 42, 183, 69, 0, 57}));
+}
+
+// A machine-code tape as a real MC-10 writes it, built here: CLOADM puts it at its load
+// address and EXEC with no address starts it at the tape's EXEC address.
+TEST_P(FirmwareTape, MachineCodeTapeMadeElsewhereLoadsAndRuns) {
+    testing::TempDirectory dir;
+    Bytes code(300, 0x01);  // NOPs, then LDAA #$5A; STAA $4600; RTS
+    const Bytes tail{0x86, 0x5A, 0xB7, 0x46, 0x00, 0x39};
+    code.insert(code.end(), tail.begin(), tail.end());
+    dir.write("game.c10", testsupport::tapeFile("GAME", 0x4800, code, 0x4800));
+    const auto run = typeIn(dir, "CLOADM\nEXEC\nPRINT PEEK(17920)\n", "--cassette game.c10", settings());
+    ASSERT_EQ(run.status, 0) << run.screen;
+    EXPECT_NE(run.screen.find("90\nOK"), std::string::npos) << run.screen;
+}
+
+INSTANTIATE_TEST_SUITE_P(TrapsOnAndOff, FirmwareTape, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& param) { return param.param ? "FastLoad" : "BitByBit"; });
+
+TEST(FirmwareTapes, SkipfPassesOverTheFirstFile) {
+    testing::TempDirectory dir;
+    Bytes image = testsupport::tapeFile("FIRST", 0x4800, Bytes{0x39});
+    const Bytes second = testsupport::tapeFile("SECOND", 0x4900, Bytes{0x86, 0x11, 0xB7, 0x46, 0x00, 0x39}, 0x4900);
+    image.insert(image.end(), second.begin(), second.end());
+    dir.write("two.c10", image);
+    const auto run = typeIn(dir, "SKIPF\nCLOADM\nEXEC\nPRINT PEEK(17920)\n", "--cassette two.c10", trapsOn);
+    ASSERT_EQ(run.status, 0) << run.screen;
+    EXPECT_NE(run.screen.find("17\nOK"), std::string::npos) << run.screen;
+}
+
+TEST(FirmwarePrinter, LprintAndLlistReachThePrinterFile) {
+    testing::TempDirectory dir;
+    const auto run = typeIn(dir, "10 LPRINT \"AB\";\n20 LPRINT 12\nRUN\nLLIST\n", "--printer out.txt --seconds 20", "");
+    ASSERT_EQ(run.status, 0) << run.screen;
+    EXPECT_EQ(testing::readFile(dir.file("out.txt")), "AB 12 \r\n10 LPRINT \"AB\";\r\n20 LPRINT 12\r\n");
+}
+
+}  // namespace
+}  // namespace quillon
