@@ -84,8 +84,39 @@ std::uint32_t gapFrom(std::uint8_t op, std::uint8_t low, std::uint8_t high) {
     return raw;
 }
 
+// Whole cassette bytes and printer characters, so that random input gets past the
+// tape's name and prints lines; `jitter` moves each write by -4..4 cycles.
+void writeTapeByte(Rig& rig, std::uint8_t byte, std::uint8_t jitter) {
+    for (int bit = 0; bit < 8; ++bit) {
+        const std::uint32_t half = (byte >> bit) & 1 ? 213 : 426;
+        rig.machine->cycleCounter += half + jitter % 9u - 4u;
+        rig.output.onPort2Write(0);
+        rig.machine->cycleCounter += half + jitter / 9u % 9u - 4u;
+        rig.output.onPort2Write(1);
+    }
+}
+
+void writePrinterCharacter(Rig& rig, std::uint8_t c, std::uint8_t jitter) {
+    const std::uint32_t bitTime = 1491 + jitter % 9u - 4u;
+    const int bits[] = {0, c & 1, c >> 1 & 1, c >> 2 & 1, c >> 3 & 1, c >> 4 & 1, c >> 5 & 1, c >> 6 & 1, c >> 7 & 1, 1, 1};
+    for (int bit : bits) {
+        rig.machine->cycleCounter += bitTime;
+        rig.output.onPort2Write(static_cast<std::uint8_t>(bit));
+    }
+}
+
+void control(Rig& rig, std::uint8_t op) {
+    switch (op & 3) {
+        case 0: rig.output.recorderIdleCheck(); break;
+        case 1: rig.output.printerIdleCheck(); break;
+        case 2: rig.output.stopRecording(); break;
+        default: rig.output.closePrinter(); break;
+    }
+}
+
 }  // namespace
 
+// Each step is three bytes: an operation and two operands.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Rig rig;
     if (size > 0) {
@@ -95,17 +126,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (std::size_t i = 1; i + 2 < size; i += 3) {
         const std::uint8_t op = data[i];
-        rig.machine->cycleCounter += gapFrom(op, data[i + 1], data[i + 2]);
-        if ((op & 0xE0) == 0xE0) {
-            switch (op & 3) {
-                case 0: rig.output.recorderIdleCheck(); break;
-                case 1: rig.output.printerIdleCheck(); break;
-                case 2: rig.output.stopRecording(); break;
-                default: rig.output.closePrinter(); break;
+        const std::uint8_t first = data[i + 1];
+        const std::uint8_t second = data[i + 2];
+        switch (op & 0xE0) {
+            case 0xE0:
+                rig.machine->cycleCounter += gapFrom(op, first, second);
+                control(rig, op);
+                break;
+            case 0xC0: writeTapeByte(rig, first, second); break;
+            case 0xA0: writePrinterCharacter(rig, first, second); break;
+            default: {
+                rig.machine->cycleCounter += gapFrom(op, first, second);
+                const std::uint8_t value = (op & 0x40) ? second : static_cast<std::uint8_t>(op & 1);
+                rig.output.onPort2Write(value);
+                break;
             }
-        } else {
-            const std::uint8_t value = (op & 0x40) ? data[i + 2] : static_cast<std::uint8_t>(op & 1);
-            rig.output.onPort2Write(value);
         }
         checkState(rig.output, rig.printer, rig.activity);
     }

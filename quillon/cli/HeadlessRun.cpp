@@ -10,8 +10,8 @@
 
 #include <chrono>
 #include <cmath>
-#include <filesystem>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <memory>
