@@ -63,10 +63,8 @@ std::int32_t Cpu6803::execute(std::int32_t cycles) {
     counter &= 0xFFFF;
     recomputeNextTimerEvent();
 
-    counter += static_cast<std::uint32_t>(extraCycles);
-    cyclesLeft = cycles - extraCycles;
-    if (counter >= nextTimerEvent) checkTimerEvent();
-    extraCycles = 0;
+    cyclesLeft = cycles;
+    passInterruptEntryCycles();
 
     HistoryRing& history = debugger.history;
     const std::uint8_t* image = machine.memoryImage.data();
@@ -106,11 +104,21 @@ std::int32_t Cpu6803::execute(std::int32_t cycles) {
         if (debugger.stopReasons) [[unlikely]] break;
     } while (cyclesLeft > 0);
 
-    counter += static_cast<std::uint32_t>(extraCycles);
+    passInterruptEntryCycles();
+    return cycles - cyclesLeft;
+}
+
+// Interrupt entries owe their cycles until here. The machine's cycle count takes them at
+// the same moment as the counter: a timer interrupt's clicks then fall at the spacing the
+// program set on the counter, across run ends too (taking them at entry instead would
+// stretch each period by the entry and shorten the first one after every run end).
+void Cpu6803::passInterruptEntryCycles() {
+    const auto owed = static_cast<std::uint32_t>(extraCycles);
+    counter += owed;
+    machine.cycleCounter += owed;
     cyclesLeft -= extraCycles;
     if (counter >= nextTimerEvent) checkTimerEvent();
-    extraCycles = 0;
-    return cycles - cyclesLeft;
+    extraCycles = 0;  // an entry made by this check costs nothing, on either count
 }
 
 // ---------------------------------------------------------------------------------------

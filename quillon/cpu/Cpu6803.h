@@ -127,6 +127,7 @@ struct Cpu6803 {
 
 private:
     [[gnu::always_inline]] inline void executeOpcode(std::uint8_t opcode);
+    void passInterruptEntryCycles();
     void recomputePendingTimerIrqs();
     void recomputeNextTimerEvent();
     void recomputeCompareWrap();

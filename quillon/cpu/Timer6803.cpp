@@ -67,6 +67,7 @@ void Cpu6803::eatCycles() {
     if (n > cyclesLeft) n = cyclesLeft;
     if (n <= 0) return;
     counter += static_cast<std::uint32_t>(n);
+    machine.cycleCounter += static_cast<std::uint32_t>(n);
     cyclesLeft -= n;
     if (counter >= nextTimerEvent) checkTimerEvent();
 }

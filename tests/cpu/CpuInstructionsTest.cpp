@@ -87,13 +87,11 @@ TEST(CpuOpcodes, EveryOpcodeConsumesItsLengthAndCostsItsCycles) {
 
         EXPECT_EQ(cpu.pc, next) << hex2(opcode) << " consumed " << (cpu.pc - at) << " bytes";
         EXPECT_EQ(Cpu6803::cyclesOf(opcode), cycleGrid[opcode]) << hex2(opcode);
-        EXPECT_EQ(rig.system->machine.cycleCounter - cyclesBefore, static_cast<std::uint32_t>(cycleGrid[opcode]))
-            << hex2(opcode);
         EXPECT_EQ(rig.system->debugger.history.count, historyBefore + 1) << hex2(opcode);
-        // WAI goes on eating the budget's last cycle towards the next timer event.
-        if (opcode != 0x3E) {
-            EXPECT_EQ(ran, cycleGrid[opcode]) << hex2(opcode);
-        }
+        // WAI goes on eating the budget's last cycle towards the next timer event; the
+        // machine's cycle count takes the eaten cycle too.
+        EXPECT_EQ(ran, cycleGrid[opcode] + (opcode == 0x3E ? 1 : 0)) << hex2(opcode);
+        EXPECT_EQ(rig.system->machine.cycleCounter - cyclesBefore, static_cast<std::uint32_t>(ran)) << hex2(opcode);
     }
 }
 

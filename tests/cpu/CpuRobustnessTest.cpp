@@ -75,14 +75,13 @@ TEST_P(CpuRobustness, RandomImagesRunWithoutBreakingInvariants) {
 
             ASSERT_LT(debugger.history.count, HistoryRing::capacity);
             ASSERT_EQ(debugger.stopReasons & ~stop::haltAndCatchFire, 0u);
-            // A run ends on its budget unless the machine stopped; instruction cycles
-            // reach the cycle counter, eaten and interrupt-entry cycles only the run.
+            // A run ends on its budget unless the machine stopped; every cycle it ran,
+            // eaten and interrupt-entry cycles included, reaches the cycle counter.
             if (!halted) {
                 ASSERT_GE(ran, budget);
             }
-            ASSERT_LE(counted, static_cast<std::uint32_t>(ran));
+            ASSERT_EQ(counted, static_cast<std::uint32_t>(ran));
             ASSERT_GE(counted, 2 * entries);
-            ASSERT_LE(counted, 99 * entries);
             for (std::uint32_t i = 0; i < entries; ++i) {
                 const HistoryEntry& e = debugger.history.entries[(historyBefore + i) % HistoryRing::capacity];
                 ASSERT_EQ(e.cc & 0xFFFFFF00u, 0u);
