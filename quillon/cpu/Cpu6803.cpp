@@ -293,7 +293,7 @@ void Cpu6803::executeOpcode(std::uint8_t opcode) {
         case 0x3F:  // SWI
             pushAllRegisters();
             cc |= flag::I;
-            pc = readWord(0xFFFA);
+            pc = readWord(vector6803::softwareInterrupt);
             break;
 
         // Rows 4-7: accumulator and memory operations.

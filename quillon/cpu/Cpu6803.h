@@ -3,6 +3,7 @@
 // its execute loop, and the on-chip counter, output compare and interrupts. Every byte
 // it touches goes through the memory map.
 
+#include "cpu/ChipRegisters6803.h"
 #include "debugger/Debugger.h"
 #include "machine/Machine.h"
 #include "machine/MemoryMap.h"
@@ -23,18 +24,6 @@ constexpr std::uint8_t I = 0x10;
 constexpr std::uint8_t H = 0x20;
 constexpr std::uint8_t alwaysSet = 0xC0;
 }  // namespace flag
-
-// TCSR bits.
-namespace timer {
-constexpr std::uint8_t OLVL = 0x01;
-constexpr std::uint8_t IEDG = 0x02;
-constexpr std::uint8_t ETOI = 0x04;
-constexpr std::uint8_t EOCI = 0x08;
-constexpr std::uint8_t EICI = 0x10;
-constexpr std::uint8_t TOF = 0x20;
-constexpr std::uint8_t OCF = 0x40;
-constexpr std::uint8_t ICF = 0x80;
-}  // namespace timer
 
 // Register ids of getRegister / setRegister.
 namespace reg {

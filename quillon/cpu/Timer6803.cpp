@@ -7,13 +7,6 @@ namespace quillon {
 
 namespace {
 
-constexpr std::uint16_t vectorTimerOverflow = 0xFFF2;
-constexpr std::uint16_t vectorOutputCompare = 0xFFF4;
-constexpr std::uint16_t vectorInputCapture = 0xFFF6;
-constexpr std::uint16_t vectorIrq1 = 0xFFF8;
-constexpr std::uint16_t vectorNmi = 0xFFFC;
-constexpr std::uint16_t vectorReset = 0xFFFE;
-
 // The interrupt log texts go to the debugger as they stand; "%d" is never filled in.
 constexpr const char* logIrq1 = "M6800#%d take IRQ1\n";
 constexpr const char* logInputCapture = "M6800#%d take ICI\n";
@@ -26,7 +19,8 @@ std::uint32_t highHalf(std::uint32_t value) { return value & 0xFFFF0000u; }
 }  // namespace
 
 void Cpu6803::recomputePendingTimerIrqs() {
-    pendingTimerIrqs = static_cast<std::uint8_t>(((tcsr & 0xFC) << 3) & tcsr);
+    // A flag is pending when its enable bit is set too.
+    pendingTimerIrqs = static_cast<std::uint8_t>(((tcsr & timer::enables) << timer::enableToFlagShift) & tcsr);
 }
 
 void Cpu6803::recomputeNextTimerEvent() {
@@ -49,7 +43,7 @@ void Cpu6803::checkTimerEvent() {
         tcsr |= timer::OCF;
         pendingTcsr |= timer::OCF;
         recomputePendingTimerIrqs();
-        if (!(cc & flag::I) && (tcsr & timer::EOCI)) enterInterrupt(logOutputCompare, vectorOutputCompare);
+        if (!(cc & flag::I) && (tcsr & timer::EOCI)) enterInterrupt(logOutputCompare, vector6803::outputCompare);
     }
     const std::uint32_t overflowPoint = static_cast<std::uint32_t>(overflowHigh) << 16 | 0xFFFF;
     if (counter >= overflowPoint) {
@@ -57,7 +51,7 @@ void Cpu6803::checkTimerEvent() {
         tcsr |= timer::TOF;
         pendingTcsr |= timer::TOF;
         recomputePendingTimerIrqs();
-        if (!(cc & flag::I) && (tcsr & timer::ETOI)) enterInterrupt(logTimerOverflow, vectorTimerOverflow);
+        if (!(cc & flag::I) && (tcsr & timer::ETOI)) enterInterrupt(logTimerOverflow, vector6803::timerOverflow);
     }
     recomputeNextTimerEvent();
 }
@@ -75,17 +69,17 @@ void Cpu6803::eatCycles() {
 // Timer interrupts in priority order; returns whether one was entered.
 void Cpu6803::enterFirstPendingTimerInterrupt() {
     if (pendingTimerIrqs & timer::ICF)
-        enterInterrupt(logInputCapture, vectorInputCapture);
+        enterInterrupt(logInputCapture, vector6803::inputCapture);
     else if (pendingTimerIrqs & timer::OCF)
-        enterInterrupt(logOutputCompare, vectorOutputCompare);
+        enterInterrupt(logOutputCompare, vector6803::outputCompare);
     else if (pendingTimerIrqs & timer::TOF)
-        enterInterrupt(logTimerOverflow, vectorTimerOverflow);
+        enterInterrupt(logTimerOverflow, vector6803::timerOverflow);
 }
 
 void Cpu6803::checkIrqLines() {
     if (cc & flag::I) return;
     if (irq1Line)
-        enterInterrupt(logIrq1, vectorIrq1);
+        enterInterrupt(logIrq1, vector6803::irq1);
     else
         enterFirstPendingTimerInterrupt();
 }
@@ -109,13 +103,13 @@ void Cpu6803::enterInterrupt(const char* logText, std::uint16_t vector) {
 
 std::uint8_t Cpu6803::readInternal(std::uint8_t n) {
     switch (n) {
-        case 0x08: {
+        case chipreg::timerControl: {
             const std::uint8_t value = tcsr;
             tcsrReadArmed = true;
             pendingTcsr = 0;
             return value;
         }
-        case 0x09:
+        case chipreg::counterHigh:
             // A flag set again since the last TCSR read survives this read.
             if (!(pendingTcsr & timer::TOF)) {
                 tcsr &= static_cast<std::uint8_t>(~timer::TOF);
@@ -123,7 +117,7 @@ std::uint8_t Cpu6803::readInternal(std::uint8_t n) {
                 recomputePendingTimerIrqs();
             }
             return static_cast<std::uint8_t>(counter >> 8);
-        case 0x0D:
+        case chipreg::inputCaptureHigh:
             if (!(pendingTcsr & timer::ICF)) {
                 tcsr &= static_cast<std::uint8_t>(~timer::ICF);
                 recomputePendingTimerIrqs();
@@ -136,46 +130,46 @@ std::uint8_t Cpu6803::readInternal(std::uint8_t n) {
 
 std::uint8_t Cpu6803::peekInternal(std::uint8_t n) const {
     switch (n) {
-        case 0x00: return port1Ddr;
-        case 0x01: return port2Ddr;
-        case 0x08: return tcsr;
-        case 0x09: return static_cast<std::uint8_t>(counter >> 8);
-        case 0x0A: return static_cast<std::uint8_t>(counter);
-        case 0x0B: return static_cast<std::uint8_t>(outputCompare >> 8);
-        case 0x0C: return static_cast<std::uint8_t>(outputCompare);
-        case 0x0D: return static_cast<std::uint8_t>(inputCapture >> 8);
-        case 0x0E: return static_cast<std::uint8_t>(inputCapture);
-        case 0x14: return ramControl;
+        case chipreg::port1Ddr: return port1Ddr;
+        case chipreg::port2Ddr: return port2Ddr;
+        case chipreg::timerControl: return tcsr;
+        case chipreg::counterHigh: return static_cast<std::uint8_t>(counter >> 8);
+        case chipreg::counterLow: return static_cast<std::uint8_t>(counter);
+        case chipreg::outputCompareHigh: return static_cast<std::uint8_t>(outputCompare >> 8);
+        case chipreg::outputCompareLow: return static_cast<std::uint8_t>(outputCompare);
+        case chipreg::inputCaptureHigh: return static_cast<std::uint8_t>(inputCapture >> 8);
+        case chipreg::inputCaptureLow: return static_cast<std::uint8_t>(inputCapture);
+        case chipreg::ramControl: return ramControl;
         default: return 0xFF;
     }
 }
 
 void Cpu6803::writeInternal(std::uint8_t n, std::uint8_t value) {
     switch (n) {
-        case 0x00: port1Ddr = value; break;
-        case 0x01: port2Ddr = value; break;
-        case 0x14: ramControl = value; break;
-        case 0x08:
+        case chipreg::port1Ddr: port1Ddr = value; break;
+        case chipreg::port2Ddr: port2Ddr = value; break;
+        case chipreg::ramControl: ramControl = value; break;
+        case chipreg::timerControl:
             tcsr = value;
             pendingTcsr &= value;
             recomputePendingTimerIrqs();
             if (!(cc & flag::I) && !stackingInterrupt) enterFirstPendingTimerInterrupt();
             break;
-        case 0x09:
+        case chipreg::counterHigh:
             // Any write presets the counter; the byte is kept for a following $0A write.
             counterLatch = value;
             counter = highHalf(counter) | 0xFFF8;
             overflowHigh = static_cast<std::uint16_t>(counter >> 16);
             recomputeCompareWrap();
             break;
-        case 0x0A:
+        case chipreg::counterLow:
             counter = highHalf(counter) | static_cast<std::uint32_t>(counterLatch << 8 | value);
             overflowHigh = static_cast<std::uint16_t>(counter >> 16);
             recomputeCompareWrap();
             break;
-        case 0x0B:
-        case 0x0C: {
-            const int shift = n == 0x0B ? 8 : 0;
+        case chipreg::outputCompareHigh:
+        case chipreg::outputCompareLow: {
+            const int shift = n == chipreg::outputCompareHigh ? 8 : 0;
             const auto current = static_cast<std::uint8_t>(outputCompare >> shift);
             if (value != current) {
                 outputCompare = (outputCompare & ~(0xFFu << shift)) | (static_cast<std::uint32_t>(value) << shift);
@@ -198,7 +192,7 @@ void Cpu6803::setInputLine(int line, int state) {
         case LineNmi:
             if (level == nmiLine) return;
             nmiLine = level;
-            if (level) enterInterrupt(logNmi, vectorNmi);
+            if (level) enterInterrupt(logNmi, vector6803::nmi);
             return;
         case LineIrq1:
             if (level == irq1Line) return;
@@ -218,7 +212,7 @@ void Cpu6803::setInputLine(int line, int state) {
             if (pendingTimerIrqs & (timer::ICF | timer::OCF | timer::TOF))
                 enterFirstPendingTimerInterrupt();
             else if (irq1Line)
-                enterInterrupt(logIrq1, vectorIrq1);
+                enterInterrupt(logIrq1, vector6803::irq1);
             return;
         }
         default:
@@ -228,7 +222,7 @@ void Cpu6803::setInputLine(int line, int state) {
 
 void Cpu6803::reset() {
     cc |= flag::I;
-    pc = readWord(vectorReset);
+    pc = readWord(vector6803::reset);
     waitingForInterrupt = false;
     nmiLine = irq1Line = captureLine = 0;
     port1Ddr = port2Ddr = 0;
@@ -236,7 +230,7 @@ void Cpu6803::reset() {
     counter = 0;
     outputCompare = 0x0000FFFF;
     overflowHigh = 0;
-    ramControl |= 0x40;
+    ramControl |= ramctl::ramEnable;
     cc |= flag::alwaysSet;
 }
 
