@@ -2,7 +2,7 @@
 
 #include "cpu/Cpu6803.h"
 
-#include "cpu/Flags6803.h"
+#include "cpu/FlagRules6803.h"
 #include "cpu/Opcodes6803.h"
 
 #include <array>
@@ -195,7 +195,7 @@ QUILLON_HOT std::uint16_t operand16(Cpu6803& cpu) {
 }
 
 QUILLON_HOT bool branchTaken(std::uint8_t opcode, std::uint8_t cc) {
-    const bool c = cc & flag::C, z = cc & flag::Z, n = cc & flag::N, v = cc & flag::V;
+    const bool c = cc & ccbit::C, z = cc & ccbit::Z, n = cc & ccbit::N, v = cc & ccbit::V;
     switch (opcode & 0x0F) {
         case 0x0: return true;
         case 0x1: return false;
@@ -219,30 +219,30 @@ QUILLON_HOT bool branchTaken(std::uint8_t opcode, std::uint8_t cc) {
 }  // namespace
 
 void Cpu6803::executeOpcode(std::uint8_t opcode) {
-    using namespace flags;
+    using namespace flagrule;
     switch (opcode) {
         // Row 0
         case 0x00: setB(0); break;  // illegal
         case 0x01: break;  // NOP
-        case 0x02: setA((cc & flag::C) ? 0xFF : 0x00); break;  // illegal
+        case 0x02: setA((cc & ccbit::C) ? 0xFF : 0x00); break;  // illegal
         case 0x03: setA(0xFF); break;  // illegal
         case 0x04: d = shiftRight16(cc, d); break;  // LSRD
         case 0x05: d = shiftLeft16(cc, d); break;  // ASLD
-        case 0x06: cc = static_cast<std::uint8_t>(a() | flag::alwaysSet); deferredIrqCheck = -2; break;  // TAP
-        case 0x07: setA(static_cast<std::uint8_t>(cc | flag::alwaysSet)); break;  // TPA
+        case 0x06: cc = static_cast<std::uint8_t>(a() | ccbit::alwaysSet); deferredIrqCheck = -2; break;  // TAP
+        case 0x07: setA(static_cast<std::uint8_t>(cc | ccbit::alwaysSet)); break;  // TPA
         case 0x08: x = static_cast<std::uint16_t>(x + 1); setZero16(cc, x); break;  // INX
         case 0x09: x = static_cast<std::uint16_t>(x - 1); setZero16(cc, x); break;  // DEX
-        case 0x0A: cc &= static_cast<std::uint8_t>(~flag::V); break;  // CLV
-        case 0x0B: cc |= flag::V; break;  // SEV
-        case 0x0C: cc &= static_cast<std::uint8_t>(~flag::C); break;  // CLC
-        case 0x0D: cc |= flag::C; break;  // SEC
-        case 0x0E: cc &= static_cast<std::uint8_t>(~flag::I); deferredIrqCheck = -2; break;  // CLI
-        case 0x0F: cc |= flag::I; deferredIrqCheck = -2; break;  // SEI
+        case 0x0A: cc &= static_cast<std::uint8_t>(~ccbit::V); break;  // CLV
+        case 0x0B: cc |= ccbit::V; break;  // SEV
+        case 0x0C: cc &= static_cast<std::uint8_t>(~ccbit::C); break;  // CLC
+        case 0x0D: cc |= ccbit::C; break;  // SEC
+        case 0x0E: cc &= static_cast<std::uint8_t>(~ccbit::I); deferredIrqCheck = -2; break;  // CLI
+        case 0x0F: cc |= ccbit::I; deferredIrqCheck = -2; break;  // SEI
 
         // Row 1
         case 0x10: setA(subtract8(cc, a(), b(), 0)); break;  // SBA
         case 0x11: subtract8(cc, a(), b(), 0); break;  // CBA
-        case 0x12: setA(subtract8(cc, a(), b(), cc & flag::C)); break;  // illegal (ASX1 on the 6301)
+        case 0x12: setA(subtract8(cc, a(), b(), cc & ccbit::C)); break;  // illegal (ASX1 on the 6301)
         case 0x13: setA(subtract8(cc, a(), b(), 1)); break;  // illegal (ASX2 on the 6301)
         case 0x14: case 0x1C: setB(decrement(cc, a())); break;  // illegal
         case 0x15: case 0x1D: setA(decrement(cc, b())); break;  // illegal
@@ -250,7 +250,7 @@ void Cpu6803::executeOpcode(std::uint8_t opcode) {
         case 0x17: setA(b()); setLogical8(cc, a()); break;  // TBA
         case 0x18: case 0x1A: case 0x1B: setA(add8(cc, a(), b(), 0)); break;  // ABA; $18 and $1A illegal
         case 0x19: setA(decimalAdjust(cc, a())); break;  // DAA
-        case 0x1F: setA(b()); setLogical8(cc, a()); cc |= flag::C; break;  // illegal
+        case 0x1F: setA(b()); setLogical8(cc, a()); cc |= ccbit::C; break;  // illegal
 
         // Row 2: branches read their offset whether taken or not.
         // BRA BRN BHI BLS BCC BCS BNE BEQ BVC BVS BPL BMI BGE BLT BGT BLE
@@ -275,7 +275,7 @@ void Cpu6803::executeOpcode(std::uint8_t opcode) {
         case 0x39: pc = pullWord(); break;  // RTS
         case 0x3A: x = static_cast<std::uint16_t>(x + b()); break;  // ABX
         case 0x3B:  // RTI
-            cc = static_cast<std::uint8_t>(pullByte() | flag::alwaysSet);
+            cc = static_cast<std::uint8_t>(pullByte() | ccbit::alwaysSet);
             setB(pullByte());
             setA(pullByte());
             x = pullWord();
@@ -292,7 +292,7 @@ void Cpu6803::executeOpcode(std::uint8_t opcode) {
             break;
         case 0x3F:  // SWI
             pushAllRegisters();
-            cc |= flag::I;
+            cc |= ccbit::I;
             pc = readWord(vector6803::softwareInterrupt);
             break;
 
@@ -311,8 +311,8 @@ void Cpu6803::executeOpcode(std::uint8_t opcode) {
         case 0x51: testKeepingValue(cc, b()); break;  // illegal
         case 0x61: testKeepingValue(cc, memory.readByte(indexedAddress(*this))); break;  // illegal (AIM on the 6301)
         case 0x71: testKeepingValue(cc, memory.readByte(extendedAddress(*this))); break;  // illegal (AIM on the 6301)
-        case 0x42: setA(subtract8(cc, 0, a(), cc & flag::C)); break;  // illegal
-        case 0x52: setB(subtract8(cc, 0, b(), cc & flag::C)); break;  // illegal
+        case 0x42: setA(subtract8(cc, 0, a(), cc & ccbit::C)); break;  // illegal
+        case 0x52: setB(subtract8(cc, 0, b(), cc & ccbit::C)); break;  // illegal
         case 0x62: case 0x72: {  // illegal (OIM on the 6301)
             const std::uint16_t ea = opcode == 0x62 ? indexedAddress(*this) : extendedAddress(*this);
             memory.writeByte(ea, negateWithBorrowIn(cc, memory.readByte(ea)));
@@ -345,7 +345,7 @@ void Cpu6803::executeOpcode(std::uint8_t opcode) {
         // CMPA
         QUILLON_FOUR_MODES(0x81, subtract8(cc, a(), operand8<mode>(*this), 0))
         // SBCA
-        QUILLON_FOUR_MODES(0x82, setA(subtract8(cc, a(), operand8<mode>(*this), cc & flag::C)))
+        QUILLON_FOUR_MODES(0x82, setA(subtract8(cc, a(), operand8<mode>(*this), cc & ccbit::C)))
         // SUBD
         QUILLON_FOUR_MODES(0x83, d = subtract16(cc, d, operand16<mode>(*this)))
         // ANDA
@@ -357,7 +357,7 @@ void Cpu6803::executeOpcode(std::uint8_t opcode) {
         // EORA
         QUILLON_FOUR_MODES(0x88, setA(static_cast<std::uint8_t>(a() ^ operand8<mode>(*this))); setLogical8(cc, a()))
         // ADCA
-        QUILLON_FOUR_MODES(0x89, setA(add8(cc, a(), operand8<mode>(*this), cc & flag::C)))
+        QUILLON_FOUR_MODES(0x89, setA(add8(cc, a(), operand8<mode>(*this), cc & ccbit::C)))
         // ORAA
         QUILLON_FOUR_MODES(0x8A, setA(static_cast<std::uint8_t>(a() | operand8<mode>(*this))); setLogical8(cc, a()))
         // ADDA
@@ -389,7 +389,7 @@ void Cpu6803::executeOpcode(std::uint8_t opcode) {
         // CMPB
         QUILLON_FOUR_MODES(0xC1, subtract8(cc, b(), operand8<mode>(*this), 0))
         // SBCB
-        QUILLON_FOUR_MODES(0xC2, setB(subtract8(cc, b(), operand8<mode>(*this), cc & flag::C)))
+        QUILLON_FOUR_MODES(0xC2, setB(subtract8(cc, b(), operand8<mode>(*this), cc & ccbit::C)))
         // ADDD
         QUILLON_FOUR_MODES(0xC3, d = add16(cc, d, operand16<mode>(*this)))
         // ANDB
@@ -401,7 +401,7 @@ void Cpu6803::executeOpcode(std::uint8_t opcode) {
         // EORB
         QUILLON_FOUR_MODES(0xC8, setB(static_cast<std::uint8_t>(b() ^ operand8<mode>(*this))); setLogical8(cc, b()))
         // ADCB
-        QUILLON_FOUR_MODES(0xC9, setB(add8(cc, b(), operand8<mode>(*this), cc & flag::C)))
+        QUILLON_FOUR_MODES(0xC9, setB(add8(cc, b(), operand8<mode>(*this), cc & ccbit::C)))
         // ORAB
         QUILLON_FOUR_MODES(0xCA, setB(static_cast<std::uint8_t>(b() | operand8<mode>(*this))); setLogical8(cc, b()))
         // ADDB
@@ -541,7 +541,7 @@ void Cpu6803::takeSnapshot(RegisterSnapshot& snapshot) const {
 }
 
 void Cpu6803::applySnapshot(const RegisterSnapshot& snapshot) {
-    setRegister(reg::CC, static_cast<std::uint8_t>(snapshot.cc | flag::alwaysSet));
+    setRegister(reg::CC, static_cast<std::uint8_t>(snapshot.cc | ccbit::alwaysSet));
     setRegister(reg::A, snapshot.a);
     setRegister(reg::B, snapshot.b);
     setRegister(reg::X, snapshot.x);

@@ -4,6 +4,7 @@
 // it touches goes through the memory map.
 
 #include "cpu/ChipRegisters6803.h"
+#include "cpu/ConditionCodes6803.h"
 #include "debugger/Debugger.h"
 #include "machine/Machine.h"
 #include "machine/MemoryMap.h"
@@ -13,17 +14,6 @@
 namespace quillon {
 
 enum InputLine { LineIrq1 = 0, LineCapture = 1, LineNmi = 127 };
-
-// Condition-code bits.
-namespace flag {
-constexpr std::uint8_t C = 0x01;
-constexpr std::uint8_t V = 0x02;
-constexpr std::uint8_t Z = 0x04;
-constexpr std::uint8_t N = 0x08;
-constexpr std::uint8_t I = 0x10;
-constexpr std::uint8_t H = 0x20;
-constexpr std::uint8_t alwaysSet = 0xC0;
-}  // namespace flag
 
 // Register ids of getRegister / setRegister.
 namespace reg {
@@ -56,7 +46,7 @@ struct Cpu6803 {
     std::uint16_t x = 0;
     std::uint16_t sp = 0;
     std::uint16_t pc = 0;
-    std::uint8_t cc = flag::alwaysSet;
+    std::uint8_t cc = ccbit::alwaysSet;
 
     std::uint8_t a() const { return static_cast<std::uint8_t>(d >> 8); }
     std::uint8_t b() const { return static_cast<std::uint8_t>(d & 0xFF); }

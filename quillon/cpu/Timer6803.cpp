@@ -43,7 +43,7 @@ void Cpu6803::checkTimerEvent() {
         tcsr |= timer::OCF;
         pendingTcsr |= timer::OCF;
         recomputePendingTimerIrqs();
-        if (!(cc & flag::I) && (tcsr & timer::EOCI)) enterInterrupt(logOutputCompare, vector6803::outputCompare);
+        if (!(cc & ccbit::I) && (tcsr & timer::EOCI)) enterInterrupt(logOutputCompare, vector6803::outputCompare);
     }
     const std::uint32_t overflowPoint = static_cast<std::uint32_t>(overflowHigh) << 16 | 0xFFFF;
     if (counter >= overflowPoint) {
@@ -51,7 +51,7 @@ void Cpu6803::checkTimerEvent() {
         tcsr |= timer::TOF;
         pendingTcsr |= timer::TOF;
         recomputePendingTimerIrqs();
-        if (!(cc & flag::I) && (tcsr & timer::ETOI)) enterInterrupt(logTimerOverflow, vector6803::timerOverflow);
+        if (!(cc & ccbit::I) && (tcsr & timer::ETOI)) enterInterrupt(logTimerOverflow, vector6803::timerOverflow);
     }
     recomputeNextTimerEvent();
 }
@@ -77,7 +77,7 @@ void Cpu6803::enterFirstPendingTimerInterrupt() {
 }
 
 void Cpu6803::checkIrqLines() {
-    if (cc & flag::I) return;
+    if (cc & ccbit::I) return;
     if (irq1Line)
         enterInterrupt(logIrq1, vector6803::irq1);
     else
@@ -97,7 +97,7 @@ void Cpu6803::enterInterrupt(const char* logText, std::uint16_t vector) {
         stackingInterrupt = false;
         extraCycles += 12;
     }
-    cc |= flag::I;
+    cc |= ccbit::I;
     pc = readWord(vector);
 }
 
@@ -153,7 +153,7 @@ void Cpu6803::writeInternal(std::uint8_t n, std::uint8_t value) {
             tcsr = value;
             pendingTcsr &= value;
             recomputePendingTimerIrqs();
-            if (!(cc & flag::I) && !stackingInterrupt) enterFirstPendingTimerInterrupt();
+            if (!(cc & ccbit::I) && !stackingInterrupt) enterFirstPendingTimerInterrupt();
             break;
         case chipreg::counterHigh:
             // Any write presets the counter; the byte is kept for a following $0A write.
@@ -208,7 +208,7 @@ void Cpu6803::setInputLine(int line, int state) {
             pendingTcsr |= timer::ICF;
             inputCapture = static_cast<std::uint16_t>(counter);
             recomputePendingTimerIrqs();
-            if (cc & flag::I) return;
+            if (cc & ccbit::I) return;
             if (pendingTimerIrqs & (timer::ICF | timer::OCF | timer::TOF))
                 enterFirstPendingTimerInterrupt();
             else if (irq1Line)
@@ -221,7 +221,7 @@ void Cpu6803::setInputLine(int line, int state) {
 }
 
 void Cpu6803::reset() {
-    cc |= flag::I;
+    cc |= ccbit::I;
     pc = readWord(vector6803::reset);
     waitingForInterrupt = false;
     nmiLine = irq1Line = captureLine = 0;
@@ -231,7 +231,7 @@ void Cpu6803::reset() {
     outputCompare = 0x0000FFFF;
     overflowHigh = 0;
     ramControl |= ramctl::ramEnable;
-    cc |= flag::alwaysSet;
+    cc |= ccbit::alwaysSet;
 }
 
 }  // namespace quillon

@@ -20,7 +20,7 @@ using testing::codeStart;
 using testing::hex2;
 using testing::hex4;
 
-constexpr std::uint8_t N = flag::N, Z = flag::Z, V = flag::V, C = flag::C;
+constexpr std::uint8_t N = ccbit::N, Z = ccbit::Z, V = ccbit::V, C = ccbit::C;
 
 // Data-sheet cycle counts; 2 and 6 for the undocumented opcodes of rows 0-5 and 6-7,
 // 99 for the halt and store-immediate opcodes.
@@ -472,7 +472,7 @@ TEST(CpuOpcodes, SwiStacksSevenBytesAndTakesItsVectorWithIrqMasked) {
     EXPECT_EQ(rig.step(), 12);
     EXPECT_EQ(rig.cpu.pc, 0x5000);
     EXPECT_EQ(rig.cpu.sp, 0x6FF9);
-    EXPECT_EQ(rig.cpu.cc, 0xC3 | flag::I);
+    EXPECT_EQ(rig.cpu.cc, 0xC3 | ccbit::I);
     const std::uint8_t stacked[] = {0xC3, 0x34, 0x12, 0xAB, 0xCD, 0x40, 0x01};  // CC B A X PC, upward
     for (int i = 0; i < 7; ++i) EXPECT_EQ(rig.mem(static_cast<std::uint16_t>(0x6FFA + i)), stacked[i]) << i;
     EXPECT_EQ(rig.cycles(), 12u);

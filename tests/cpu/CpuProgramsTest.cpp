@@ -67,7 +67,7 @@ TEST(CpuPrograms, OutputCompareInterruptsFallEveryPeriod) {
     EXPECT_GE(rig.word(0x4402), loops - 1);
     EXPECT_LE(rig.word(0x4402), loops);
     EXPECT_EQ(rig.cpu.sp, 0x7FFF);
-    EXPECT_EQ(rig.cpu.cc & flag::I, 0);
+    EXPECT_EQ(rig.cpu.cc & ccbit::I, 0);
 }
 
 TEST(CpuPrograms, WaiSleepsUntilEachOutputCompare) {

@@ -174,7 +174,7 @@ TEST(CpuTimer, AMaskedOutputCompareIsEnteredAfterTheInstructionFollowingTheUnmas
         EXPECT_EQ(rig.cpu.sp, 0x7000);
 
         rig.step();
-        EXPECT_EQ(rig.cpu.cc & flag::I, 0) << hex2(unmask);
+        EXPECT_EQ(rig.cpu.cc & ccbit::I, 0) << hex2(unmask);
         EXPECT_EQ(rig.cpu.pc, codeStart + 11) << hex2(unmask);
         EXPECT_EQ(rig.cpu.sp, 0x7000) << hex2(unmask);
 
@@ -184,7 +184,7 @@ TEST(CpuTimer, AMaskedOutputCompareIsEnteredAfterTheInstructionFollowingTheUnmas
         EXPECT_EQ(rig.lastEntry().pcAfter, ociHandler);  // the NOP's entry already shows the vector
         EXPECT_EQ(rig.lastEntry().sp, 0x6FF9u);
         EXPECT_EQ(rig.word(0x6FFF), codeStart + 12);
-        EXPECT_EQ(rig.cpu.cc & flag::I, flag::I);
+        EXPECT_EQ(rig.cpu.cc & ccbit::I, ccbit::I);
         EXPECT_EQ(rig.cpu.tcsr & OCF, OCF);  // entering does not clear the flag
     }
 }
