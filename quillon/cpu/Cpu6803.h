@@ -110,6 +110,8 @@ private:
     void recomputePendingTimerIrqs();
     void recomputeNextTimerEvent();
     void recomputeCompareWrap();
+    void setCounterLow(std::uint16_t value);
+    void enterTimerInterrupt(std::uint8_t flag);
     void enterFirstPendingTimerInterrupt();
     void pushByte(std::uint8_t value);
     std::uint8_t pullByte();
