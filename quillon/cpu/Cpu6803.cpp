@@ -22,19 +22,35 @@ constexpr std::array<std::uint8_t, 256> cycleTable = [] {
 
 constexpr std::uint8_t branchToItself = 0xFE;
 
-// The four bytes at `pc`, first byte lowest; past $FFFF they wrap to $0000.
-std::uint32_t codeBytesAt(const std::uint8_t* image, std::uint16_t pc) {
-    if (std::endian::native == std::endian::little && pc <= 0xFFFC) {
-        std::uint32_t word;
-        std::memcpy(&word, image + pc, sizeof word);
-        return word;
+}  // namespace
+
+std::uint32_t CodeBytesReader::outsideWindow(std::uint16_t pc) {
+    if (static_cast<unsigned>(pc >> 8) != page) {
+        enterPage(pc >> 8);
+        if (pc - windowFirst <= lastWholeWord) return at(pc);
     }
-    return static_cast<std::uint32_t>(image[pc]) | static_cast<std::uint32_t>(image[static_cast<std::uint16_t>(pc + 1)]) << 8 |
-           static_cast<std::uint32_t>(image[static_cast<std::uint16_t>(pc + 2)]) << 16 |
-           static_cast<std::uint32_t>(image[static_cast<std::uint16_t>(pc + 3)]) << 24;
+    return byteByByte(pc);
 }
 
-}  // namespace
+// A page is one window when the map backs it with contiguous storage from end to end.
+void CodeBytesReader::enterPage(unsigned newPage) {
+    page = newPage;
+    windowFirst = noWindow;
+    if constexpr (std::endian::native != std::endian::little) return;
+    const unsigned first = page << 8;
+    const unsigned last = first | 0xFF;
+    if (!(map.accessClass[first] & map.accessClass[last] & access::Direct)) return;
+    const auto start = reinterpret_cast<std::uintptr_t>(map.backingPointer[first]);
+    if (start + 0xFF != reinterpret_cast<std::uintptr_t>(map.backingPointer[last])) return;
+    windowFirst = first;
+    windowStart = map.backingPointer[first];
+}
+
+std::uint32_t CodeBytesReader::byteByByte(std::uint16_t pc) const {
+    std::uint32_t word = 0;
+    for (int i = 3; i >= 0; --i) word = word << 8 | storedByte(map, image, static_cast<std::uint16_t>(pc + i));
+    return word;
+}
 
 int Cpu6803::cyclesOf(std::uint8_t opcode) { return cycleTable[opcode]; }
 
@@ -53,7 +69,7 @@ std::int32_t Cpu6803::execute(std::int32_t cycles) {
     passInterruptEntryCycles();
 
     HistoryRing& history = debugger.history;
-    const std::uint8_t* image = machine.memoryImage.data();
+    CodeBytesReader codeBytes(memory, machine.memoryImage.data());
     do {
         if (waitingForInterrupt) [[unlikely]] {
             const std::int32_t before = cyclesLeft;
@@ -65,7 +81,7 @@ std::int32_t Cpu6803::execute(std::int32_t cycles) {
         previousPc = pc;
         HistoryEntry& entry = history.entries[history.count];
         entry.pcBefore = pc;
-        entry.codeBytes = codeBytesAt(image, pc);
+        entry.codeBytes = codeBytes.at(pc);
 
         const std::uint8_t opcode = memory.fetchOpcode(pc);
         pc = static_cast<std::uint16_t>(pc + 1);

@@ -10,6 +10,7 @@
 #include "machine/MemoryMap.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace quillon {
 
@@ -30,6 +31,46 @@ constexpr int GenericPc = -2;
 constexpr int GenericSp = -3;
 constexpr int StackTop = -4;  // -4 the word at SP, -5 at SP + 2, ...
 }  // namespace reg
+
+// The byte at `address` as memory holds it: through the map wherever it points at
+// storage (mirrors and open bus included), else the memory image (the on-chip registers
+// and the port). Unlike a CPU read it touches nothing and skips the fetch traps.
+inline std::uint8_t storedByte(const MemoryMap& map, const std::uint8_t* image, std::uint16_t address) {
+    return (map.accessClass[address] & access::Direct) ? *map.backingPointer[address] : image[address];
+}
+
+// The four stored bytes from `pc` on, first byte lowest, wrapping past $FFFF: what the
+// history records of each instruction. It keeps to one 256-byte page at a time: where
+// the map backs a whole page with contiguous storage, four bytes within it are one load.
+// Made afresh for each run, as the map only changes between runs.
+class CodeBytesReader {
+public:
+    CodeBytesReader(const MemoryMap& mapRef, const std::uint8_t* imageRef) : map(mapRef), image(imageRef) {}
+
+    [[gnu::always_inline]] std::uint32_t at(std::uint16_t pc) {
+        const unsigned offset = pc - windowFirst;  // wraps to a large value below the window
+        if (offset <= lastWholeWord) [[likely]] {
+            std::uint32_t word;
+            std::memcpy(&word, windowStart + offset, sizeof word);
+            return word;
+        }
+        return outsideWindow(pc);
+    }
+
+private:
+    static constexpr unsigned lastWholeWord = 0xFC;  // the last offset with four bytes left in the page
+    static constexpr unsigned noWindow = 0x20000;    // no PC is within 0xFC above this
+
+    std::uint32_t outsideWindow(std::uint16_t pc);
+    void enterPage(unsigned page);
+    std::uint32_t byteByByte(std::uint16_t pc) const;
+
+    const MemoryMap& map;
+    const std::uint8_t* image;
+    unsigned page = 0x100;  // none yet
+    unsigned windowFirst = noWindow;
+    const std::uint8_t* windowStart = nullptr;
+};
 
 struct Cpu6803 {
     Cpu6803(MemoryMap& memoryRef, Machine& machineRef, Debugger& debuggerRef)
