@@ -2,7 +2,8 @@
 
 #include "cpu/Cpu6803.h"
 
-#include "cpu/Flags6803.h"
+#include "cpu/FlagRules6803.h"
+#include "cpu/Opcodes6803.h"
 
 #include <array>
 #include <bit>
@@ -12,43 +13,44 @@ namespace quillon {
 
 namespace {
 
-// Base cycle counts. Opcodes the MC6803 lacks cost 2 in rows 0-5 and 6 in rows 6-7,
-// except the halt opcodes and the store-immediate forms, which cost 99.
-constexpr std::array<std::uint8_t, 256> cycleTable = {
-    //0  1  2  3  4  5  6  7  8  9  A  B  C  D  E  F
-    2, 2, 2, 2, 3, 3, 2, 2, 3, 3, 2, 2, 2, 2, 2, 2,              // 0x
-    2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2,              // 1x
-    3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3,              // 2x
-    3, 3, 4, 4, 3, 3, 3, 3, 5, 5, 3, 10, 4, 10, 9, 12,           // 3x
-    2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 99, 2,             // 4x
-    2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 99, 2,             // 5x
-    6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 3, 6,              // 6x
-    6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 3, 6,              // 7x
-    2, 2, 2, 4, 2, 2, 2, 99, 2, 2, 2, 2, 4, 6, 3, 99,            // 8x
-    3, 3, 3, 5, 3, 3, 3, 3, 3, 3, 3, 3, 5, 5, 4, 4,              // 9x
-    4, 4, 4, 6, 4, 4, 4, 4, 4, 4, 4, 4, 6, 6, 5, 5,              // Ax
-    4, 4, 4, 6, 4, 4, 4, 4, 4, 4, 4, 4, 6, 6, 5, 5,              // Bx
-    2, 2, 2, 4, 2, 2, 2, 99, 2, 2, 2, 2, 3, 99, 3, 99,           // Cx
-    3, 3, 3, 5, 3, 3, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4,              // Dx
-    4, 4, 4, 6, 4, 4, 4, 4, 4, 4, 4, 4, 5, 5, 5, 5,              // Ex
-    4, 4, 4, 6, 4, 4, 4, 4, 4, 4, 4, 4, 5, 5, 5, 5,              // Fx
-};
+// The opcode table's cycle counts, packed into bytes for the execute loop.
+constexpr std::array<std::uint8_t, 256> cycleTable = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (std::size_t opcode = 0; opcode < table.size(); ++opcode) table[opcode] = opcodeInfoTable[opcode].cycles;
+    return table;
+}();
 
 constexpr std::uint8_t branchToItself = 0xFE;
 
-// The four bytes at `pc`, first byte lowest; past $FFFF they wrap to $0000.
-std::uint32_t codeBytesAt(const std::uint8_t* image, std::uint16_t pc) {
-    if (std::endian::native == std::endian::little && pc <= 0xFFFC) {
-        std::uint32_t word;
-        std::memcpy(&word, image + pc, sizeof word);
-        return word;
+}  // namespace
+
+std::uint32_t CodeBytesReader::outsideWindow(std::uint16_t pc) {
+    if (static_cast<unsigned>(pc >> 8) != page) {
+        enterPage(pc >> 8);
+        if (pc - windowFirst <= lastWholeWord) return at(pc);
     }
-    return static_cast<std::uint32_t>(image[pc]) | static_cast<std::uint32_t>(image[static_cast<std::uint16_t>(pc + 1)]) << 8 |
-           static_cast<std::uint32_t>(image[static_cast<std::uint16_t>(pc + 2)]) << 16 |
-           static_cast<std::uint32_t>(image[static_cast<std::uint16_t>(pc + 3)]) << 24;
+    return byteByByte(pc);
 }
 
-}  // namespace
+// A page is one window when the map backs it with contiguous storage from end to end.
+void CodeBytesReader::enterPage(unsigned newPage) {
+    page = newPage;
+    windowFirst = noWindow;
+    if constexpr (std::endian::native != std::endian::little) return;
+    const unsigned first = page << 8;
+    const unsigned last = first | 0xFF;
+    if (!(map.accessClass[first] & map.accessClass[last] & access::Direct)) return;
+    const auto start = reinterpret_cast<std::uintptr_t>(map.backingPointer[first]);
+    if (start + 0xFF != reinterpret_cast<std::uintptr_t>(map.backingPointer[last])) return;
+    windowFirst = first;
+    windowStart = map.backingPointer[first];
+}
+
+std::uint32_t CodeBytesReader::byteByByte(std::uint16_t pc) const {
+    std::uint32_t word = 0;
+    for (int i = 3; i >= 0; --i) word = word << 8 | storedByte(map, image, static_cast<std::uint16_t>(pc + i));
+    return word;
+}
 
 int Cpu6803::cyclesOf(std::uint8_t opcode) { return cycleTable[opcode]; }
 
@@ -63,13 +65,11 @@ std::int32_t Cpu6803::execute(std::int32_t cycles) {
     counter &= 0xFFFF;
     recomputeNextTimerEvent();
 
-    counter += static_cast<std::uint32_t>(extraCycles);
-    cyclesLeft = cycles - extraCycles;
-    if (counter >= nextTimerEvent) checkTimerEvent();
-    extraCycles = 0;
+    cyclesLeft = cycles;
+    passInterruptEntryCycles();
 
     HistoryRing& history = debugger.history;
-    const std::uint8_t* image = machine.memoryImage.data();
+    CodeBytesReader codeBytes(memory, machine.memoryImage.data());
     do {
         if (waitingForInterrupt) [[unlikely]] {
             const std::int32_t before = cyclesLeft;
@@ -81,7 +81,7 @@ std::int32_t Cpu6803::execute(std::int32_t cycles) {
         previousPc = pc;
         HistoryEntry& entry = history.entries[history.count];
         entry.pcBefore = pc;
-        entry.codeBytes = codeBytesAt(image, pc);
+        entry.codeBytes = codeBytes.at(pc);
 
         const std::uint8_t opcode = memory.fetchOpcode(pc);
         pc = static_cast<std::uint16_t>(pc + 1);
@@ -106,11 +106,21 @@ std::int32_t Cpu6803::execute(std::int32_t cycles) {
         if (debugger.stopReasons) [[unlikely]] break;
     } while (cyclesLeft > 0);
 
-    counter += static_cast<std::uint32_t>(extraCycles);
+    passInterruptEntryCycles();
+    return cycles - cyclesLeft;
+}
+
+// Interrupt entries owe their cycles until here. The machine's cycle count takes them at
+// the same moment as the counter: a timer interrupt's clicks then fall at the spacing the
+// program set on the counter, across run ends too (taking them at entry instead would
+// stretch each period by the entry and shorten the first one after every run end).
+void Cpu6803::passInterruptEntryCycles() {
+    const auto owed = static_cast<std::uint32_t>(extraCycles);
+    counter += owed;
+    machine.cycleCounter += owed;
     cyclesLeft -= extraCycles;
     if (counter >= nextTimerEvent) checkTimerEvent();
-    extraCycles = 0;
-    return cycles - cyclesLeft;
+    extraCycles = 0;  // an entry made by this check costs nothing, on either count
 }
 
 // ---------------------------------------------------------------------------------------
@@ -201,7 +211,7 @@ QUILLON_HOT std::uint16_t operand16(Cpu6803& cpu) {
 }
 
 QUILLON_HOT bool branchTaken(std::uint8_t opcode, std::uint8_t cc) {
-    const bool c = cc & flag::C, z = cc & flag::Z, n = cc & flag::N, v = cc & flag::V;
+    const bool c = cc & ccbit::C, z = cc & ccbit::Z, n = cc & ccbit::N, v = cc & ccbit::V;
     switch (opcode & 0x0F) {
         case 0x0: return true;
         case 0x1: return false;
@@ -225,40 +235,41 @@ QUILLON_HOT bool branchTaken(std::uint8_t opcode, std::uint8_t cc) {
 }  // namespace
 
 void Cpu6803::executeOpcode(std::uint8_t opcode) {
-    using namespace flags;
+    using namespace flagrule;
     switch (opcode) {
         // Row 0
-        case 0x00: setB(0); break;
-        case 0x01: break;
-        case 0x02: setA((cc & flag::C) ? 0xFF : 0x00); break;
-        case 0x03: setA(0xFF); break;
-        case 0x04: d = shiftRight16(cc, d); break;
-        case 0x05: d = shiftLeft16(cc, d); break;
-        case 0x06: cc = static_cast<std::uint8_t>(a() | flag::alwaysSet); deferredIrqCheck = -2; break;
-        case 0x07: setA(static_cast<std::uint8_t>(cc | flag::alwaysSet)); break;
-        case 0x08: x = static_cast<std::uint16_t>(x + 1); setZero16(cc, x); break;
-        case 0x09: x = static_cast<std::uint16_t>(x - 1); setZero16(cc, x); break;
-        case 0x0A: cc &= static_cast<std::uint8_t>(~flag::V); break;
-        case 0x0B: cc |= flag::V; break;
-        case 0x0C: cc &= static_cast<std::uint8_t>(~flag::C); break;
-        case 0x0D: cc |= flag::C; break;
-        case 0x0E: cc &= static_cast<std::uint8_t>(~flag::I); deferredIrqCheck = -2; break;
-        case 0x0F: cc |= flag::I; deferredIrqCheck = -2; break;
+        case 0x00: setB(0); break;  // illegal
+        case 0x01: break;  // NOP
+        case 0x02: setA((cc & ccbit::C) ? 0xFF : 0x00); break;  // illegal
+        case 0x03: setA(0xFF); break;  // illegal
+        case 0x04: d = shiftRight16(cc, d); break;  // LSRD
+        case 0x05: d = shiftLeft16(cc, d); break;  // ASLD
+        case 0x06: cc = static_cast<std::uint8_t>(a() | ccbit::alwaysSet); deferredIrqCheck = -2; break;  // TAP
+        case 0x07: setA(static_cast<std::uint8_t>(cc | ccbit::alwaysSet)); break;  // TPA
+        case 0x08: x = static_cast<std::uint16_t>(x + 1); setZero16(cc, x); break;  // INX
+        case 0x09: x = static_cast<std::uint16_t>(x - 1); setZero16(cc, x); break;  // DEX
+        case 0x0A: cc &= static_cast<std::uint8_t>(~ccbit::V); break;  // CLV
+        case 0x0B: cc |= ccbit::V; break;  // SEV
+        case 0x0C: cc &= static_cast<std::uint8_t>(~ccbit::C); break;  // CLC
+        case 0x0D: cc |= ccbit::C; break;  // SEC
+        case 0x0E: cc &= static_cast<std::uint8_t>(~ccbit::I); deferredIrqCheck = -2; break;  // CLI
+        case 0x0F: cc |= ccbit::I; deferredIrqCheck = -2; break;  // SEI
 
         // Row 1
-        case 0x10: setA(subtract8(cc, a(), b(), 0)); break;
-        case 0x11: subtract8(cc, a(), b(), 0); break;
-        case 0x12: setA(subtract8(cc, a(), b(), cc & flag::C)); break;
-        case 0x13: setA(subtract8(cc, a(), b(), 1)); break;
-        case 0x14: case 0x1C: setB(decrement(cc, a())); break;
-        case 0x15: case 0x1D: setA(decrement(cc, b())); break;
-        case 0x16: case 0x1E: setB(a()); setLogical8(cc, b()); break;
-        case 0x17: setA(b()); setLogical8(cc, a()); break;
-        case 0x18: case 0x1A: case 0x1B: setA(add8(cc, a(), b(), 0)); break;
-        case 0x19: setA(decimalAdjust(cc, a())); break;
-        case 0x1F: setA(b()); setLogical8(cc, a()); cc |= flag::C; break;
+        case 0x10: setA(subtract8(cc, a(), b(), 0)); break;  // SBA
+        case 0x11: subtract8(cc, a(), b(), 0); break;  // CBA
+        case 0x12: setA(subtract8(cc, a(), b(), cc & ccbit::C)); break;  // illegal (ASX1 on the 6301)
+        case 0x13: setA(subtract8(cc, a(), b(), 1)); break;  // illegal (ASX2 on the 6301)
+        case 0x14: case 0x1C: setB(decrement(cc, a())); break;  // illegal
+        case 0x15: case 0x1D: setA(decrement(cc, b())); break;  // illegal
+        case 0x16: case 0x1E: setB(a()); setLogical8(cc, b()); break;  // TAB; $1E illegal
+        case 0x17: setA(b()); setLogical8(cc, a()); break;  // TBA
+        case 0x18: case 0x1A: case 0x1B: setA(add8(cc, a(), b(), 0)); break;  // ABA; $18 and $1A illegal
+        case 0x19: setA(decimalAdjust(cc, a())); break;  // DAA
+        case 0x1F: setA(b()); setLogical8(cc, a()); cc |= ccbit::C; break;  // illegal
 
         // Row 2: branches read their offset whether taken or not.
+        // BRA BRN BHI BLS BCC BCS BNE BEQ BVC BVS BPL BMI BGE BLT BGT BLE
         case 0x20: case 0x21: case 0x22: case 0x23: case 0x24: case 0x25: case 0x26: case 0x27:
         case 0x28: case 0x29: case 0x2A: case 0x2B: case 0x2C: case 0x2D: case 0x2E: case 0x2F: {
             const std::uint8_t offset = nextByte(*this);
@@ -268,104 +279,120 @@ void Cpu6803::executeOpcode(std::uint8_t opcode) {
         }
 
         // Row 3
-        case 0x30: x = static_cast<std::uint16_t>(sp + 1); break;
-        case 0x31: sp = static_cast<std::uint16_t>(sp + 1); break;
-        case 0x32: setA(pullByte()); break;
-        case 0x33: setB(pullByte()); break;
-        case 0x34: sp = static_cast<std::uint16_t>(sp - 1); break;
-        case 0x35: sp = static_cast<std::uint16_t>(x - 1); break;
-        case 0x36: pushByte(a()); break;
-        case 0x37: pushByte(b()); break;
-        case 0x38: x = pullWord(); break;
-        case 0x39: pc = pullWord(); break;
-        case 0x3A: x = static_cast<std::uint16_t>(x + b()); break;
-        case 0x3B:
-            cc = static_cast<std::uint8_t>(pullByte() | flag::alwaysSet);
+        case 0x30: x = static_cast<std::uint16_t>(sp + 1); break;  // TSX
+        case 0x31: sp = static_cast<std::uint16_t>(sp + 1); break;  // INS
+        case 0x32: setA(pullByte()); break;  // PULA
+        case 0x33: setB(pullByte()); break;  // PULB
+        case 0x34: sp = static_cast<std::uint16_t>(sp - 1); break;  // DES
+        case 0x35: sp = static_cast<std::uint16_t>(x - 1); break;  // TXS
+        case 0x36: pushByte(a()); break;  // PSHA
+        case 0x37: pushByte(b()); break;  // PSHB
+        case 0x38: x = pullWord(); break;  // PULX
+        case 0x39: pc = pullWord(); break;  // RTS
+        case 0x3A: x = static_cast<std::uint16_t>(x + b()); break;  // ABX
+        case 0x3B:  // RTI
+            cc = static_cast<std::uint8_t>(pullByte() | ccbit::alwaysSet);
             setB(pullByte());
             setA(pullByte());
             x = pullWord();
             pc = pullWord();
             checkIrqLines();
             break;
-        case 0x3C: pushWord(x); break;
-        case 0x3D: d = multiply(cc, a(), b()); break;
-        case 0x3E:
+        case 0x3C: pushWord(x); break;  // PSHX
+        case 0x3D: d = multiply(cc, a(), b()); break;  // MUL
+        case 0x3E:  // WAI
             pushAllRegisters();
             waitingForInterrupt = true;
             checkIrqLines();
             if (waitingForInterrupt) eatCycles();
             break;
-        case 0x3F:
+        case 0x3F:  // SWI
             pushAllRegisters();
-            cc |= flag::I;
-            pc = readWord(0xFFFA);
+            cc |= ccbit::I;
+            pc = readWord(vector6803::softwareInterrupt);
             break;
 
         // Rows 4-7: accumulator and memory operations.
-        QUILLON_READ_MODIFY_WRITE(0x0, negate)
-        QUILLON_READ_MODIFY_WRITE(0x3, complement)
-        QUILLON_READ_MODIFY_WRITE(0x4, logicalShiftRight)
-        QUILLON_READ_MODIFY_WRITE(0x6, rotateRight)
-        QUILLON_READ_MODIFY_WRITE(0x7, arithmeticShiftRight)
-        QUILLON_READ_MODIFY_WRITE(0x8, shiftLeft)
-        QUILLON_READ_MODIFY_WRITE(0x9, rotateLeft)
-        QUILLON_READ_MODIFY_WRITE(0xA, decrement)
-        QUILLON_READ_MODIFY_WRITE(0xB, decrement)
-        QUILLON_READ_MODIFY_WRITE(0xC, increment)
-        case 0x41: testKeepingValue(cc, a()); break;
-        case 0x51: testKeepingValue(cc, b()); break;
-        case 0x61: testKeepingValue(cc, memory.readByte(indexedAddress(*this))); break;
-        case 0x71: testKeepingValue(cc, memory.readByte(extendedAddress(*this))); break;
-        case 0x42: setA(subtract8(cc, 0, a(), cc & flag::C)); break;
-        case 0x52: setB(subtract8(cc, 0, b(), cc & flag::C)); break;
-        case 0x62: case 0x72: {
+        QUILLON_READ_MODIFY_WRITE(0x0, negate)                // NEGA NEGB NEG NEG
+        QUILLON_READ_MODIFY_WRITE(0x3, complement)            // COMA COMB COM COM
+        QUILLON_READ_MODIFY_WRITE(0x4, logicalShiftRight)     // LSRA LSRB LSR LSR
+        QUILLON_READ_MODIFY_WRITE(0x6, rotateRight)           // RORA RORB ROR ROR
+        QUILLON_READ_MODIFY_WRITE(0x7, arithmeticShiftRight)  // ASRA ASRB ASR ASR
+        QUILLON_READ_MODIFY_WRITE(0x8, shiftLeft)             // ASLA ASLB ASL ASL
+        QUILLON_READ_MODIFY_WRITE(0x9, rotateLeft)            // ROLA ROLB ROL ROL
+        QUILLON_READ_MODIFY_WRITE(0xA, decrement)             // DECA DECB DEC DEC
+        QUILLON_READ_MODIFY_WRITE(0xB, decrement)             // illegal ($6B, $7B: TIM on the 6301)
+        QUILLON_READ_MODIFY_WRITE(0xC, increment)             // INCA INCB INC INC
+        case 0x41: testKeepingValue(cc, a()); break;  // illegal
+        case 0x51: testKeepingValue(cc, b()); break;  // illegal
+        case 0x61: testKeepingValue(cc, memory.readByte(indexedAddress(*this))); break;  // illegal (AIM on the 6301)
+        case 0x71: testKeepingValue(cc, memory.readByte(extendedAddress(*this))); break;  // illegal (AIM on the 6301)
+        case 0x42: setA(subtract8(cc, 0, a(), cc & ccbit::C)); break;  // illegal
+        case 0x52: setB(subtract8(cc, 0, b(), cc & ccbit::C)); break;  // illegal
+        case 0x62: case 0x72: {  // illegal (OIM on the 6301)
             const std::uint16_t ea = opcode == 0x62 ? indexedAddress(*this) : extendedAddress(*this);
             memory.writeByte(ea, negateWithBorrowIn(cc, memory.readByte(ea)));
             break;
         }
-        case 0x45: setA(logicalShiftRight(cc, a())); break;
-        case 0x55: setB(logicalShiftRight(cc, b())); break;
-        case 0x65: case 0x75: {
+        case 0x45: setA(logicalShiftRight(cc, a())); break;  // illegal
+        case 0x55: setB(logicalShiftRight(cc, b())); break;  // illegal
+        case 0x65: case 0x75: {  // illegal (EIM on the 6301)
             const std::uint16_t ea = opcode == 0x65 ? indexedAddress(*this) : extendedAddress(*this);
             const std::uint8_t value = memory.readByte(ea);
             logicalShiftRight(cc, value);  // flags of the shift, value written back as it was
             memory.writeByte(ea, value);
             break;
         }
-        case 0x4D: test(cc, a()); break;
-        case 0x5D: test(cc, b()); break;
-        case 0x6D: test(cc, memory.readByte(indexedAddress(*this))); break;
-        case 0x7D: test(cc, memory.readByte(extendedAddress(*this))); break;
-        case 0x4E: case 0x5E: debugger.haltAndCatchFire(); break;
-        case 0x4F: setA(0); clear(cc); break;
-        case 0x5F: setB(0); clear(cc); break;
-        case 0x6E: pc = indexedAddress(*this); break;
-        case 0x7E: pc = extendedAddress(*this); break;
-        case 0x6F: memory.writeByte(indexedAddress(*this), 0); clear(cc); break;
-        case 0x7F: memory.writeByte(extendedAddress(*this), 0); clear(cc); break;
+        case 0x4D: test(cc, a()); break;  // TSTA
+        case 0x5D: test(cc, b()); break;  // TSTB
+        case 0x6D: test(cc, memory.readByte(indexedAddress(*this))); break;  // TST
+        case 0x7D: test(cc, memory.readByte(extendedAddress(*this))); break;  // TST
+        case 0x4E: case 0x5E: debugger.haltAndCatchFire(); break;  // illegal: halts
+        case 0x4F: setA(0); clear(cc); break;  // CLRA
+        case 0x5F: setB(0); clear(cc); break;  // CLRB
+        case 0x6E: pc = indexedAddress(*this); break;  // JMP
+        case 0x7E: pc = extendedAddress(*this); break;  // JMP
+        case 0x6F: memory.writeByte(indexedAddress(*this), 0); clear(cc); break;  // CLR
+        case 0x7F: memory.writeByte(extendedAddress(*this), 0); clear(cc); break;  // CLR
 
         // Rows 8-B: accumulator A, X and S.
+        // SUBA
         QUILLON_FOUR_MODES(0x80, setA(subtract8(cc, a(), operand8<mode>(*this), 0)))
+        // CMPA
         QUILLON_FOUR_MODES(0x81, subtract8(cc, a(), operand8<mode>(*this), 0))
-        QUILLON_FOUR_MODES(0x82, setA(subtract8(cc, a(), operand8<mode>(*this), cc & flag::C)))
+        // SBCA
+        QUILLON_FOUR_MODES(0x82, setA(subtract8(cc, a(), operand8<mode>(*this), cc & ccbit::C)))
+        // SUBD
         QUILLON_FOUR_MODES(0x83, d = subtract16(cc, d, operand16<mode>(*this)))
+        // ANDA
         QUILLON_FOUR_MODES(0x84, setA(static_cast<std::uint8_t>(a() & operand8<mode>(*this))); setLogical8(cc, a()))
+        // BITA
         QUILLON_FOUR_MODES(0x85, setLogical8(cc, static_cast<std::uint8_t>(a() & operand8<mode>(*this))))
+        // LDAA
         QUILLON_FOUR_MODES(0x86, setA(operand8<mode>(*this)); setLogical8(cc, a()))
+        // EORA
         QUILLON_FOUR_MODES(0x88, setA(static_cast<std::uint8_t>(a() ^ operand8<mode>(*this))); setLogical8(cc, a()))
-        QUILLON_FOUR_MODES(0x89, setA(add8(cc, a(), operand8<mode>(*this), cc & flag::C)))
+        // ADCA
+        QUILLON_FOUR_MODES(0x89, setA(add8(cc, a(), operand8<mode>(*this), cc & ccbit::C)))
+        // ORAA
         QUILLON_FOUR_MODES(0x8A, setA(static_cast<std::uint8_t>(a() | operand8<mode>(*this))); setLogical8(cc, a()))
+        // ADDA
         QUILLON_FOUR_MODES(0x8B, setA(add8(cc, a(), operand8<mode>(*this), 0)))
+        // CPX
         QUILLON_FOUR_MODES(0x8C, subtract16(cc, x, operand16<mode>(*this)))
+        // LDS
         QUILLON_FOUR_MODES(0x8E, sp = operand16<mode>(*this); setMove16(cc, sp))
+        // STAA
         QUILLON_THREE_MODES(0x87, memory.writeByte(effectiveAddress<mode>(*this), a()); setLogical8(cc, a()))
+        // JSR
         QUILLON_THREE_MODES(0x8D, {
             const std::uint16_t target = effectiveAddress<mode>(*this);
             pushWord(pc);
             pc = target;
         })
+        // STS
         QUILLON_THREE_MODES(0x8F, writeWord(effectiveAddress<mode>(*this), sp); setMove16(cc, sp))
-        case 0x8D: {
+        case 0x8D: {  // BSR
             const std::uint8_t offset = nextByte(*this);
             pushWord(pc);
             pc = static_cast<std::uint16_t>(pc + static_cast<std::int8_t>(offset));
@@ -373,24 +400,40 @@ void Cpu6803::executeOpcode(std::uint8_t opcode) {
         }
 
         // Rows C-F: accumulator B, D and X.
+        // SUBB
         QUILLON_FOUR_MODES(0xC0, setB(subtract8(cc, b(), operand8<mode>(*this), 0)))
+        // CMPB
         QUILLON_FOUR_MODES(0xC1, subtract8(cc, b(), operand8<mode>(*this), 0))
-        QUILLON_FOUR_MODES(0xC2, setB(subtract8(cc, b(), operand8<mode>(*this), cc & flag::C)))
+        // SBCB
+        QUILLON_FOUR_MODES(0xC2, setB(subtract8(cc, b(), operand8<mode>(*this), cc & ccbit::C)))
+        // ADDD
         QUILLON_FOUR_MODES(0xC3, d = add16(cc, d, operand16<mode>(*this)))
+        // ANDB
         QUILLON_FOUR_MODES(0xC4, setB(static_cast<std::uint8_t>(b() & operand8<mode>(*this))); setLogical8(cc, b()))
+        // BITB
         QUILLON_FOUR_MODES(0xC5, setLogical8(cc, static_cast<std::uint8_t>(b() & operand8<mode>(*this))))
+        // LDAB
         QUILLON_FOUR_MODES(0xC6, setB(operand8<mode>(*this)); setLogical8(cc, b()))
+        // EORB
         QUILLON_FOUR_MODES(0xC8, setB(static_cast<std::uint8_t>(b() ^ operand8<mode>(*this))); setLogical8(cc, b()))
-        QUILLON_FOUR_MODES(0xC9, setB(add8(cc, b(), operand8<mode>(*this), cc & flag::C)))
+        // ADCB
+        QUILLON_FOUR_MODES(0xC9, setB(add8(cc, b(), operand8<mode>(*this), cc & ccbit::C)))
+        // ORAB
         QUILLON_FOUR_MODES(0xCA, setB(static_cast<std::uint8_t>(b() | operand8<mode>(*this))); setLogical8(cc, b()))
+        // ADDB
         QUILLON_FOUR_MODES(0xCB, setB(add8(cc, b(), operand8<mode>(*this), 0)))
+        // LDD
         QUILLON_FOUR_MODES(0xCC, d = operand16<mode>(*this); setMove16(cc, d))
+        // LDX
         QUILLON_FOUR_MODES(0xCE, x = operand16<mode>(*this); setMove16(cc, x))
+        // STAB
         QUILLON_THREE_MODES(0xC7, memory.writeByte(effectiveAddress<mode>(*this), b()); setLogical8(cc, b()))
+        // STD
         QUILLON_THREE_MODES(0xCD, writeWord(effectiveAddress<mode>(*this), d); setMove16(cc, d))
+        // STX
         QUILLON_THREE_MODES(0xCF, writeWord(effectiveAddress<mode>(*this), x); setMove16(cc, x))
         // Store-immediate forms: the operand bytes themselves are the destination.
-        case 0x87: case 0xC7: {
+        case 0x87: case 0xC7: {  // STAA, STAB
             const std::uint16_t ea = pc;
             pc = static_cast<std::uint16_t>(pc + 1);
             const std::uint8_t value = opcode == 0x87 ? a() : b();
@@ -398,7 +441,7 @@ void Cpu6803::executeOpcode(std::uint8_t opcode) {
             setLogical8(cc, value);
             break;
         }
-        case 0x8F: case 0xCD: case 0xCF: {
+        case 0x8F: case 0xCD: case 0xCF: {  // STS, STD, STX
             const std::uint16_t ea = pc;
             pc = static_cast<std::uint16_t>(pc + 2);
             const std::uint16_t value = opcode == 0x8F ? sp : opcode == 0xCD ? d : x;
@@ -514,7 +557,7 @@ void Cpu6803::takeSnapshot(RegisterSnapshot& snapshot) const {
 }
 
 void Cpu6803::applySnapshot(const RegisterSnapshot& snapshot) {
-    setRegister(reg::CC, static_cast<std::uint8_t>(snapshot.cc | flag::alwaysSet));
+    setRegister(reg::CC, static_cast<std::uint8_t>(snapshot.cc | ccbit::alwaysSet));
     setRegister(reg::A, snapshot.a);
     setRegister(reg::B, snapshot.b);
     setRegister(reg::X, snapshot.x);

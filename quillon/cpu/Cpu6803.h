@@ -3,38 +3,18 @@
 // its execute loop, and the on-chip counter, output compare and interrupts. Every byte
 // it touches goes through the memory map.
 
+#include "cpu/ChipRegisters6803.h"
+#include "cpu/ConditionCodes6803.h"
 #include "debugger/Debugger.h"
 #include "machine/Machine.h"
 #include "machine/MemoryMap.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace quillon {
 
 enum InputLine { LineIrq1 = 0, LineCapture = 1, LineNmi = 127 };
-
-// Condition-code bits.
-namespace flag {
-constexpr std::uint8_t C = 0x01;
-constexpr std::uint8_t V = 0x02;
-constexpr std::uint8_t Z = 0x04;
-constexpr std::uint8_t N = 0x08;
-constexpr std::uint8_t I = 0x10;
-constexpr std::uint8_t H = 0x20;
-constexpr std::uint8_t alwaysSet = 0xC0;
-}  // namespace flag
-
-// TCSR bits.
-namespace timer {
-constexpr std::uint8_t OLVL = 0x01;
-constexpr std::uint8_t IEDG = 0x02;
-constexpr std::uint8_t ETOI = 0x04;
-constexpr std::uint8_t EOCI = 0x08;
-constexpr std::uint8_t EICI = 0x10;
-constexpr std::uint8_t TOF = 0x20;
-constexpr std::uint8_t OCF = 0x40;
-constexpr std::uint8_t ICF = 0x80;
-}  // namespace timer
 
 // Register ids of getRegister / setRegister.
 namespace reg {
@@ -52,6 +32,46 @@ constexpr int GenericSp = -3;
 constexpr int StackTop = -4;  // -4 the word at SP, -5 at SP + 2, ...
 }  // namespace reg
 
+// The byte at `address` as memory holds it: through the map wherever it points at
+// storage (mirrors and open bus included), else the memory image (the on-chip registers
+// and the port). Unlike a CPU read it touches nothing and skips the fetch traps.
+inline std::uint8_t storedByte(const MemoryMap& map, const std::uint8_t* image, std::uint16_t address) {
+    return (map.accessClass[address] & access::Direct) ? *map.backingPointer[address] : image[address];
+}
+
+// The four stored bytes from `pc` on, first byte lowest, wrapping past $FFFF: what the
+// history records of each instruction. It keeps to one 256-byte page at a time: where
+// the map backs a whole page with contiguous storage, four bytes within it are one load.
+// Made afresh for each run, as the map only changes between runs.
+class CodeBytesReader {
+public:
+    CodeBytesReader(const MemoryMap& mapRef, const std::uint8_t* imageRef) : map(mapRef), image(imageRef) {}
+
+    [[gnu::always_inline]] std::uint32_t at(std::uint16_t pc) {
+        const unsigned offset = pc - windowFirst;  // wraps to a large value below the window
+        if (offset <= lastWholeWord) [[likely]] {
+            std::uint32_t word;
+            std::memcpy(&word, windowStart + offset, sizeof word);
+            return word;
+        }
+        return outsideWindow(pc);
+    }
+
+private:
+    static constexpr unsigned lastWholeWord = 0xFC;  // the last offset with four bytes left in the page
+    static constexpr unsigned noWindow = 0x20000;    // no PC is within 0xFC above this
+
+    std::uint32_t outsideWindow(std::uint16_t pc);
+    void enterPage(unsigned page);
+    std::uint32_t byteByByte(std::uint16_t pc) const;
+
+    const MemoryMap& map;
+    const std::uint8_t* image;
+    unsigned page = 0x100;  // none yet
+    unsigned windowFirst = noWindow;
+    const std::uint8_t* windowStart = nullptr;
+};
+
 struct Cpu6803 {
     Cpu6803(MemoryMap& memoryRef, Machine& machineRef, Debugger& debuggerRef)
         : memory(memoryRef), machine(machineRef), debugger(debuggerRef) {}
@@ -67,7 +87,7 @@ struct Cpu6803 {
     std::uint16_t x = 0;
     std::uint16_t sp = 0;
     std::uint16_t pc = 0;
-    std::uint8_t cc = flag::alwaysSet;
+    std::uint8_t cc = ccbit::alwaysSet;
 
     std::uint8_t a() const { return static_cast<std::uint8_t>(d >> 8); }
     std::uint8_t b() const { return static_cast<std::uint8_t>(d & 0xFF); }
@@ -127,9 +147,12 @@ struct Cpu6803 {
 
 private:
     [[gnu::always_inline]] inline void executeOpcode(std::uint8_t opcode);
+    void passInterruptEntryCycles();
     void recomputePendingTimerIrqs();
     void recomputeNextTimerEvent();
     void recomputeCompareWrap();
+    void setCounterLow(std::uint16_t value);
+    void enterTimerInterrupt(std::uint8_t flag);
     void enterFirstPendingTimerInterrupt();
     void pushByte(std::uint8_t value);
     std::uint8_t pullByte();

@@ -1,34 +1,13 @@
 #pragma once
-// One 6803 instruction as text, and the opcode table the debugger asks about lengths,
+// One 6803 instruction as text, and what the debugger asks of the opcode table: lengths,
 // calls, returns and opcodes the MC6803 lacks.
 
-#include <array>
+#include "cpu/Opcodes6803.h"
+
 #include <cstdint>
 #include <string>
 
 namespace quillon {
-
-enum AddressingMode : std::uint8_t {
-    ModeInherent = 0,
-    ModeRelative = 1,
-    ModeImmediate8 = 2,
-    ModeImmediate16 = 3,
-    ModeDirect = 4,
-    ModeBitDirect = 5,
-    ModeExtended = 6,
-    ModeIndexed = 7,
-    ModeBitIndexed = 8,
-    ModeStackRelative = 9,
-};
-
-struct OpcodeInfo {
-    std::uint8_t mnemonic;  // index into mnemonicTable
-    std::uint8_t mode;      // an AddressingMode
-    bool illegal;
-};
-
-extern const std::array<const char*, 128> mnemonicTable;
-extern const std::array<OpcodeInfo, 256> opcodeInfoTable;
 
 // Result bits of disassemble6803.
 constexpr std::uint32_t disassembledFlag = 0x80000000u;

@@ -1,5 +1,5 @@
-// The MC6803's on-chip side: ports, the free-running counter with output compare and
-// overflow, input capture, interrupt recognition and entry, and reset.
+// The MC6803's free-running counter and its two events, output compare and overflow.
+// The counter only moves with the processor's cycles.
 
 #include "cpu/Cpu6803.h"
 
@@ -7,26 +7,13 @@ namespace quillon {
 
 namespace {
 
-constexpr std::uint16_t vectorTimerOverflow = 0xFFF2;
-constexpr std::uint16_t vectorOutputCompare = 0xFFF4;
-constexpr std::uint16_t vectorInputCapture = 0xFFF6;
-constexpr std::uint16_t vectorIrq1 = 0xFFF8;
-constexpr std::uint16_t vectorNmi = 0xFFFC;
-constexpr std::uint16_t vectorReset = 0xFFFE;
-
-// The interrupt log texts go to the debugger as they stand; "%d" is never filled in.
-constexpr const char* logIrq1 = "M6800#%d take IRQ1\n";
-constexpr const char* logInputCapture = "M6800#%d take ICI\n";
-constexpr const char* logOutputCompare = "M6800#%d take OCI\n";
-constexpr const char* logTimerOverflow = "M6800#%d take TOI\n";
-constexpr const char* logNmi = "M6800#%d take NMI\n";
-
 std::uint32_t highHalf(std::uint32_t value) { return value & 0xFFFF0000u; }
 
 }  // namespace
 
 void Cpu6803::recomputePendingTimerIrqs() {
-    pendingTimerIrqs = static_cast<std::uint8_t>(((tcsr & 0xFC) << 3) & tcsr);
+    // A flag is pending when its enable bit is set too.
+    pendingTimerIrqs = static_cast<std::uint8_t>(((tcsr & timer::enables) << timer::enableToFlagShift) & tcsr);
 }
 
 void Cpu6803::recomputeNextTimerEvent() {
@@ -43,13 +30,20 @@ void Cpu6803::recomputeCompareWrap() {
     recomputeNextTimerEvent();
 }
 
+// Sets the counter's visible 16 bits; the overflow point and the compare follow it.
+void Cpu6803::setCounterLow(std::uint16_t value) {
+    counter = highHalf(counter) | value;
+    overflowHigh = static_cast<std::uint16_t>(counter >> 16);
+    recomputeCompareWrap();
+}
+
 void Cpu6803::checkTimerEvent() {
     if (counter >= outputCompare) {
         outputCompare += 0x10000;
         tcsr |= timer::OCF;
         pendingTcsr |= timer::OCF;
         recomputePendingTimerIrqs();
-        if (!(cc & flag::I) && (tcsr & timer::EOCI)) enterInterrupt(logOutputCompare, vectorOutputCompare);
+        if (!(cc & ccbit::I) && (tcsr & timer::EOCI)) enterTimerInterrupt(timer::OCF);
     }
     const std::uint32_t overflowPoint = static_cast<std::uint32_t>(overflowHigh) << 16 | 0xFFFF;
     if (counter >= overflowPoint) {
@@ -57,7 +51,7 @@ void Cpu6803::checkTimerEvent() {
         tcsr |= timer::TOF;
         pendingTcsr |= timer::TOF;
         recomputePendingTimerIrqs();
-        if (!(cc & flag::I) && (tcsr & timer::ETOI)) enterInterrupt(logTimerOverflow, vectorTimerOverflow);
+        if (!(cc & ccbit::I) && (tcsr & timer::ETOI)) enterTimerInterrupt(timer::TOF);
     }
     recomputeNextTimerEvent();
 }
@@ -67,176 +61,9 @@ void Cpu6803::eatCycles() {
     if (n > cyclesLeft) n = cyclesLeft;
     if (n <= 0) return;
     counter += static_cast<std::uint32_t>(n);
+    machine.cycleCounter += static_cast<std::uint32_t>(n);
     cyclesLeft -= n;
     if (counter >= nextTimerEvent) checkTimerEvent();
-}
-
-// Timer interrupts in priority order; returns whether one was entered.
-void Cpu6803::enterFirstPendingTimerInterrupt() {
-    if (pendingTimerIrqs & timer::ICF)
-        enterInterrupt(logInputCapture, vectorInputCapture);
-    else if (pendingTimerIrqs & timer::OCF)
-        enterInterrupt(logOutputCompare, vectorOutputCompare);
-    else if (pendingTimerIrqs & timer::TOF)
-        enterInterrupt(logTimerOverflow, vectorTimerOverflow);
-}
-
-void Cpu6803::checkIrqLines() {
-    if (cc & flag::I) return;
-    if (irq1Line)
-        enterInterrupt(logIrq1, vectorIrq1);
-    else
-        enterFirstPendingTimerInterrupt();
-}
-
-void Cpu6803::enterInterrupt(const char* logText, std::uint16_t vector) {
-    if (debugger.enabledChecks & stop::enterInterrupt) debugger.onInterruptTaken(logText);
-    if (waitingForInterrupt) {
-        // WAI has stacked the registers already.
-        extraCycles += 4;
-        waitingForInterrupt = false;
-    } else {
-        // A stack that runs through TCSR must not start another entry from inside this one.
-        stackingInterrupt = true;
-        pushAllRegisters();
-        stackingInterrupt = false;
-        extraCycles += 12;
-    }
-    cc |= flag::I;
-    pc = readWord(vector);
-}
-
-std::uint8_t Cpu6803::readInternal(std::uint8_t n) {
-    switch (n) {
-        case 0x08: {
-            const std::uint8_t value = tcsr;
-            tcsrReadArmed = true;
-            pendingTcsr = 0;
-            return value;
-        }
-        case 0x09:
-            // A flag set again since the last TCSR read survives this read.
-            if (!(pendingTcsr & timer::TOF)) {
-                tcsr &= static_cast<std::uint8_t>(~timer::TOF);
-                tcsrReadArmed = false;
-                recomputePendingTimerIrqs();
-            }
-            return static_cast<std::uint8_t>(counter >> 8);
-        case 0x0D:
-            if (!(pendingTcsr & timer::ICF)) {
-                tcsr &= static_cast<std::uint8_t>(~timer::ICF);
-                recomputePendingTimerIrqs();
-            }
-            return static_cast<std::uint8_t>(inputCapture >> 8);
-        default:
-            return peekInternal(n);
-    }
-}
-
-std::uint8_t Cpu6803::peekInternal(std::uint8_t n) const {
-    switch (n) {
-        case 0x00: return port1Ddr;
-        case 0x01: return port2Ddr;
-        case 0x08: return tcsr;
-        case 0x09: return static_cast<std::uint8_t>(counter >> 8);
-        case 0x0A: return static_cast<std::uint8_t>(counter);
-        case 0x0B: return static_cast<std::uint8_t>(outputCompare >> 8);
-        case 0x0C: return static_cast<std::uint8_t>(outputCompare);
-        case 0x0D: return static_cast<std::uint8_t>(inputCapture >> 8);
-        case 0x0E: return static_cast<std::uint8_t>(inputCapture);
-        case 0x14: return ramControl;
-        default: return 0xFF;
-    }
-}
-
-void Cpu6803::writeInternal(std::uint8_t n, std::uint8_t value) {
-    switch (n) {
-        case 0x00: port1Ddr = value; break;
-        case 0x01: port2Ddr = value; break;
-        case 0x14: ramControl = value; break;
-        case 0x08:
-            tcsr = value;
-            pendingTcsr &= value;
-            recomputePendingTimerIrqs();
-            if (!(cc & flag::I) && !stackingInterrupt) enterFirstPendingTimerInterrupt();
-            break;
-        case 0x09:
-            // Any write presets the counter; the byte is kept for a following $0A write.
-            counterLatch = value;
-            counter = highHalf(counter) | 0xFFF8;
-            overflowHigh = static_cast<std::uint16_t>(counter >> 16);
-            recomputeCompareWrap();
-            break;
-        case 0x0A:
-            counter = highHalf(counter) | static_cast<std::uint32_t>(counterLatch << 8 | value);
-            overflowHigh = static_cast<std::uint16_t>(counter >> 16);
-            recomputeCompareWrap();
-            break;
-        case 0x0B:
-        case 0x0C: {
-            const int shift = n == 0x0B ? 8 : 0;
-            const auto current = static_cast<std::uint8_t>(outputCompare >> shift);
-            if (value != current) {
-                outputCompare = (outputCompare & ~(0xFFu << shift)) | (static_cast<std::uint32_t>(value) << shift);
-                recomputeCompareWrap();
-            }
-            if (tcsrReadArmed) {
-                tcsrReadArmed = false;
-                tcsr &= static_cast<std::uint8_t>(~timer::OCF);
-                recomputePendingTimerIrqs();
-            }
-            break;
-        }
-        default: break;
-    }
-}
-
-void Cpu6803::setInputLine(int line, int state) {
-    const auto level = static_cast<std::uint8_t>(state != 0 ? (state & 0xFF ? state & 0xFF : 1) : 0);
-    switch (line) {
-        case LineNmi:
-            if (level == nmiLine) return;
-            nmiLine = level;
-            if (level) enterInterrupt(logNmi, vectorNmi);
-            return;
-        case LineIrq1:
-            if (level == irq1Line) return;
-            irq1Line = level;
-            if (level) checkIrqLines();
-            return;
-        case LineCapture: {
-            if (level == captureLine) return;
-            captureLine = level;
-            const bool risingEdgeWanted = tcsr & timer::IEDG;
-            if ((level != 0) != risingEdgeWanted) return;
-            tcsr |= timer::ICF;
-            pendingTcsr |= timer::ICF;
-            inputCapture = static_cast<std::uint16_t>(counter);
-            recomputePendingTimerIrqs();
-            if (cc & flag::I) return;
-            if (pendingTimerIrqs & (timer::ICF | timer::OCF | timer::TOF))
-                enterFirstPendingTimerInterrupt();
-            else if (irq1Line)
-                enterInterrupt(logIrq1, vectorIrq1);
-            return;
-        }
-        default:
-            return;
-    }
-}
-
-void Cpu6803::reset() {
-    cc |= flag::I;
-    pc = readWord(vectorReset);
-    waitingForInterrupt = false;
-    nmiLine = irq1Line = captureLine = 0;
-    port1Ddr = port2Ddr = 0;
-    tcsr = pendingTcsr = pendingTimerIrqs = 0;
-    counter = 0;
-    outputCompare = 0x0000FFFF;
-    overflowHigh = 0;
-    ramControl |= 0x40;
-    cc |= flag::alwaysSet;
 }
 
 }  // namespace quillon

@@ -23,7 +23,7 @@ using testing::hex4;
 
 using Bytes = std::initializer_list<std::uint8_t>;
 
-constexpr std::uint8_t H = flag::H, N = flag::N, Z = flag::Z, V = flag::V, C = flag::C;
+constexpr std::uint8_t H = ccbit::H, N = ccbit::N, Z = ccbit::Z, V = ccbit::V, C = ccbit::C;
 
 struct Outcome {
     std::uint8_t result;
@@ -124,7 +124,7 @@ const BinaryCase binaryCases[] = {
 
 // Varies the flags a rule must leave alone (and H, which addition replaces) with the operands.
 std::uint8_t scrambledCc(unsigned a, unsigned m, int carry) {
-    return static_cast<std::uint8_t>(flag::alwaysSet | ((a * 7 + m * 13) & 0x3E) | carry);
+    return static_cast<std::uint8_t>(ccbit::alwaysSet | ((a * 7 + m * 13) & 0x3E) | carry);
 }
 
 class BinaryRule : public ::testing::TestWithParam<BinaryCase> {};
@@ -271,7 +271,7 @@ TEST_P(WordRule, EdgeValuesAndASampleMatchTheReference) {
     for (int i = 0; i < 100000 && failures < failureLimit; ++i) {
         const auto a = static_cast<std::uint16_t>(random());
         const auto m = static_cast<std::uint16_t>(random());
-        check(a, m, static_cast<std::uint8_t>(flag::alwaysSet | (random() & 0x3F)));
+        check(a, m, static_cast<std::uint8_t>(ccbit::alwaysSet | (random() & 0x3F)));
     }
 }
 
@@ -581,12 +581,12 @@ TEST(CpuFlags, TapAndTpaForceBits7And6ForEveryValue) {
         rig.cpu.d = static_cast<std::uint16_t>(v << 8 | 0x11);
         rig.cpu.cc = 0xD0;
         rig.step();
-        ASSERT_EQ(rig.cpu.cc, v | flag::alwaysSet) << "TAP " << hex2(v);
+        ASSERT_EQ(rig.cpu.cc, v | ccbit::alwaysSet) << "TAP " << hex2(v);
 
         rig.program({0x07});  // TPA
         rig.cpu.cc = v;
         rig.step();
-        ASSERT_EQ(rig.cpu.a(), v | flag::alwaysSet) << "TPA " << hex2(v);
+        ASSERT_EQ(rig.cpu.a(), v | ccbit::alwaysSet) << "TPA " << hex2(v);
         ASSERT_EQ(rig.cpu.cc, v) << "TPA " << hex2(v);
         ASSERT_EQ(rig.cpu.b(), 0x11);
     }
@@ -600,7 +600,7 @@ TEST(CpuFlags, FlagInstructionsChangeTheirFlagOnly) {
         bool set;
     } cases[] = {
         {"CLV", 0x0A, V, false}, {"SEV", 0x0B, V, true}, {"CLC", 0x0C, C, false},
-        {"SEC", 0x0D, C, true},  {"CLI", 0x0E, flag::I, false}, {"SEI", 0x0F, flag::I, true},
+        {"SEC", 0x0D, C, true},  {"CLI", 0x0E, ccbit::I, false}, {"SEI", 0x0F, ccbit::I, true},
     };
     CpuRig rig;
     for (const auto& c : cases) {

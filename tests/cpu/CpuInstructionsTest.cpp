@@ -20,7 +20,7 @@ using testing::codeStart;
 using testing::hex2;
 using testing::hex4;
 
-constexpr std::uint8_t N = flag::N, Z = flag::Z, V = flag::V, C = flag::C;
+constexpr std::uint8_t N = ccbit::N, Z = ccbit::Z, V = ccbit::V, C = ccbit::C;
 
 // Data-sheet cycle counts; 2 and 6 for the undocumented opcodes of rows 0-5 and 6-7,
 // 99 for the halt and store-immediate opcodes.
@@ -87,13 +87,11 @@ TEST(CpuOpcodes, EveryOpcodeConsumesItsLengthAndCostsItsCycles) {
 
         EXPECT_EQ(cpu.pc, next) << hex2(opcode) << " consumed " << (cpu.pc - at) << " bytes";
         EXPECT_EQ(Cpu6803::cyclesOf(opcode), cycleGrid[opcode]) << hex2(opcode);
-        EXPECT_EQ(rig.system->machine.cycleCounter - cyclesBefore, static_cast<std::uint32_t>(cycleGrid[opcode]))
-            << hex2(opcode);
         EXPECT_EQ(rig.system->debugger.history.count, historyBefore + 1) << hex2(opcode);
-        // WAI goes on eating the budget's last cycle towards the next timer event.
-        if (opcode != 0x3E) {
-            EXPECT_EQ(ran, cycleGrid[opcode]) << hex2(opcode);
-        }
+        // WAI goes on eating the budget's last cycle towards the next timer event; the
+        // machine's cycle count takes the eaten cycle too.
+        EXPECT_EQ(ran, cycleGrid[opcode] + (opcode == 0x3E ? 1 : 0)) << hex2(opcode);
+        EXPECT_EQ(rig.system->machine.cycleCounter - cyclesBefore, static_cast<std::uint32_t>(ran)) << hex2(opcode);
     }
 }
 
@@ -474,7 +472,7 @@ TEST(CpuOpcodes, SwiStacksSevenBytesAndTakesItsVectorWithIrqMasked) {
     EXPECT_EQ(rig.step(), 12);
     EXPECT_EQ(rig.cpu.pc, 0x5000);
     EXPECT_EQ(rig.cpu.sp, 0x6FF9);
-    EXPECT_EQ(rig.cpu.cc, 0xC3 | flag::I);
+    EXPECT_EQ(rig.cpu.cc, 0xC3 | ccbit::I);
     const std::uint8_t stacked[] = {0xC3, 0x34, 0x12, 0xAB, 0xCD, 0x40, 0x01};  // CC B A X PC, upward
     for (int i = 0; i < 7; ++i) EXPECT_EQ(rig.mem(static_cast<std::uint16_t>(0x6FFA + i)), stacked[i]) << i;
     EXPECT_EQ(rig.cycles(), 12u);

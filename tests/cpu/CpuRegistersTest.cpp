@@ -171,12 +171,12 @@ TEST(CpuRegisters, ClearedTopBitsOfCcLastUntilSomethingForcesThem) {
         rig.cpu.d = 0;
         rig.cpu.setRegister(6, 0x10);
         rig.step();
-        EXPECT_EQ(rig.cpu.cc & flag::alwaysSet, c.wantTop) << c.what;
+        EXPECT_EQ(rig.cpu.cc & ccbit::alwaysSet, c.wantTop) << c.what;
     }
 
     rig.cpu.setRegister(6, 0x00);
     rig.cpu.reset();
-    EXPECT_EQ(rig.cpu.cc, flag::alwaysSet | flag::I);
+    EXPECT_EQ(rig.cpu.cc, ccbit::alwaysSet | ccbit::I);
 }
 
 TEST(CpuRegisters, ResetSetsTheProcessorStateAndKeepsTheRest) {
@@ -203,7 +203,7 @@ TEST(CpuRegisters, ResetSetsTheProcessorStateAndKeepsTheRest) {
     cpu.reset();
 
     EXPECT_EQ(cpu.pc, 0x4567);
-    EXPECT_EQ(cpu.cc, 0xC0 | flag::I | 0x05);
+    EXPECT_EQ(cpu.cc, 0xC0 | ccbit::I | 0x05);
     EXPECT_FALSE(cpu.waitingForInterrupt);
     EXPECT_EQ(cpu.port1Ddr, 0);
     EXPECT_EQ(cpu.port2Ddr, 0);
@@ -235,7 +235,7 @@ TEST(CpuRegisters, AfterAHardResetTheTimerRegistersReadTheirResetValues) {
     EXPECT_EQ(bus.readByte(0x0A), 0x00);
     EXPECT_EQ(bus.readByte(0x0D), 0x00);
     EXPECT_EQ(bus.readByte(0x0E), 0x00);
-    EXPECT_EQ(rig.cpu.cc & (flag::alwaysSet | flag::I), flag::alwaysSet | flag::I);
+    EXPECT_EQ(rig.cpu.cc & (ccbit::alwaysSet | ccbit::I), ccbit::alwaysSet | ccbit::I);
     EXPECT_EQ(rig.cpu.pc, rig.word(0xFFFE));
 }
 

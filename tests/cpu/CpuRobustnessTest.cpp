@@ -57,7 +57,7 @@ TEST_P(CpuRobustness, RandomImagesRunWithoutBreakingInvariants) {
         cpu.sp = static_cast<std::uint16_t>(random());
         cpu.x = static_cast<std::uint16_t>(random());
         cpu.d = static_cast<std::uint16_t>(random());
-        cpu.cc = static_cast<std::uint8_t>(flag::alwaysSet | (random() & 0x3F));
+        cpu.cc = static_cast<std::uint8_t>(ccbit::alwaysSet | (random() & 0x3F));
 
         long instructions = 0;
         int halts = 0;
@@ -75,21 +75,20 @@ TEST_P(CpuRobustness, RandomImagesRunWithoutBreakingInvariants) {
 
             ASSERT_LT(debugger.history.count, HistoryRing::capacity);
             ASSERT_EQ(debugger.stopReasons & ~stop::haltAndCatchFire, 0u);
-            // A run ends on its budget unless the machine stopped; instruction cycles
-            // reach the cycle counter, eaten and interrupt-entry cycles only the run.
+            // A run ends on its budget unless the machine stopped; every cycle it ran,
+            // eaten and interrupt-entry cycles included, reaches the cycle counter.
             if (!halted) {
                 ASSERT_GE(ran, budget);
             }
-            ASSERT_LE(counted, static_cast<std::uint32_t>(ran));
+            ASSERT_EQ(counted, static_cast<std::uint32_t>(ran));
             ASSERT_GE(counted, 2 * entries);
-            ASSERT_LE(counted, 99 * entries);
             for (std::uint32_t i = 0; i < entries; ++i) {
                 const HistoryEntry& e = debugger.history.entries[(historyBefore + i) % HistoryRing::capacity];
                 ASSERT_EQ(e.cc & 0xFFFFFF00u, 0u);
-                ASSERT_EQ(e.cc & flag::alwaysSet, flag::alwaysSet) << "at " << hex4(e.pcBefore);
+                ASSERT_EQ(e.cc & ccbit::alwaysSet, ccbit::alwaysSet) << "at " << hex4(e.pcBefore);
                 ASSERT_LE(std::max({e.pcBefore, e.pcAfter, e.d, e.x, e.sp}), 0xFFFFu);
             }
-            ASSERT_EQ(cpu.cc & flag::alwaysSet, flag::alwaysSet);
+            ASSERT_EQ(cpu.cc & ccbit::alwaysSet, ccbit::alwaysSet);
             ASSERT_EQ(cpu.pendingTimerIrqs, static_cast<std::uint8_t>(((cpu.tcsr & 0xFC) << 3) & cpu.tcsr));
             ASSERT_EQ(cpu.pendingTcsr & ~(timer::ICF | timer::OCF | timer::TOF), 0);
             ASSERT_EQ(cpu.extraCycles, 0);

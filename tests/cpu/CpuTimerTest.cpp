@@ -174,7 +174,7 @@ TEST(CpuTimer, AMaskedOutputCompareIsEnteredAfterTheInstructionFollowingTheUnmas
         EXPECT_EQ(rig.cpu.sp, 0x7000);
 
         rig.step();
-        EXPECT_EQ(rig.cpu.cc & flag::I, 0) << hex2(unmask);
+        EXPECT_EQ(rig.cpu.cc & ccbit::I, 0) << hex2(unmask);
         EXPECT_EQ(rig.cpu.pc, codeStart + 11) << hex2(unmask);
         EXPECT_EQ(rig.cpu.sp, 0x7000) << hex2(unmask);
 
@@ -184,7 +184,7 @@ TEST(CpuTimer, AMaskedOutputCompareIsEnteredAfterTheInstructionFollowingTheUnmas
         EXPECT_EQ(rig.lastEntry().pcAfter, ociHandler);  // the NOP's entry already shows the vector
         EXPECT_EQ(rig.lastEntry().sp, 0x6FF9u);
         EXPECT_EQ(rig.word(0x6FFF), codeStart + 12);
-        EXPECT_EQ(rig.cpu.cc & flag::I, flag::I);
+        EXPECT_EQ(rig.cpu.cc & ccbit::I, ccbit::I);
         EXPECT_EQ(rig.cpu.tcsr & OCF, OCF);  // entering does not clear the flag
     }
 }
@@ -225,10 +225,9 @@ TEST(CpuTimer, AnInterruptEndingAWaitPushesNothingAndCostsFour) {
         std::uint8_t opcode;
         std::int32_t wantRun;
         std::uint16_t wantReturn;
-        std::uint32_t wantCycleCounter;
     } cases[] = {
-        {"WAI", 0x3E, 1000 + 3 + 4, codeStart + 1, 9 + 3},
-        {"branch to itself", 0x20, 1000 + 3 + 12, codeStart, 3 + 3},
+        {"WAI", 0x3E, 1000 + 3 + 4, codeStart + 1},
+        {"branch to itself", 0x20, 1000 + 3 + 12, codeStart},
     };
     for (const auto& c : cases) {
         TimerRig rig;
@@ -246,7 +245,7 @@ TEST(CpuTimer, AnInterruptEndingAWaitPushesNothingAndCostsFour) {
         EXPECT_EQ(rig.word(0x6FFF), c.wantReturn) << c.what;
         for (std::uint16_t a = 0x6FF0; a <= 0x6FF9; ++a) EXPECT_EQ(rig.mem(a), 0xEE) << c.what << " at " << hex4(a);
         EXPECT_EQ(rig.cpu.counter & 0xFFFF, static_cast<std::uint32_t>(c.wantRun)) << c.what;
-        EXPECT_EQ(rig.system->machine.cycleCounter, c.wantCycleCounter) << c.what;
+        EXPECT_EQ(rig.system->machine.cycleCounter, static_cast<std::uint32_t>(c.wantRun)) << c.what;
     }
 }
 
@@ -274,7 +273,9 @@ TEST(CpuTimer, BranchToItselfEatsCyclesUpToTheTimerEventThenAddsItsOwn) {
     rig.cpu.execute(1000);
     EXPECT_EQ(rig.cpu.d, 400 + 3);  // the event at 400, handled there, then the branch's 3
     EXPECT_EQ(rig.word(0x6FFF), codeStart);
-    EXPECT_EQ(rig.system->machine.cycleCounter, 3u + 4u + 3u);  // eaten cycles are not counted
+    // The eaten cycles count on the machine too: 1000 of budget, the last branch's 3 and
+    // the entry's 12.
+    EXPECT_EQ(rig.system->machine.cycleCounter, 1000u + 3u + 12u);
 }
 
 // ---------------------------------------------------------------------------------------
