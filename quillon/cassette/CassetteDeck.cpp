@@ -1,6 +1,7 @@
 #include "cassette/CassetteDeck.h"
 
 #include "cassette/CassetteImage.h"
+#include "cpu/ChipRegisters6803.h"
 #include "cpu/Cpu6803.h"
 #include "host/HostServices.h"
 #include "machine/Machine.h"
@@ -18,8 +19,6 @@
 namespace quillon {
 
 namespace {
-
-constexpr std::uint16_t port2DataRegister = 0x03;
 
 // Gap after each part of a file, by gap state: the low half of the byte's last bit is
 // stretched to this many cycles.
@@ -53,12 +52,12 @@ std::optional<std::vector<std::uint8_t>> readRawFile(const std::string& path) {
 std::uint32_t CassetteDeck::now() const { return machine.cycleCounter; }
 
 void CassetteDeck::setInputLevel(bool high) {
-    std::uint8_t& port2 = machine.memoryImage[port2DataRegister];
+    std::uint8_t& port2 = machine.memoryImage[chipreg::port2Data];
     port2 = static_cast<std::uint8_t>(high ? port2 | port2::cassetteIn : port2 & ~port2::cassetteIn);
 }
 
 std::uint8_t CassetteDeck::peekInput() const {
-    return static_cast<std::uint8_t>(machine.memoryImage[port2DataRegister] & port2::cassetteIn);
+    return static_cast<std::uint8_t>(machine.memoryImage[chipreg::port2Data] & port2::cassetteIn);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -20,19 +20,31 @@ constexpr std::uint32_t Unmapped = 0x0100;
 
 constexpr std::uint32_t writeShift = 16;
 
-// The access words that occur: (write class << 16) | read class.
-constexpr std::uint32_t ramWord = 0x00030003;
-constexpr std::uint32_t unmappedWord = 0x01000101;
-constexpr std::uint32_t chipRegisterWord = 0x00100010;
-constexpr std::uint32_t readOnlyRamImageWord = 0x00040005;
-constexpr std::uint32_t readWriteRamImageWord = 0x00050005;
-constexpr std::uint32_t portImageWord = 0x00800080;
-constexpr std::uint32_t portWord = 0x00400040;
-constexpr std::uint32_t romImageWord = 0x00080009;
-constexpr std::uint32_t romWord = 0x00200021;
+// An access word: what a read finds (low half) and what a write finds (high half).
+constexpr std::uint32_t word(std::uint32_t readClass, std::uint32_t writeClass) {
+    return writeClass << writeShift | readClass;
+}
 
-constexpr std::uint32_t questionableReadMask = 0x018C;
-constexpr std::uint32_t questionableWriteMask = 0x01AC0000;
+// The access words that occur. Reads and writes of plain memory go straight through the
+// backing pointer (Direct); a read-only image or unmapped space drops writes.
+constexpr std::uint32_t ramWord = word(Direct | Ram, Direct | Ram);
+constexpr std::uint32_t unmappedWord = word(Direct | Unmapped, Unmapped);
+constexpr std::uint32_t chipRegisterWord = word(ChipRegister, ChipRegister);
+constexpr std::uint32_t readOnlyRamImageWord = word(Direct | RamMirror, RamMirror);
+constexpr std::uint32_t readWriteRamImageWord = word(Direct | RamMirror, Direct | RamMirror);
+constexpr std::uint32_t portImageWord = word(IoMirror, IoMirror);
+constexpr std::uint32_t portWord = word(IoPort, IoPort);
+constexpr std::uint32_t romImageWord = word(Direct | RomMirror, RomMirror);
+constexpr std::uint32_t romWord = word(Direct | Rom, Rom);
+
+// What the debugger's questionable-access checks stop on: mirrors, the port's images and
+// unmapped space when read; those and ROM when written.
+constexpr std::uint32_t questionableReadMask = RamMirror | RomMirror | IoMirror | Unmapped;
+constexpr std::uint32_t questionableWriteMask = (RamMirror | RomMirror | Rom | IoMirror | Unmapped) << writeShift;
+
+static_assert(ramWord == 0x00030003 && unmappedWord == 0x01000101 && romImageWord == 0x00080009 &&
+              readOnlyRamImageWord == 0x00040005 && readWriteRamImageWord == 0x00050005 && romWord == 0x00200021);
+static_assert(questionableReadMask == 0x018C && questionableWriteMask == 0x01AC0000);
 }  // namespace access
 
 }  // namespace quillon

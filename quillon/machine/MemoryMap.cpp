@@ -1,5 +1,6 @@
 #include "machine/MemoryMap.h"
 
+#include "cpu/ChipRegisters6803.h"
 #include "machine/DeviceHooks.h"
 #include "settings/Settings.h"
 
@@ -7,15 +8,16 @@ namespace quillon {
 
 namespace {
 
-constexpr std::uint16_t port1DirectionRegister = 0x00;
-constexpr std::uint16_t port1DataRegister = 0x02;
-constexpr std::uint16_t port2DataRegister = 0x03;
+using namespace chipreg;
 
-bool isCpuInternal(unsigned reg) { return reg == 0x00 || (reg >= 0x08 && reg <= 0x0E); }
+// Registers the processor answers itself: port 1's direction and the timer's.
+bool isCpuInternal(unsigned reg) {
+    return reg == port1Ddr || (reg >= timerControl && reg <= inputCaptureLow);
+}
 
 // Registers whose writes the processor acts on, beyond storing the byte.
 bool isCpuWritable(unsigned reg) {
-    return reg <= 0x01 || (reg >= 0x08 && reg <= 0x0C) || reg == 0x14;
+    return reg <= port2Ddr || (reg >= timerControl && reg <= outputCompareLow) || reg == ramControl;
 }
 
 }  // namespace
@@ -29,8 +31,8 @@ MemoryConfiguration memoryConfiguration(const Settings& settings) {
 
 std::uint8_t MemoryMap::readIndirect(std::uint16_t address, std::uint32_t word) {
     if (word & (access::IoPort | access::IoMirror))
-        return readRows(system, machine.memoryImage[port1DataRegister],
-                        machine.memoryImage[port1DirectionRegister], address);
+        return readRows(system, machine.memoryImage[port1Data],
+                        machine.memoryImage[port1Ddr], address);
     if (word & access::ChipRegister) return readChipRegister(address);
     return 0xFF;
 }
@@ -47,20 +49,21 @@ std::uint8_t MemoryMap::readChipRegister(std::uint16_t address) {
     const auto reg = static_cast<std::uint8_t>(address & 0x1F);
     if (isCpuInternal(reg)) return cpuReadInternal(system, reg);
     switch (reg) {
-        case 0x02: return machine.memoryImage[port1DataRegister];
-        case 0x03: return readPort2(system, machine.memoryImage[port1DataRegister]);
-        case 0x04: case 0x05: case 0x06: case 0x07: case 0x0F:
+        case port1Data: return machine.memoryImage[port1Data];
+        case port2Data: return readPort2(system, machine.memoryImage[port1Data]);
+        // Ports 3 and 4 are not bonded out on the MC6803 in this mode: the bus floats.
+        case port3Ddr: case port4Ddr: case port3Data: case port4Data: case port3Control:
             return static_cast<std::uint8_t>(address & 0xFF);
-        case 0x11: return 0x20;
-        case 0x12: return 0x00;
-        case 0x14: return 0x7F;
+        case serialControl: return 0x20;  // transmit register empty
+        case serialReceiveData: return 0x00;
+        case ramControl: return 0x7F;
         default: return 0xFF;  // $01, $10, $13, $15-$1F
     }
 }
 
 void MemoryMap::writeChipRegister(std::uint16_t address, std::uint8_t value) {
     const auto reg = static_cast<std::uint8_t>(address & 0x1F);
-    if (reg == port2DataRegister) {
+    if (reg == port2Data) {
         onPort2Write(system, value);
         return;
     }
@@ -82,12 +85,12 @@ std::uint8_t MemoryMap::peekByte(std::uint16_t address) {
     const std::uint32_t word = accessClass[address];
     if (word & access::Direct) return *backingPointer[address];
     if (word & (access::IoPort | access::IoMirror))
-        return peekRows(system, machine.memoryImage[port1DataRegister], machine.memoryImage[port1DirectionRegister],
+        return peekRows(system, machine.memoryImage[port1Data], machine.memoryImage[port1Ddr],
                         address);
     if (word & access::ChipRegister) {
         const auto reg = static_cast<std::uint8_t>(address & 0x1F);
         if (isCpuInternal(reg)) return cpuPeekInternal(system, reg);
-        if (reg == port2DataRegister) return peekPort2(system, machine.memoryImage[port1DataRegister]);
+        if (reg == port2Data) return peekPort2(system, machine.memoryImage[port1Data]);
     }
     return readIndirect(address, word);
 }

@@ -1,5 +1,6 @@
 #include "machine/DeviceHooks.h"
 
+#include "cpu/ChipRegisters6803.h"
 #include "machine/Port2.h"
 #include "system/Emulator.h"
 
@@ -34,7 +35,7 @@ std::uint8_t serialDeviceLines(Emulator& system) {
         case 2: {
             // The serial joystick answers only while the program holds P20 low, and is
             // left alone while QuickType owns the keys.
-            const bool polled = !(system.machine.memoryImage[0x03] & port2::serialOut);
+            const bool polled = !(system.machine.memoryImage[chipreg::port2Data] & port2::serialOut);
             if (polled && !system.quickType.isActive()) return serialJoystickLines(system.joysticks.portValue);
             return port2::serialIdle;
         }

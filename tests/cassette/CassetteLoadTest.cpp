@@ -36,10 +36,10 @@ Bytes slice(const Bytes& memory, std::size_t from, std::size_t count) {
 // A real ROM's path: no traps (the ROM is not the built-in one), every bit timed by the
 // program, the run ending by itself once the tape has stopped.
 TEST(CassetteLoad, RomStyleLoaderReadsEveryBitFromTheCommandLine) {
-    testing::TempDirectory dir;
+    testsupport::TempDirectory dir;
     const Bytes data = pattern(700);
     dir.write("prog.c10", tapeFile("PROG", 0x4200, data));
-    const auto run = testing::runQuillon(dir.path(), "--headless --fast --rom '" + program("bitloader") +
+    const auto run = testsupport::runQuillon(dir.path(), "--headless --fast --rom '" + program("bitloader") +
                                                          "' --cassette prog.c10 --save-ram ram.bin");
     ASSERT_EQ(run.status, 0) << run.output;
     const Bytes memory = readBytes(dir.file("ram.bin"));
@@ -49,20 +49,20 @@ TEST(CassetteLoad, RomStyleLoaderReadsEveryBitFromTheCommandLine) {
 }
 
 TEST(CassetteLoad, BadImageOnTheCommandLineEndsTheRun) {
-    testing::TempDirectory dir;
+    testsupport::TempDirectory dir;
     Bytes bad = tapeFile("BAD", 0x4200, pattern(20));
     bad[150] ^= 0x40;
     dir.write("bad.c10", bad);
-    const auto run = testing::runQuillon(dir.path(), "--headless --fast --cassette bad.c10");
+    const auto run = testsupport::runQuillon(dir.path(), "--headless --fast --cassette bad.c10");
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.output.find("ZUVIV32: This does not appear to be a good"), std::string::npos) << run.output;
-    EXPECT_EQ(testing::runQuillon(dir.path(), "--headless --cassette none.c10").status, 2);
+    EXPECT_EQ(testsupport::runQuillon(dir.path(), "--headless --cassette none.c10").status, 2);
 }
 
 // The trap loader placed where the built-in ROM's routines sit.
 struct TrapRig {
-    testing::RecordingHost host;
-    testing::TempDirectory dir;
+    testsupport::RecordingHost host;
+    testsupport::TempDirectory dir;
     std::unique_ptr<Emulator> system = std::make_unique<Emulator>(host);
 
     explicit TrapRig(bool traps) {

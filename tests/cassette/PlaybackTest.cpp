@@ -16,8 +16,8 @@ namespace {
 using namespace testsupport;
 
 struct PlaybackRig {
-    testing::RecordingHost host;
-    testing::TempDirectory dir;
+    testsupport::RecordingHost host;
+    testsupport::TempDirectory dir;
     std::unique_ptr<Emulator> system = std::make_unique<Emulator>(host);
     CassetteDeck& deck = system->cassette;
 

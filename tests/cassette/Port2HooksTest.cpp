@@ -14,7 +14,7 @@ namespace quillon {
 namespace {
 
 struct HookedMachine {
-    testing::RecordingHost host;
+    testsupport::RecordingHost host;
     std::unique_ptr<Emulator> system = std::make_unique<Emulator>(host);
 
     HookedMachine() { hardReset(*system); }
@@ -26,15 +26,15 @@ struct HookedMachine {
 };
 
 TEST(Port2Hooks, WritesToPort2ReachTheRecorderAndResetEndsIt) {
-    testing::TempDirectory dir;
+    testsupport::TempDirectory dir;
     HookedMachine rig;
     rig.system->settingsPath = dir.file("quillon.ini");
     rig.host.nextChosenFile = dir.file("T.C10");
-    const auto tape = testing::tapeFile("T", {1, 2, 3});
+    const auto tape = testsupport::tapeFile("T", {1, 2, 3});
     rig.write(5000, 1);
     for (std::uint8_t byte : tape)
         for (int bit = 0; bit < 8; ++bit) {
-            const std::uint32_t half = (byte >> bit) & 1 ? testing::oneHalf : testing::zeroHalf;
+            const std::uint32_t half = (byte >> bit) & 1 ? testsupport::oneHalf : testsupport::zeroHalf;
             rig.write(half, 0);
             rig.write(half, 1);
         }
@@ -43,25 +43,25 @@ TEST(Port2Hooks, WritesToPort2ReachTheRecorderAndResetEndsIt) {
     resetPeripherals(*rig.system);
     EXPECT_FALSE(fileActivityInProgress(*rig.system));
     EXPECT_FALSE(rig.system->port2Output.armed);
-    const std::string saved = testing::readFile(dir.file("T.C10"));
+    const std::string saved = testsupport::readFile(dir.file("T.C10"));
     EXPECT_EQ(std::vector<std::uint8_t>(saved.begin(), saved.end()), tape);
 }
 
 TEST(Port2Hooks, TheFrameStepsIdleChecksCloseTheFiles) {
-    testing::TempDirectory dir;
+    testsupport::TempDirectory dir;
     HookedMachine rig;
     rig.system->settings.filename = dir.file("p.txt");
     rig.write(5000, 1);
-    rig.write(testing::printerBitTime, 0);
-    for (int bit = 0; bit < 8; ++bit) rig.write(testing::printerBitTime, ('Z' >> bit) & 1);
+    rig.write(testsupport::printerBitTime, 0);
+    for (int bit = 0; bit < 8; ++bit) rig.write(testsupport::printerBitTime, ('Z' >> bit) & 1);
     EXPECT_TRUE(fileActivityInProgress(*rig.system));
     rig.system->machine.cycleCounter += printerIdleCycles + 1;
     printerIdleCheck(*rig.system);
     EXPECT_FALSE(fileActivityInProgress(*rig.system));
-    EXPECT_EQ(testing::readFile(dir.file("p.txt")), "Z");
+    EXPECT_EQ(testsupport::readFile(dir.file("p.txt")), "Z");
 
     rig.write(5000, 1);
-    rig.write(testing::oneHalf, 0);
+    rig.write(testsupport::oneHalf, 0);
     EXPECT_TRUE(rig.system->port2Output.isRecording());
     rig.system->machine.cycleCounter += recordingIdleCycles + 1;
     cassetteIdleCheck(*rig.system);

@@ -10,8 +10,8 @@
 namespace quillon {
 namespace {
 
-using testing::Port2Rig;
-using testing::tapeFile;
+using testsupport::Port2Rig;
+using testsupport::tapeFile;
 
 std::vector<std::uint8_t> asBytes(const std::string& text) { return {text.begin(), text.end()}; }
 
@@ -108,7 +108,7 @@ TEST(Port2Output, AProposedPathStaysInItsFolder) {
 
 class Recording : public ::testing::Test {
 protected:
-    testing::TempDirectory dir;
+    testsupport::TempDirectory dir;
     Port2Rig rig;
 
     void SetUp() override {
@@ -116,7 +116,7 @@ protected:
         rig.settingsPath = dir.file("quillon.ini");
     }
     std::vector<std::uint8_t> fileBytes(const std::string& name) const {
-        const std::string text = testing::readFile(dir.file(name));
+        const std::string text = testsupport::readFile(dir.file(name));
         return {text.begin(), text.end()};
     }
 };
@@ -141,18 +141,18 @@ TEST_F(Recording, SavesTheBytesWrittenUnderTheTapeName) {
     EXPECT_FALSE(rig.output.armed);
     EXPECT_EQ(fileBytes("HI_THERE.C10"), tape);
     EXPECT_EQ(rig.settings.cassettewr, dir.file("HI_THERE.C10"));
-    EXPECT_NE(testing::readFile(rig.settingsPath).find("cassettewr=" + dir.file("HI_THERE.C10")), std::string::npos);
+    EXPECT_NE(testsupport::readFile(rig.settingsPath).find("cassettewr=" + dir.file("HI_THERE.C10")), std::string::npos);
     EXPECT_EQ(rig.linesContaining("cassette"), 0);
 }
 
 TEST_F(Recording, AFolderForThisRunLeavesTheSettingsFileAlone) {
-    const testing::TempDirectory other;
+    const testsupport::TempDirectory other;
     rig.output.recordDirectoryOverride = other.path().string();
     rig.host.nextChosenFile = other.file("DEFAULT.C10");
     rig.record(tapeFile("        ", {9}));
     rig.output.stopRecording();
     EXPECT_EQ(rig.host.fileRequests.at(0).proposedPath, other.file("DEFAULT.C10"));
-    EXPECT_EQ(testing::readFile(other.file("DEFAULT.C10")).size(), tapeFile("", {9}).size());
+    EXPECT_EQ(testsupport::readFile(other.file("DEFAULT.C10")).size(), tapeFile("", {9}).size());
     EXPECT_FALSE(std::filesystem::exists(rig.settingsPath));
 }
 

@@ -26,39 +26,39 @@ std::vector<std::uint8_t> tapewriterFile() {
                                    0x55, 0xAA, 0x3C, 0xC3, 0x0F, 0xF0, 0x12, 0x34};
     const std::string text = "SAVED BY A TEST!";
     data.insert(data.end(), text.begin(), text.end());
-    return testing::tapeFile("REC.TEST", data);
+    return testsupport::tapeFile("REC.TEST", data);
 }
 
 TEST(Port2Programs, ASavedFileIsRecordedByteForByte) {
-    testing::TempDirectory dir;
+    testsupport::TempDirectory dir;
     std::filesystem::create_directory(dir.file("tapes"));
     dir.writeText("quillon.ini", "[FILES]\r\ncassettewr=elsewhere/cassav.c10\r\n");
-    const auto run = testing::runQuillon(dir.path(), runWith("tapewriter", "--ini quillon.ini --frames 240 --record-dir tapes"));
+    const auto run = testsupport::runQuillon(dir.path(), runWith("tapewriter", "--ini quillon.ini --frames 240 --record-dir tapes"));
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output.find("cassette"), std::string::npos) << run.output;
-    const std::string saved = testing::readFile(dir.file("tapes/REC_TEST.C10"));
+    const std::string saved = testsupport::readFile(dir.file("tapes/REC_TEST.C10"));
     EXPECT_EQ(std::vector<std::uint8_t>(saved.begin(), saved.end()), tapewriterFile());
-    EXPECT_EQ(testing::readFile(dir.file("quillon.ini")), "[FILES]\r\ncassettewr=elsewhere/cassav.c10\r\n");
+    EXPECT_EQ(testsupport::readFile(dir.file("quillon.ini")), "[FILES]\r\ncassettewr=elsewhere/cassav.c10\r\n");
 }
 
 TEST(Port2Programs, ARecordingCutOffByTheEndOfTheRunKeepsItsBytes) {
-    testing::TempDirectory dir;
+    testsupport::TempDirectory dir;
     // About 1.3 s: the leader, the namefile block and part of the second leader.
-    const auto run = testing::runQuillon(dir.path(), runWith("tapewriter", "--frames 80"));
+    const auto run = testsupport::runQuillon(dir.path(), runWith("tapewriter", "--frames 80"));
     ASSERT_EQ(run.status, 0) << run.output;
-    const std::string saved = testing::readFile(dir.file("REC_TEST.C10"));
+    const std::string saved = testsupport::readFile(dir.file("REC_TEST.C10"));
     const auto whole = tapewriterFile();
     ASSERT_GT(saved.size(), 149u);
     ASSERT_LT(saved.size(), whole.size());
     EXPECT_EQ(std::vector<std::uint8_t>(saved.begin(), saved.end()),
               std::vector<std::uint8_t>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(saved.size())));
-    EXPECT_NE(testing::readFile(dir.file("foo.ini")).find("cassettewr=REC_TEST.C10"), std::string::npos)
+    EXPECT_NE(testsupport::readFile(dir.file("foo.ini")).find("cassettewr=REC_TEST.C10"), std::string::npos)
         << "the save chooser's answer is remembered";
 }
 
 TEST(Port2Programs, AMissingRecordingFolderIsABadOption) {
-    testing::TempDirectory dir;
-    const auto run = testing::runQuillon(dir.path(), runWith("tapewriter", "--frames 1 --record-dir nowhere"));
+    testsupport::TempDirectory dir;
+    const auto run = testsupport::runQuillon(dir.path(), runWith("tapewriter", "--frames 1 --record-dir nowhere"));
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.output.find("nowhere"), std::string::npos) << run.output;
 }
@@ -75,18 +75,18 @@ TEST(Port2Programs, PrintedTextIsAppendedToTheFileForThisRun) {
         {"autolinefeedflag=0\r\nfixedwidthflag=0\r\n", "X\tY\r\t" + std::string(130, '*') + "\rEND\r"},
     };
     for (const Case& c : cases) {
-        testing::TempDirectory dir;
+        testsupport::TempDirectory dir;
         const std::string ini = "[PRINTER]\r\nfilename=LPRINT.TXT\r\n" + c.settings;
         dir.writeText("quillon.ini", ini);
         dir.writeText("out.txt", "OLD\r\n");
         // The text takes about 2.6 s, with a pause of 1.8 s (and an idle close) before "END".
         const auto run =
-            testing::runQuillon(dir.path(), runWith("printer", "--ini quillon.ini --frames 330 --printer out.txt"));
+            testsupport::runQuillon(dir.path(), runWith("printer", "--ini quillon.ini --frames 330 --printer out.txt"));
         ASSERT_EQ(run.status, 0) << run.output;
         EXPECT_EQ(run.output.find("Serial"), std::string::npos) << run.output;
-        EXPECT_EQ(testing::readFile(dir.file("out.txt")), "OLD\r\n" + c.expected) << c.settings;
+        EXPECT_EQ(testsupport::readFile(dir.file("out.txt")), "OLD\r\n" + c.expected) << c.settings;
         EXPECT_FALSE(std::filesystem::exists(dir.file("LPRINT.TXT")));
-        EXPECT_EQ(testing::readFile(dir.file("quillon.ini")), ini);
+        EXPECT_EQ(testsupport::readFile(dir.file("quillon.ini")), ini);
     }
 }
 

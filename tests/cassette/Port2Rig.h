@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace quillon::testing {
+namespace quillon::testsupport {
 
 // The recorder's and the printer's bit times, in cycles.
 inline constexpr std::uint32_t oneHalf = 213;
@@ -96,4 +96,4 @@ struct Port2Rig {
     }
 };
 
-}  // namespace quillon::testing
+}  // namespace quillon::testsupport

@@ -8,16 +8,16 @@
 namespace quillon {
 namespace {
 
-using testing::Port2Rig;
-using testing::printerBitTime;
+using testsupport::Port2Rig;
+using testsupport::printerBitTime;
 
 class Printer : public ::testing::Test {
 protected:
-    testing::TempDirectory dir;
+    testsupport::TempDirectory dir;
     Port2Rig rig;
 
     void SetUp() override { rig.settings.filename = dir.file("LPRINT.TXT"); }
-    std::string printed() const { return testing::readFile(dir.file("LPRINT.TXT")); }
+    std::string printed() const { return testsupport::readFile(dir.file("LPRINT.TXT")); }
 };
 
 TEST_F(Printer, ColumnsLineFeedsAndWidth) {
@@ -53,7 +53,7 @@ TEST_F(Printer, ColumnsLineFeedsAndWidth) {
 }
 
 TEST_F(Printer, AppendsAndReopensAfterTheIdleClose) {
-    testing::writeFile(dir.file("LPRINT.TXT"), "OLD\r\n");
+    testsupport::writeFile(dir.file("LPRINT.TXT"), "OLD\r\n");
     rig.print("ONE\r");
     EXPECT_EQ(printed(), "OLD\r\nONE\r\n") << "a line end reaches the file at once";
     rig.wait(printerIdleCycles);
@@ -111,7 +111,7 @@ TEST_F(Printer, AFileForThisRunReplacesTheSetting) {
     rig.printer.outputPathOverride = dir.file("run.txt");
     rig.print("Q");
     rig.output.closePrinter();
-    EXPECT_EQ(testing::readFile(dir.file("run.txt")), "Q");
+    EXPECT_EQ(testsupport::readFile(dir.file("run.txt")), "Q");
     EXPECT_FALSE(std::filesystem::exists(dir.file("LPRINT.TXT")));
 }
 

@@ -27,7 +27,7 @@ Bytes readBytes(const std::string& path) {
 }
 
 TEST(WavTape, LevelFollowsTheSampleAgainstTheMidpoint) {
-    testing::TempDirectory dir;
+    testsupport::TempDirectory dir;
     Bytes wav = wavFile({0, 0, 0}, {22050, 8, 1});
     wav[44] = 0x80;
     wav[45] = 0x81;
@@ -44,7 +44,7 @@ TEST(WavTape, LevelFollowsTheSampleAgainstTheMidpoint) {
 }
 
 TEST(WavTape, ConsumesSamplesAtTheRecordingsRate) {
-    testing::TempDirectory dir;
+    testsupport::TempDirectory dir;
     std::vector<int> levels(30000, -1);
     levels[22049] = 1;
     WavTape tape;
@@ -55,7 +55,7 @@ TEST(WavTape, ConsumesSamplesAtTheRecordingsRate) {
 }
 
 TEST(WavTape, FilesThatAreNoRecordingGetTheirMessage) {
-    testing::TempDirectory dir;
+    testsupport::TempDirectory dir;
     Bytes aiff = wavFile({1, -1}, {});
     std::copy_n("AIFF", 4, aiff.begin() + 8);
     Bytes empty = wavFile({}, {});
@@ -77,8 +77,8 @@ TEST(WavTape, FilesThatAreNoRecordingGetTheirMessage) {
 }
 
 TEST(WavTape, DeckShowsTheProblemInABoxAndStaysStopped) {
-    testing::RecordingHost host;
-    testing::TempDirectory dir;
+    testsupport::RecordingHost host;
+    testsupport::TempDirectory dir;
     auto system = std::make_unique<Emulator>(host);
     loadRomImages(*system);
     powerOn(*system);
@@ -97,9 +97,9 @@ TEST(WavTape, RecordingsOfATapeLoadBitByBit) {
     const Bytes image = tapeFile("WAVE", 0x4200, data);
     const WavShape shapes[] = {{44100, 8, 1}, {22050, 8, 1}, {44100, 16, 1}, {48000, 16, 2}};
     for (const WavShape& shape : shapes) {
-        testing::TempDirectory dir;
+        testsupport::TempDirectory dir;
         dir.write("tape.wav", wavFile(tapeLevels(image, shape.rate), shape));
-        const auto run = testing::runQuillon(dir.path(), "--headless --fast --rom '" + program("bitloader") +
+        const auto run = testsupport::runQuillon(dir.path(), "--headless --fast --rom '" + program("bitloader") +
                                                              "' --cassette tape.wav --save-ram ram.bin");
         const std::string name = std::to_string(shape.rate) + " Hz, " + std::to_string(shape.bits) + " bits, " +
                                  std::to_string(shape.channels) + " channels";
@@ -115,8 +115,8 @@ TEST(WavTape, RecordingsOfATapeLoadBitByBit) {
 
 // With the fast I/O routines in place, the logger writes what the byte reader reads.
 TEST(WavTape, LoggerWritesTheBlocksTheRomReads) {
-    testing::RecordingHost host;
-    testing::TempDirectory dir;
+    testsupport::RecordingHost host;
+    testsupport::TempDirectory dir;
     auto system = std::make_unique<Emulator>(host);
     loadRomImages(*system);
     const Bytes rom = readBytes(program("traploader"));

@@ -62,18 +62,18 @@ TEST(CommandLine, BadOptionsAreErrors) {
 }
 
 TEST(QuillonProgram, HelpAndBadOptions) {
-    testing::TempDirectory dir;
-    const auto help = testing::runQuillon(dir.path(), "--help");
+    testsupport::TempDirectory dir;
+    const auto help = testsupport::runQuillon(dir.path(), "--help");
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.output.find("--ini FILE"), std::string::npos);
-    const auto bad = testing::runQuillon(dir.path(), "--nonsense");
+    const auto bad = testsupport::runQuillon(dir.path(), "--nonsense");
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.output.find("unknown option: --nonsense"), std::string::npos);
 }
 
 TEST(QuillonProgram, StartsWithDefaultsAndWritesNothing) {
-    testing::TempDirectory dir;
-    const auto run = testing::runQuillon(dir.path(), "--headless --fast --frames 10 --screen-text");
+    testsupport::TempDirectory dir;
+    const auto run = testsupport::runQuillon(dir.path(), "--headless --fast --frames 10 --screen-text");
     EXPECT_EQ(run.status, 0) << run.output;
     // The built-in firmware greets with its banner and waits at the prompt.
     ASSERT_EQ(run.output.size(), 16u * 33u) << run.output;
@@ -83,9 +83,9 @@ TEST(QuillonProgram, StartsWithDefaultsAndWritesNothing) {
 }
 
 TEST(QuillonProgram, IniOptionNamesTheSettingsFileAndAMissingRomIsReported) {
-    testing::TempDirectory dir;
+    testsupport::TempDirectory dir;
     dir.writeText("alice.ini", "[SYSTEM]\r\nIsAlice=yes\r\n[MEMORY]\r\nusebuiltinromflag=0\r\nROMfilename=gone.rom\r\n");
-    const auto run = testing::runQuillon(dir.path(), "--headless --fast --frames 1 --ini alice.ini");
+    const auto run = testsupport::runQuillon(dir.path(), "--headless --fast --frames 1 --ini alice.ini");
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.output.find("Quillon - File Missing: Could not load in ROM OS file gone.rom See Configuration/Memory."),
               std::string::npos)

@@ -30,8 +30,8 @@ std::vector<std::int16_t> wavSamples(const std::vector<std::uint8_t>& wav) {
 }
 
 TEST(HeadlessRun, AudioOutHoldsTheClicksWhereTheProgramMadeThem) {
-    testing::TempDirectory dir;
-    const auto run = testing::runQuillon(
+    testsupport::TempDirectory dir;
+    const auto run = testsupport::runQuillon(
         dir.path(), "--headless --fast --frames 10 --rom '" + program("clicker") + "' --audio-out clicks.wav");
     ASSERT_EQ(run.status, 0) << run.output;
     const auto samples = wavSamples(readBytes(dir.file("clicks.wav")));
@@ -51,8 +51,8 @@ TEST(HeadlessRun, AudioOutHoldsTheClicksWhereTheProgramMadeThem) {
 
 // The frames written ahead of the play cursor reach the file too.
 TEST(HeadlessRun, AudioOutOfOneFrameHoldsItsClick) {
-    testing::TempDirectory dir;
-    const auto run = testing::runQuillon(
+    testsupport::TempDirectory dir;
+    const auto run = testsupport::runQuillon(
         dir.path(), "--headless --fast --frames 1 --rom '" + program("clicker") + "' --audio-out one.wav");
     ASSERT_EQ(run.status, 0) << run.output;
     const auto samples = wavSamples(readBytes(dir.file("one.wav")));
@@ -62,26 +62,26 @@ TEST(HeadlessRun, AudioOutOfOneFrameHoldsItsClick) {
 }
 
 TEST(HeadlessRun, AudioOutWithTheSpeakerOffSaysSo) {
-    testing::TempDirectory dir;
+    testsupport::TempDirectory dir;
     dir.writeText("quiet.ini", "[SOUND]\r\nclickerflag=0\r\n");
-    const auto run = testing::runQuillon(dir.path(), "--headless --fast --frames 2 --ini quiet.ini --rom '" +
+    const auto run = testsupport::runQuillon(dir.path(), "--headless --fast --frames 2 --ini quiet.ini --rom '" +
                                                          program("clicker") + "' --audio-out quiet.wav");
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.output.find("speaker is switched off"), std::string::npos) << run.output;
 }
 
 TEST(HeadlessRun, ScreenTextShowsNormalInverseAndSemigraphicCodes) {
-    testing::TempDirectory dir;
+    testsupport::TempDirectory dir;
     const auto run =
-        testing::runQuillon(dir.path(), "--headless --fast --frames 3 --screen-text --rom '" + program("screen") + "'");
+        testsupport::runQuillon(dir.path(), "--headless --fast --frames 3 --screen-text --rom '" + program("screen") + "'");
     ASSERT_EQ(run.status, 0) << run.output;
     ASSERT_GE(run.output.size(), 33u);
     EXPECT_EQ(run.output.substr(0, 33), "HIhi# " + std::string(26, ' ') + "\n");
 }
 
 TEST(HeadlessRun, ScreenshotAndMemoryImageAreWritten) {
-    testing::TempDirectory dir;
-    const auto run = testing::runQuillon(dir.path(), "--headless --fast --frames 3 --rom '" + program("screen") +
+    testsupport::TempDirectory dir;
+    const auto run = testsupport::runQuillon(dir.path(), "--headless --fast --frames 3 --rom '" + program("screen") +
                                                          "' --screenshot shot.bmp --save-ram ram.bin");
     ASSERT_EQ(run.status, 0) << run.output;
     const auto bmp = readBytes(dir.file("shot.bmp"));
@@ -96,7 +96,7 @@ TEST(HeadlessRun, ScreenshotAndMemoryImageAreWritten) {
 }
 
 TEST(HeadlessRun, UnreadableInputsAndUnwritableOutputsExitWithStatus2) {
-    testing::TempDirectory dir;
+    testsupport::TempDirectory dir;
     struct Case {
         std::string arguments;
         std::string message;
@@ -108,7 +108,7 @@ TEST(HeadlessRun, UnreadableInputsAndUnwritableOutputsExitWithStatus2) {
         {"--audio-out nowhere/sound.wav", "quillon: cannot write the sound nowhere/sound.wav"},
     };
     for (const Case& c : cases) {
-        const auto run = testing::runQuillon(dir.path(), "--headless --fast --frames 1 " + c.arguments);
+        const auto run = testsupport::runQuillon(dir.path(), "--headless --fast --frames 1 " + c.arguments);
         EXPECT_EQ(run.status, 2) << c.arguments;
         EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
     }

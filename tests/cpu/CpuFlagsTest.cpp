@@ -16,10 +16,10 @@
 namespace quillon {
 namespace {
 
-using testing::CpuRig;
-using testing::codeStart;
-using testing::hex2;
-using testing::hex4;
+using testsupport::CpuRig;
+using testsupport::codeStart;
+using testsupport::hex2;
+using testsupport::hex4;
 
 using Bytes = std::initializer_list<std::uint8_t>;
 

@@ -11,8 +11,8 @@
 namespace quillon {
 namespace {
 
-using testing::CpuRig;
-using testing::hex4;
+using testsupport::CpuRig;
+using testsupport::hex4;
 
 // LDAA #$12; NOP; NOP
 constexpr std::uint8_t code[] = {0x86, 0x12, 0x01, 0x01};

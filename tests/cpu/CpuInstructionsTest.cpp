@@ -15,10 +15,10 @@
 namespace quillon {
 namespace {
 
-using testing::CpuRig;
-using testing::codeStart;
-using testing::hex2;
-using testing::hex4;
+using testsupport::CpuRig;
+using testsupport::codeStart;
+using testsupport::hex2;
+using testsupport::hex4;
 
 constexpr std::uint8_t N = ccbit::N, Z = ccbit::Z, V = ccbit::V, C = ccbit::C;
 

@@ -18,8 +18,8 @@
 namespace quillon {
 namespace {
 
-using testing::CpuRig;
-using testing::codeStart;
+using testsupport::CpuRig;
+using testsupport::codeStart;
 
 // Places the assembled program `name` at the code start and points PC there.
 void loadProgram(Emulator& system, const char* name) {

@@ -9,9 +9,9 @@
 namespace quillon {
 namespace {
 
-using testing::CpuRig;
-using testing::codeStart;
-using testing::hex4;
+using testsupport::CpuRig;
+using testsupport::codeStart;
+using testsupport::hex4;
 
 void setKnownRegisters(CpuRig& rig, std::uint16_t sp) {
     rig.cpu.pc = 0x1234;

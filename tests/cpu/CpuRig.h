@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-namespace quillon::testing {
+namespace quillon::testsupport {
 
 constexpr std::uint16_t codeStart = 0x4000;
 
@@ -84,4 +84,4 @@ struct CpuRig {
     const HistoryEntry& lastEntry() const { return system->debugger.history.newest(); }
 };
 
-}  // namespace quillon::testing
+}  // namespace quillon::testsupport

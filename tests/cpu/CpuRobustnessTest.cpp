@@ -15,8 +15,8 @@
 namespace quillon {
 namespace {
 
-using testing::CpuRig;
-using testing::hex4;
+using testsupport::CpuRig;
+using testsupport::hex4;
 
 struct ConfigCase {
     const char* name;

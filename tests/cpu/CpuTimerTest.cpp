@@ -11,10 +11,10 @@
 namespace quillon {
 namespace {
 
-using testing::CpuRig;
-using testing::codeStart;
-using testing::hex2;
-using testing::hex4;
+using testsupport::CpuRig;
+using testsupport::codeStart;
+using testsupport::hex2;
+using testsupport::hex4;
 
 constexpr std::uint8_t OCF = timer::OCF, TOF = timer::TOF, ICF = timer::ICF;
 constexpr std::uint8_t EOCI = timer::EOCI, ETOI = timer::ETOI, EICI = timer::EICI, IEDG = timer::IEDG;

@@ -40,7 +40,7 @@ TEST(BuiltinCharset, SpaceIsBlank) {
 TEST(BuiltinCharset, EveryOtherGlyphIsLitAndStaysInsideItsCell) {
     for (int glyph = 0; glyph < glyphCount; ++glyph) {
         if (glyph == spaceGlyph) continue;
-        SCOPED_TRACE(testing::Message() << "glyph $" << std::hex << glyph);
+        SCOPED_TRACE(::testing::Message() << "glyph $" << std::hex << glyph);
         bool lit = false;
         for (int row = 0; row < rowsPerGlyph; ++row) {
             const std::uint8_t bits = glyphRows(glyph)[static_cast<std::size_t>(row)];

@@ -20,7 +20,7 @@ protected:
         hardReset(*system);
     }
 
-    testing::RecordingHost host;
+    testsupport::RecordingHost host;
     std::unique_ptr<Emulator> system = std::make_unique<Emulator>(host);
     Debugger& debugger = system->debugger;
     Cpu6803& cpu = system->cpu;

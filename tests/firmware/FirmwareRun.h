@@ -33,10 +33,10 @@ struct Typed {
 // Powers on, types `text` (CR presses ENTER) and returns the screen once the run ends;
 // `settings`, when given, is the settings file of the run.
 inline Typed typeInto(const std::string& text, const std::string& options = "", const std::string& settings = "") {
-    testing::TempDirectory dir;
+    testsupport::TempDirectory dir;
     dir.writeText("typed.txt", text);
     dir.writeText("run.ini", settings);
-    const auto run = testing::runQuillon(dir.path(), "--headless --fast --ini run.ini --quicktype typed.txt --screen-text " + options);
+    const auto run = testsupport::runQuillon(dir.path(), "--headless --fast --ini run.ini --quicktype typed.txt --screen-text " + options);
     return {run.status, tidyScreen(run.output)};
 }
 

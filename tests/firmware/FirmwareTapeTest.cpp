@@ -21,17 +21,17 @@ const std::string trapsOn = "[MEMORY]\r\nenableromhacksflag=1\r\n";
 const std::string trapsOff = "[MEMORY]\r\nenableromhacksflag=0\r\n";
 
 // Types `text` in `dir` (its files stay for the next run) and returns the tidied screen.
-Typed typeIn(const testing::TempDirectory& dir, const std::string& text, const std::string& options,
+Typed typeIn(const testsupport::TempDirectory& dir, const std::string& text, const std::string& options,
              const std::string& settings) {
     dir.writeText("typed.txt", text);
     dir.writeText("run.ini", settings);
-    const auto run = testing::runQuillon(
+    const auto run = testsupport::runQuillon(
         dir.path(), "--headless --fast --ini run.ini --quicktype typed.txt --screen-text " + options);
     return {run.status, tidyScreen(run.output)};
 }
 
 Bytes fileBytes(const std::string& path) {
-    const std::string text = testing::readFile(path);
+    const std::string text = testsupport::readFile(path);
     return Bytes(text.begin(), text.end());
 }
 
@@ -41,7 +41,7 @@ protected:
 };
 
 TEST_P(FirmwareTape, CsaveThenCloadRoundTripsAProgram) {
-    testing::TempDirectory dir;
+    testsupport::TempDirectory dir;
     std::filesystem::create_directory(dir.file("tapes"));
     const auto saved = typeIn(dir, "10 PRINT \"HELLO\"\n20 PRINT 6*7\nCSAVE \"PROG\"\n", "--record-dir tapes --seconds 30",
                               settings());
@@ -54,7 +54,7 @@ TEST_P(FirmwareTape, CsaveThenCloadRoundTripsAProgram) {
 }
 
 TEST_P(FirmwareTape, CsavemThenCloadmAndExecRunTheCode) {
-    testing::TempDirectory dir;
+    testsupport::TempDirectory dir;
     std::filesystem::create_directory(dir.file("tapes"));
     // At $4400 (17408): LDAA #$2A; STAA $4500; RTS.
     const std::string pokeLines = "POKE 17408,134\nPOKE 17409,42\nPOKE 17410,183\nPOKE 17411,69\n"
@@ -76,7 +76,7 @@ TEST_P(FirmwareTape, CsavemThenCloadmAndExecRunTheCode) {
 // A machine-code tape as a real MC-10 writes it, built here: CLOADM puts it at its load
 // address and EXEC with no address starts it at the tape's EXEC address.
 TEST_P(FirmwareTape, MachineCodeTapeMadeElsewhereLoadsAndRuns) {
-    testing::TempDirectory dir;
+    testsupport::TempDirectory dir;
     Bytes code(300, 0x01);  // NOPs, then LDAA #$5A; STAA $4600; RTS
     const Bytes tail{0x86, 0x5A, 0xB7, 0x46, 0x00, 0x39};
     code.insert(code.end(), tail.begin(), tail.end());
@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(TrapsOnAndOff, FirmwareTape, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& param) { return param.param ? "FastLoad" : "BitByBit"; });
 
 TEST(FirmwareTapes, SkipfPassesOverTheFirstFile) {
-    testing::TempDirectory dir;
+    testsupport::TempDirectory dir;
     Bytes image = testsupport::tapeFile("FIRST", 0x4800, Bytes{0x39});
     const Bytes second = testsupport::tapeFile("SECOND", 0x4900, Bytes{0x86, 0x11, 0xB7, 0x46, 0x00, 0x39}, 0x4900);
     image.insert(image.end(), second.begin(), second.end());
@@ -101,10 +101,10 @@ TEST(FirmwareTapes, SkipfPassesOverTheFirstFile) {
 }
 
 TEST(FirmwarePrinter, LprintAndLlistReachThePrinterFile) {
-    testing::TempDirectory dir;
+    testsupport::TempDirectory dir;
     const auto run = typeIn(dir, "10 LPRINT \"AB\";\n20 LPRINT 12\nRUN\nLLIST\n", "--printer out.txt --seconds 20", "");
     ASSERT_EQ(run.status, 0) << run.screen;
-    EXPECT_EQ(testing::readFile(dir.file("out.txt")), "AB 12 \r\n10 LPRINT \"AB\";\r\n20 LPRINT 12\r\n");
+    EXPECT_EQ(testsupport::readFile(dir.file("out.txt")), "AB 12 \r\n10 LPRINT \"AB\";\r\n20 LPRINT 12\r\n");
 }
 
 }  // namespace

@@ -26,8 +26,8 @@ TEST(FirmwareBoot, BannerFreeMemoryAndPromptForBothModels) {
         const char* banner;
     };
     for (const Case& c : {Case{"--mc10", "QUILLON MC-10 BASIC 1.0"}, Case{"--alice", "QUILLON ALICE BASIC 1.0"}}) {
-        testing::TempDirectory dir;
-        const auto run = testing::runQuillon(dir.path(), std::string("--headless --fast --frames 30 --screen-text ") + c.option);
+        testsupport::TempDirectory dir;
+        const auto run = testsupport::runQuillon(dir.path(), std::string("--headless --fast --frames 30 --screen-text ") + c.option);
         ASSERT_EQ(run.status, 0) << run.output;
         EXPECT_EQ(tidyScreen(run.output), std::string(c.banner) + "\n2911 BYTES FREE\nOK\n") << c.option;
     }
@@ -142,12 +142,12 @@ TEST(FirmwarePrinter, APrinterThatIsNeverReadyGivesAnErrorInsteadOfHanging) {
 }
 
 TEST(FirmwareSound, SoundClicksTheSpeaker) {
-    testing::TempDirectory dir;
+    testsupport::TempDirectory dir;
     dir.writeText("typed.txt", "SOUND 200,4\r");
     const auto run =
-        testing::runQuillon(dir.path(), "--headless --fast --quicktype typed.txt --audio-out sound.wav --screen-text");
+        testsupport::runQuillon(dir.path(), "--headless --fast --quicktype typed.txt --audio-out sound.wav --screen-text");
     ASSERT_EQ(run.status, 0) << run.output;
-    const std::string wav = testing::readFile(dir.file("sound.wav"));
+    const std::string wav = testsupport::readFile(dir.file("sound.wav"));
     ASSERT_GT(wav.size(), 44u);
     int changes = 0;
     for (std::size_t i = 46; i + 1 < wav.size(); i += 2)

@@ -50,7 +50,7 @@ protected:
         return screenText(system->machine).find(text) != std::string::npos;
     }
 
-    testing::RecordingHost host;
+    testsupport::RecordingHost host;
     std::unique_ptr<Emulator> system = std::make_unique<Emulator>(host);
 };
 

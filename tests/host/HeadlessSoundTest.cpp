@@ -75,7 +75,7 @@ TEST_F(HeadlessSoundTest, TheHostFollowsTheLiveBufferAndKeepsTheRecordingAcrossB
 }
 
 TEST_F(HeadlessSoundTest, TheWavFileIs16BitMono44100WithExactSizes) {
-    testing::TempDirectory folder;
+    testsupport::TempDirectory folder;
     auto buffer = host.createSoundBuffer(7);
     // Three samples (1, -2, 0x1234) and half of a fourth, which is not written.
     const Bytes bytes = {0x01, 0x00, 0xFE, 0xFF, 0x34, 0x12, 0x77};
@@ -84,7 +84,7 @@ TEST_F(HeadlessSoundTest, TheWavFileIs16BitMono44100WithExactSizes) {
     host.advanceSound(7);
     const std::string path = folder.file("sound.wav");
     ASSERT_TRUE(host.writeSoundWav(path));
-    const std::string file = testing::readFile(path);
+    const std::string file = testsupport::readFile(path);
     const Bytes expected = {
         'R',  'I',  'F',  'F',  42,   0,    0,    0,    'W',  'A',  'V',  'E',     // RIFF, 36 + data
         'f',  'm',  't',  ' ',  16,   0,    0,    0,                             // fmt chunk of 16
@@ -100,7 +100,7 @@ TEST_F(HeadlessSoundTest, TheWavFileIs16BitMono44100WithExactSizes) {
 }
 
 TEST_F(HeadlessSoundTest, AWavThatCannotBeWrittenReportsFailureAndLeavesNothing) {
-    testing::TempDirectory folder;
+    testsupport::TempDirectory folder;
     EXPECT_FALSE(host.writeSoundWav(folder.file("missing/sound.wav")));
     EXPECT_FALSE(std::filesystem::exists(folder.file("missing")));
 }

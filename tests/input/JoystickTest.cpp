@@ -13,8 +13,8 @@
 namespace quillon {
 namespace {
 
-using testing::KeyboardRig;
-namespace key = testing::key;
+using testsupport::KeyboardRig;
+namespace key = testsupport::key;
 
 HostJoystickState stick(int x, int y, std::uint32_t hat = HostJoystickState::hatCentred, int axes = 2, int hats = 1) {
     HostJoystickState state;

@@ -14,8 +14,8 @@
 namespace quillon {
 namespace {
 
-using testing::KeyboardRig;
-namespace key = testing::key;
+using testsupport::KeyboardRig;
+namespace key = testsupport::key;
 
 constexpr std::uint16_t port = 0xBFFF;
 

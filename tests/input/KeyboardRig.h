@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-namespace quillon::testing {
+namespace quillon::testsupport {
 
 struct KeyboardRig {
     RecordingHost host;
@@ -51,4 +51,4 @@ constexpr int Space = 31;
 constexpr int Digit0 = 32;
 }  // namespace key
 
-}  // namespace quillon::testing
+}  // namespace quillon::testsupport

@@ -13,8 +13,8 @@
 namespace quillon {
 namespace {
 
-using testing::KeyboardRig;
-namespace key = testing::key;
+using testsupport::KeyboardRig;
+namespace key = testsupport::key;
 
 constexpr int flagOf(int code) { return flagIndexOfCode(code); }
 

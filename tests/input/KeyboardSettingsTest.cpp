@@ -13,10 +13,10 @@
 namespace quillon {
 namespace {
 
-using testing::KeyboardRig;
-using testing::readFile;
-using testing::TempDirectory;
-using testing::writeFile;
+using testsupport::KeyboardRig;
+using testsupport::readFile;
+using testsupport::TempDirectory;
+using testsupport::writeFile;
 
 Settings readKeyTables(const std::string& path) {
     Settings settings;
@@ -110,7 +110,7 @@ TEST(KeyboardSettings, StartUpSelectsTheModelFromTheTablesRead) {
     readAllSettings(*rig.system, path);
     EXPECT_TRUE(rig.keyboard.alice);
     rig.hold({vk::F1});
-    EXPECT_EQ(rig.flagsDown(), std::vector<int>{flagIndexOfCode(testing::key::Enter)});
+    EXPECT_EQ(rig.flagsDown(), std::vector<int>{flagIndexOfCode(testsupport::key::Enter)});
 }
 
 }  // namespace

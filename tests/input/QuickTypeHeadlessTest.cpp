@@ -13,8 +13,8 @@
 namespace quillon {
 namespace {
 
-using testing::runQuillon;
-using testing::testProgram;
+using testsupport::runQuillon;
+using testsupport::testProgram;
 
 std::string screenRow(const std::string& screen, int row) { return screen.substr(static_cast<std::size_t>(row) * 33, 32); }
 
@@ -29,7 +29,7 @@ TEST(QuickTypeCommandLine, TypeTurnsBackslashNIntoEnterAndAddsUp) {
 }
 
 TEST(QuickTypeHeadless, TypedTextReachesTheScreenAndTheRunEnds) {
-    testing::TempDirectory dir;
+    testsupport::TempDirectory dir;
     // No --frames: the run ends a little after the text is typed.
     const auto run = runQuillon(dir.path(), "--headless --fast --rom '" + testProgram("keylog") +
                                                 "' --type '10 PRINT \"Hi\"\\nRun\\n' --screen-text");
@@ -41,7 +41,7 @@ TEST(QuickTypeHeadless, TypedTextReachesTheScreenAndTheRunEnds) {
 }
 
 TEST(QuickTypeHeadless, QuickTypeFileIsTypedBeforeTheTypeText) {
-    testing::TempDirectory dir;
+    testsupport::TempDirectory dir;
     dir.writeText("prog.txt", "PRINT 1\r\nLIST\r\n");
     const auto run = runQuillon(dir.path(), "--headless --fast --rom '" + testProgram("keylog") +
                                                 "' --type 'RUN\\n' --quicktype prog.txt --screen-text");
@@ -68,7 +68,7 @@ TEST(QuickTypeLineEnds, LoneLineFeedsPressEnter) {
 
 // A listing saved on Linux types line by line, exactly as the same listing with CR LF.
 TEST(QuickTypeHeadless, UnixAndDosLineEndsTypeTheSameScreen) {
-    testing::TempDirectory dir;
+    testsupport::TempDirectory dir;
     dir.writeText("unix.txt", "10 PRINT 1\n20 GOTO 10\nLIST\n");
     dir.writeText("dos.txt", "10 PRINT 1\r\n20 GOTO 10\r\nLIST\r\n");
     const std::string options = "--headless --fast --rom '" + testProgram("keylog") + "' --screen-text --quicktype ";
@@ -86,14 +86,14 @@ TEST(QuickTypeHeadless, UnixAndDosLineEndsTypeTheSameScreen) {
 }
 
 TEST(QuickTypeHeadless, UnreadableTextFileIsAnError) {
-    testing::TempDirectory dir;
+    testsupport::TempDirectory dir;
     const auto run = runQuillon(dir.path(), "--headless --fast --frames 5 --quicktype gone.txt");
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.output, "quillon: cannot read the text file gone.txt\n");
 }
 
 TEST(QuickTypeHeadless, ProgramThatNeverReadsTheKeyboardGivesTheTextUp) {
-    testing::TempDirectory dir;
+    testsupport::TempDirectory dir;
     const auto run =
         runQuillon(dir.path(), "--headless --fast --rom '" + testProgram("idle") + "' --type 'LIST\\n'");
     EXPECT_EQ(run.status, 1);

@@ -12,7 +12,7 @@
 namespace quillon {
 namespace {
 
-using testing::KeylogRig;
+using testsupport::KeylogRig;
 using Keys = std::vector<std::uint8_t>;
 
 // Sensible codes as the program logs them.

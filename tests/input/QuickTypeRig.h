@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace quillon::testing {
+namespace quillon::testsupport {
 
 inline std::string testProgram(const std::string& name) {
     return std::string(QUILLON_PROGRAM_DIR) + "/" + name + ".bin";
@@ -67,4 +67,4 @@ struct KeylogRig {
     }
 };
 
-}  // namespace quillon::testing
+}  // namespace quillon::testsupport

@@ -22,7 +22,7 @@ namespace quillon {
 namespace {
 
 struct QuickTypeFixture : ::testing::Test {
-    testing::RecordingHost host;
+    testsupport::RecordingHost host;
     std::unique_ptr<Emulator> system = std::make_unique<Emulator>(host);
     QuickType& quickType = system->quickType;
     KeyboardMatrix& keyboard = system->keyboard;
@@ -202,7 +202,7 @@ TEST_F(QuickTypeFixture, PasteTypesTheClipboardUpToItsFirstZero) {
 }
 
 TEST_F(QuickTypeFixture, TypeFileTypesTheChosenFileAndRemembersIt) {
-    testing::TempDirectory dir;
+    testsupport::TempDirectory dir;
     system->settingsPath = dir.file("mc10.ini");
     const std::string listing = dir.writeText("prog.txt", "10 GOTO 10\r\n");
     host.nextChosenFile = listing;
@@ -224,7 +224,7 @@ TEST_F(QuickTypeFixture, TypeFileTypesTheChosenFileAndRemembersIt) {
 }
 
 TEST_F(QuickTypeFixture, TypeFileLeavesEverythingAsItWasWhenTheFileGivesNothing) {
-    testing::TempDirectory dir;
+    testsupport::TempDirectory dir;
     system->settingsPath = dir.file("mc10.ini");
     struct Case {
         const char* name;

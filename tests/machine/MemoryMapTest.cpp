@@ -22,7 +22,7 @@ public:
         loadRomImages(*system);
         hardReset(*system);
     }
-    testing::RecordingHost host;
+    testsupport::RecordingHost host;
     std::unique_ptr<Emulator> system = std::make_unique<Emulator>(host);
     MemoryMap& map() { return system->memory; }
     std::uint8_t& memory(std::uint16_t address) { return system->machine.memoryImage[address]; }

@@ -20,8 +20,8 @@ std::vector<std::uint8_t> pattern(std::size_t size, std::uint8_t seed) {
 
 class RomImages : public ::testing::Test {
 protected:
-    testing::TempDirectory dir;
-    testing::RecordingHost host;
+    testsupport::TempDirectory dir;
+    testsupport::RecordingHost host;
     std::unique_ptr<Emulator> system = std::make_unique<Emulator>(host);
     Settings& settings() { return system->settings; }
     Machine& machine() { return system->machine; }

@@ -15,9 +15,9 @@
 namespace quillon {
 namespace {
 
-using testing::readFile;
-using testing::TempDirectory;
-using testing::writeFile;
+using testsupport::readFile;
+using testsupport::TempDirectory;
+using testsupport::writeFile;
 using namespace std::string_literals;
 
 struct ReadCase {

@@ -67,7 +67,7 @@ TEST(ChooseFile, MapsTheModeBitsOntoTheHostDialog) {
         {chooseFileAskOverwrite, FileDialogMode::Open},
     };
     for (const Case& c : cases) {
-        testing::RecordingHost host;
+        testsupport::RecordingHost host;
         host.nextChosenFile = "/tapes/chosen.c10";
         std::string path = "start.c10";
         EXPECT_TRUE(chooseFile(host, path, "C10 Files (*.c10)", "bin", c.mode)) << c.mode;
@@ -83,7 +83,7 @@ TEST(ChooseFile, MapsTheModeBitsOntoTheHostDialog) {
 
 TEST(ChooseFile, CancelLeavesThePathAlone) {
     for (std::optional<std::string> answer : {std::optional<std::string>{}, std::optional<std::string>{""}}) {
-        testing::RecordingHost host;
+        testsupport::RecordingHost host;
         host.nextChosenFile = answer;
         std::string path = "grfun.txt";
         EXPECT_FALSE(chooseFile(host, path, "Text Files (*.TXT)", "txt", chooseFileSave));

@@ -95,7 +95,7 @@ TEST(SoundSizes, OneFrameOfBytesFollowsTheFrameRate) {
         int bytes;
     };
     for (const Case c : {Case{60, 1470}, Case{50, 1764}, Case{7, 12600}, Case{600, 148}, Case{1, 88200}}) {
-        testing::RecordingHost host;
+        testsupport::RecordingHost host;
         Settings settings;
         SpeakerSound sound{settings, host};
         EXPECT_FALSE(sound.init(c.framesPerSecond));  // no sound device here
@@ -113,7 +113,7 @@ TEST(SoundSizes, ClicksScaleWithTheVolumeTruncating) {
     };
     for (const Case c : {Case{50, 0, 1299}, Case{50, 11, 15603}, Case{100, 11, 31207}, Case{33, 1, 2820},
                          Case{1, 0, 25}, Case{0, 11, 0}, Case{100, 59, 0}}) {
-        testing::RecordingHost host;
+        testsupport::RecordingHost host;
         Settings settings;
         settings.clickervolpct = c.volume;
         SpeakerSound sound{settings, host};
@@ -318,7 +318,7 @@ TEST(SpeakerSoundOff, ClickerOffAsksForNoBufferAndStillSizesTheFrame) {
         int bytes;
     };
     for (const Case c : {Case{60, 1470}, Case{50, 1764}}) {
-        testing::RecordingHost host;
+        testsupport::RecordingHost host;
         Settings settings;
         settings.clickerflag = false;
         SpeakerSound sound{settings, host};
@@ -335,7 +335,7 @@ TEST(SpeakerSoundOff, ClickerOffAsksForNoBufferAndStillSizesTheFrame) {
 }
 
 TEST(SpeakerSoundOff, WithoutASoundDeviceTheMachineRunsSilently) {
-    testing::RecordingHost host;
+    testsupport::RecordingHost host;
     Settings settings;
     SpeakerSound sound{settings, host};
     EXPECT_FALSE(sound.init(60));
@@ -401,7 +401,7 @@ public:
     }
 };
 
-class LosingHost : public testing::RecordingHost {
+class LosingHost : public testsupport::RecordingHost {
 public:
     LosableBuffer* made = nullptr;
     std::unique_ptr<LoopingSoundBuffer> createSoundBuffer(std::size_t bytes) override {

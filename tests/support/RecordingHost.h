@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace quillon::testing {
+namespace quillon::testsupport {
 
 class RecordingHost : public HostServices {
 public:
@@ -57,4 +57,4 @@ public:
     void releaseAll() { keyboard.down.fill(false); }
 };
 
-}  // namespace quillon::testing
+}  // namespace quillon::testsupport

@@ -7,7 +7,7 @@
 #include <string>
 #include <sys/wait.h>
 
-namespace quillon::testing {
+namespace quillon::testsupport {
 
 struct RunResult {
     int status;
@@ -26,4 +26,4 @@ inline RunResult runQuillon(const std::filesystem::path& directory, const std::s
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, output};
 }
 
-}  // namespace quillon::testing
+}  // namespace quillon::testsupport

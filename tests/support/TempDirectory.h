@@ -13,7 +13,7 @@
 #include <system_error>
 #include <vector>
 
-namespace quillon::testing {
+namespace quillon::testsupport {
 
 class TempDirectory {
 public:
@@ -66,4 +66,4 @@ inline std::string readFile(const std::string& path) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-}  // namespace quillon::testing
+}  // namespace quillon::testsupport

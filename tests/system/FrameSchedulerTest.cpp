@@ -23,7 +23,7 @@ TEST(FrameScheduler, TimingFollowsTheSpeedSettings) {
         {1, 100, 100, 13637, 4261, 50}, {3, 1000, 1000, 11364, 3551, 60}, {7, 100, 100, 11364, 3551, 60},
         {-1, 100, 100, 11364, 3551, 60}, {2, 100, 100, 24, 30, 600},
     };
-    testing::RecordingHost host;
+    testsupport::RecordingHost host;
     auto system = std::make_unique<Emulator>(host);
     system->settings.activescancust = 24;
     system->settings.vblankcust = 30;
@@ -56,7 +56,7 @@ protected:
     std::int64_t period() { return scheduler().framePeriodTicks; }
     void advance(std::int64_t nanoseconds) { host.now += static_cast<std::uint64_t>(nanoseconds); }
 
-    testing::RecordingHost host;
+    testsupport::RecordingHost host;
     std::unique_ptr<Emulator> system = std::make_unique<Emulator>(host);
 };
 

@@ -13,8 +13,8 @@
 namespace tapewright {
 namespace {
 
-using testing::Bytes;
-using testing::ScratchFolder;
+using testsupport::Bytes;
+using testsupport::ScratchFolder;
 
 const Bytes shortestImage{0x55, 0x3C, 0xFF, 0x00, 0xFF, 0x55};
 const Bytes badChecksumImage{0x55, 0x3C, 0xFF, 0x00, 0xFE, 0x55};
@@ -115,25 +115,25 @@ int runProgram(const std::string& arguments, const ScratchFolder& folder) {
 
 TEST(TapewrightProgram, ConvertsFromTheCommandLineWithItsExitStatus) {
     ScratchFolder folder;
-    const auto first = folder.write("FIRST.C10", testing::tapeFile("FIRST", Bytes(40, 0x20)));
+    const auto first = folder.write("FIRST.C10", testsupport::tapeFile("FIRST", Bytes(40, 0x20)));
     const auto second = folder.write("SECOND.C10", shortestImage);
     EXPECT_EQ(runProgram("--rate 22 --shape sine --log " + first + " " + second, folder), 0);
-    EXPECT_EQ(testing::readWav(folder.file("FIRST_2N.WAV")).sampleRate, 22050u);
+    EXPECT_EQ(testsupport::readWav(folder.file("FIRST_2N.WAV")).sampleRate, 22050u);
     EXPECT_TRUE(std::filesystem::exists(folder.file("FIRST_2N_log.TXT")));
     EXPECT_TRUE(std::filesystem::exists(folder.file("SECOND_2N.WAV")));
-    EXPECT_EQ(testing::readText(folder.file("out.txt")),
+    EXPECT_EQ(testsupport::readText(folder.file("out.txt")),
               first + " -> " + folder.file("FIRST_2N.WAV") + ": 3 blocks, checksums match, log " +
                   folder.file("FIRST_2N_log.TXT") + "\n" + second + " -> " + folder.file("SECOND_2N.WAV") +
                   ": 1 block, checksums match, log " + folder.file("SECOND_2N_log.TXT") + "\n");
 
     EXPECT_EQ(runProgram(folder.write("BAD.C10", badChecksumImage), folder), 1);
     EXPECT_EQ(runProgram("--shape round " + first, folder), 2);
-    EXPECT_EQ(testing::readText(folder.file("err.txt")),
+    EXPECT_EQ(testsupport::readText(folder.file("err.txt")),
               "tapewright: --shape takes square or sine, not 'round'\nTry 'tapewright --help'.\n");
     EXPECT_EQ(runProgram("--version", folder), 0);
-    EXPECT_EQ(testing::readText(folder.file("out.txt")), "tapewright 0.1\n");
+    EXPECT_EQ(testsupport::readText(folder.file("out.txt")), "tapewright 0.1\n");
     EXPECT_EQ(runProgram("--help", folder), 0);
-    EXPECT_NE(testing::readText(folder.file("out.txt")).find("Usage: tapewright"), std::string::npos);
+    EXPECT_NE(testsupport::readText(folder.file("out.txt")).find("Usage: tapewright"), std::string::npos);
 }
 
 }  // namespace

@@ -10,8 +10,8 @@
 namespace tapewright {
 namespace {
 
-using testing::Bytes;
-using testing::ScratchFolder;
+using testsupport::Bytes;
+using testsupport::ScratchFolder;
 
 const ConversionSettings square44{};
 const ConversionSettings withLog{SampleRate::Khz44, WaveShape::Square, true};
@@ -42,16 +42,16 @@ TEST(Conversion, ShortestImageGivesLeadInGapBitsAndLeadOut) {
     EXPECT_EQ(result.checksumMismatches, 0);
     EXPECT_EQ(statusText(result.checksumMismatches), "--");
 
-    const auto wav = testing::readWav(result.wavPath);
+    const auto wav = testsupport::readWav(result.wavPath);
     EXPECT_EQ(wav.sampleRate, 44100u);
     EXPECT_EQ(wav.dataSize, 45473u);
     EXPECT_EQ(wav.riffSize, 45473u + 38);
     ASSERT_EQ(wav.samples.size(), 45473u);
     EXPECT_EQ(runs(wav.samples, 0, 22063), (std::vector<std::pair<int, std::size_t>>{{128, 22050}, {127, 13}}));
     EXPECT_EQ(runs(wav.samples, 22063 + 1360, 45473), (std::vector<std::pair<int, std::size_t>>{{128, 22050}}));
-    EXPECT_EQ(testing::decodeBits(wav), (Bytes{0x55, 0x3C, 0xFF, 0x00, 0xFF, 0x55}));
+    EXPECT_EQ(testsupport::decodeBits(wav), (Bytes{0x55, 0x3C, 0xFF, 0x00, 0xFF, 0x55}));
 
-    const auto log = testing::readText(result.logPath);
+    const auto log = testsupport::readText(result.logPath);
     EXPECT_EQ(countOf(log, "Checksum match $ff $ff\n"), 1);
     EXPECT_EQ(countOf(log, "Checksum"), 1);
 }
@@ -111,7 +111,7 @@ TEST(Conversion, OutputNames) {
 
 TEST(Conversion, BadDataChecksumIsCountedAndTheWavIsStillComplete) {
     ScratchFolder folder;
-    Bytes image = testing::tapeFile("BAD", Bytes(300, 0x21));
+    Bytes image = testsupport::tapeFile("BAD", Bytes(300, 0x21));
     // The first data block's checksum: after the namefile block, the leader, the first
     // block's 0x55 0x3C type N and 255 data bytes.
     const std::size_t checksumAt = 128 + 21 + 128 + 4 + 255;
@@ -121,10 +121,10 @@ TEST(Conversion, BadDataChecksumIsCountedAndTheWavIsStillComplete) {
     EXPECT_EQ(result.checksumsCompared, 4);
     EXPECT_EQ(result.checksumMismatches, 1);
     EXPECT_EQ(statusText(result.checksumMismatches), "ERROR:  1 checksum mismatches");
-    const auto wav = testing::readWav(result.wavPath);
+    const auto wav = testsupport::readWav(result.wavPath);
     EXPECT_EQ(wav.dataSize, wav.samples.size());
-    EXPECT_EQ(testing::decodeBits(wav), image);
-    const auto log = testing::readText(result.logPath);
+    EXPECT_EQ(testsupport::decodeBits(wav), image);
+    const auto log = testsupport::readText(result.logPath);
     EXPECT_EQ(countOf(log, "!!! ERROR:  Checksum mismatch $"), 1);
     EXPECT_EQ(countOf(log, "Checksum match $"), 3);
 }
@@ -134,10 +134,10 @@ TEST(Conversion, LeaderOnlyImageGetsNoGap) {
     const auto result = convertImage(folder.write("LEADER.C10", Bytes(40, 0x55)), withLog);
     ASSERT_EQ(result.outcome, ConversionOutcome::Converted);
     EXPECT_EQ(result.sampleCount, 2u * 22050 + 40 * 240);
-    const auto wav = testing::readWav(result.wavPath);
+    const auto wav = testsupport::readWav(result.wavPath);
     EXPECT_EQ(std::count(wav.samples.begin(), wav.samples.end(), 127), 0);
-    EXPECT_EQ(testing::decodeBits(wav), Bytes(40, 0x55));
-    const auto log = testing::readText(result.logPath);
+    EXPECT_EQ(testsupport::decodeBits(wav), Bytes(40, 0x55));
+    const auto log = testsupport::readText(result.logPath);
     EXPECT_EQ(countOf(log, "Output Byte 55"), 40);
     EXPECT_EQ(countOf(log, "Silence"), 0);
     EXPECT_EQ(countOf(log, "block"), 0);
@@ -147,21 +147,21 @@ TEST(Conversion, LeaderOnlyImageGetsNoGap) {
 // are not read as blocks, so a sound image reports no mismatch.
 TEST(Conversion, SecondFileOfAnImageChecksWithoutMismatches) {
     ScratchFolder folder;
-    Bytes image = testing::tapeFile("FIRST", Bytes(600, 0x41));
-    const Bytes second = testing::tapeFile("SECOND", Bytes(20, 0xA5));
+    Bytes image = testsupport::tapeFile("FIRST", Bytes(600, 0x41));
+    const Bytes second = testsupport::tapeFile("SECOND", Bytes(20, 0xA5));
     image.insert(image.end(), second.begin(), second.end());
     const auto result = convertImage(folder.write("TWO.C10", image), withLog);
     ASSERT_EQ(result.outcome, ConversionOutcome::Converted);
     EXPECT_EQ(result.checksumsCompared, 5 + 3);
     EXPECT_EQ(result.checksumMismatches, 0);
-    const auto log = testing::readText(result.logPath);
+    const auto log = testsupport::readText(result.logPath);
     EXPECT_EQ(countOf(log, "Write Silence cycles =268, samples = 13\n"), 1);
     EXPECT_EQ(countOf(log, "Write Silence cycles =393697, samples = 19401\n"), 1);
     EXPECT_EQ(countOf(log, "Write Silence cycles =3183, samples = 156\n"), 1);
     // After each of the first file's three data blocks and its end block, then after the
     // second file's namefile and data block.
     EXPECT_EQ(countOf(log, "Write Silence cycles =3170, samples = 156\n"), 4 + 2);
-    EXPECT_EQ(testing::decodeBits(testing::readWav(result.wavPath)), image);
+    EXPECT_EQ(testsupport::decodeBits(testsupport::readWav(result.wavPath)), image);
 }
 
 struct GoldenCase {
@@ -177,15 +177,15 @@ class GoldenConversion : public ::testing::TestWithParam<GoldenCase> {};
 TEST_P(GoldenConversion, TwoFileImageMatchesItsRecording) {
     const std::string fixtures = TAPEWRIGHT_FIXTURE_DIR;
     ScratchFolder folder;
-    const auto image = testing::readBytes(fixtures + "/TWOFILES.C10");
+    const auto image = testsupport::readBytes(fixtures + "/TWOFILES.C10");
     ASSERT_FALSE(image.empty());
     const auto result = convertImage(folder.write("TWOFILES.C10", image), GetParam().settings);
     ASSERT_EQ(result.outcome, ConversionOutcome::Converted);
     EXPECT_EQ(result.checksumMismatches, 0);
     EXPECT_EQ(result.wavPath, folder.file(GetParam().wav));
-    EXPECT_TRUE(testing::readBytes(result.wavPath) == testing::readBytes(fixtures + "/" + GetParam().wav));
-    EXPECT_EQ(testing::readText(result.logPath), testing::readText(fixtures + "/" + GetParam().log));
-    EXPECT_EQ(testing::decodeBits(testing::readWav(result.wavPath)), image);
+    EXPECT_TRUE(testsupport::readBytes(result.wavPath) == testsupport::readBytes(fixtures + "/" + GetParam().wav));
+    EXPECT_EQ(testsupport::readText(result.logPath), testsupport::readText(fixtures + "/" + GetParam().log));
+    EXPECT_EQ(testsupport::decodeBits(testsupport::readWav(result.wavPath)), image);
 }
 
 INSTANTIATE_TEST_SUITE_P(

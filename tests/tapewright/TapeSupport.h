@@ -13,7 +13,7 @@
 #include <system_error>
 #include <vector>
 
-namespace tapewright::testing {
+namespace tapewright::testsupport {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -139,4 +139,4 @@ inline Bytes decodeBits(const Wav& wav) {
     return bytes;
 }
 
-}  // namespace tapewright::testing
+}  // namespace tapewright::testsupport

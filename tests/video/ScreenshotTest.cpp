@@ -11,7 +11,7 @@
 namespace quillon {
 namespace {
 
-using testing::readFile;
+using testsupport::readFile;
 
 constexpr std::size_t pixelStart = 1078;
 
@@ -26,9 +26,9 @@ std::uint32_t le16(const std::string& bytes, std::size_t at) {
                                       static_cast<std::uint8_t>(bytes[at + 1]) << 8);
 }
 
-class Screenshots : public testing::VideoFixture {
+class Screenshots : public testsupport::VideoFixture {
 protected:
-    testing::TempDirectory dir;
+    testsupport::TempDirectory dir;
 
     Screenshots() {
         host.startDir = dir.path().string();
@@ -150,7 +150,7 @@ TEST_F(Screenshots, UnwritableTargetWritesNothingAndKeepsTheCounter) {
         std::string start;  // relative to the temporary folder
     };
     const Case cases[] = {
-        {"folder name is a file", [](const std::filesystem::path& s) { testing::writeFile((s / "screenshots").string(), "x"); }, "a"},
+        {"folder name is a file", [](const std::filesystem::path& s) { testsupport::writeFile((s / "screenshots").string(), "x"); }, "a"},
         {"picture name is a folder",
          [](const std::filesystem::path& s) { std::filesystem::create_directories(s / "screenshots" / "screenshot_0007.bmp"); },
          "b"},

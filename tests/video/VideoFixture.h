@@ -12,7 +12,7 @@
 #include <memory>
 #include <utility>
 
-namespace quillon::testing {
+namespace quillon::testsupport {
 
 class VideoFixture : public ::testing::Test {
 protected:
@@ -41,4 +41,4 @@ protected:
     int pixel(int x, int y) const { return system->video.frameBitmap[y][x]; }
 };
 
-}  // namespace quillon::testing
+}  // namespace quillon::testsupport

@@ -13,7 +13,7 @@
 namespace quillon {
 namespace {
 
-using Video = testing::VideoFixture;
+using Video = testsupport::VideoFixture;
 
 struct PixelCheck {
     int x;
@@ -194,7 +194,7 @@ TEST_F(Video, CharacterImagesShowOnlyAfterARebuild) {
 }
 
 TEST_F(Video, LoadingTheRomImagesRebuildsTheTables) {
-    testing::TempDirectory dir;
+    testsupport::TempDirectory dir;
     std::vector<std::uint8_t> chars(768, 0);
     chars[0] = 0xFF;  // glyph 0, top row
     system->settings.usebuiltincharflag = false;

@@ -23,8 +23,8 @@
 namespace tapewright {
 namespace {
 
-using testing::Bytes;
-using testing::ScratchFolder;
+using testsupport::Bytes;
+using testsupport::ScratchFolder;
 
 const Bytes shortestImage{0x55, 0x3C, 0xFF, 0x00, 0xFF, 0x55};
 const Bytes badChecksumImage{0x55, 0x3C, 0xFF, 0x00, 0xFE, 0x55};
@@ -112,7 +112,7 @@ TEST(TapewrightWindow, ChoosingAFileConvertsItAtOnce) {
     choose(window, input);
     EXPECT_EQ(inputFieldOf(window).toStdString(), input);
     EXPECT_EQ(statusOf(window), "--");
-    const auto wav = testing::readWav(folder.file("ZAP_4Q.WAV"));
+    const auto wav = testsupport::readWav(folder.file("ZAP_4Q.WAV"));
     EXPECT_EQ(wav.sampleRate, 44100u);
     EXPECT_EQ(wav.dataSize, 45473u);
     EXPECT_EQ(wav.samples[22050 + 13], 240);  // square: the first bit's high half
@@ -129,10 +129,10 @@ TEST(TapewrightWindow, ButtonsAndCheckBoxChooseTheOutput) {
     EXPECT_FALSE(withText<QRadioButton>(window, "44 KHz")->isChecked());
     choose(window, folder.write("BAD.C10", badChecksumImage));
     EXPECT_EQ(statusOf(window), "ERROR:  1 checksum mismatches");
-    const auto wav = testing::readWav(folder.file("BAD_2N.WAV"));
+    const auto wav = testsupport::readWav(folder.file("BAD_2N.WAV"));
     EXPECT_EQ(wav.sampleRate, 22050u);
     EXPECT_EQ(wav.samples[11025 + 6], 128 + 34);  // sine: the first sample of a 1 bit
-    EXPECT_NE(testing::readText(folder.file("BAD_2N_log.TXT")).find("!!! ERROR:  Checksum mismatch $ff $fe\n"),
+    EXPECT_NE(testsupport::readText(folder.file("BAD_2N_log.TXT")).find("!!! ERROR:  Checksum mismatch $ff $fe\n"),
               std::string::npos);
 }
 
