@@ -9,6 +9,7 @@ packages=(
   dasm
   libgtest-dev libgmock-dev googletest
   libbenchmark-dev
+  binutils-m68hc1x
 )
 
 missing=()
