@@ -21,9 +21,14 @@ struct RunResult {
   std::string err;
 };
 
-// Runs `program` with `args` in `folder`; standard input is empty.
-inline RunResult runProgram(const std::string& program, const std::vector<std::string>& args,
-                            const std::string& folder) {
+struct StartedProgram {
+  pid_t pid = -1;
+  std::string folder;
+};
+
+// Starts `program` with `args` in `folder`; standard input is empty.
+inline StartedProgram startProgram(const std::string& program, const std::vector<std::string>& args,
+                                   const std::string& folder) {
   const std::string outPath = folder + "/.stdout", errPath = folder + "/.stderr";
   const pid_t child = fork();
   if (child == 0) {
@@ -40,13 +45,22 @@ inline RunResult runProgram(const std::string& program, const std::vector<std::s
     execv(program.c_str(), argv.data());
     _exit(127);
   }
+  return StartedProgram{child, folder};
+}
+
+inline RunResult finishProgram(const StartedProgram& started) {
   int status = 0;
-  waitpid(child, &status, 0);
+  waitpid(started.pid, &status, 0);
   RunResult result;
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  result.out = readFile(outPath);
-  result.err = readFile(errPath);
+  result.out = readFile(started.folder + "/.stdout");
+  result.err = readFile(started.folder + "/.stderr");
   return result;
+}
+
+inline RunResult runProgram(const std::string& program, const std::vector<std::string>& args,
+                            const std::string& folder) {
+  return finishProgram(startProgram(program, args, folder));
 }
 
 inline RunResult runOpsift(const TempDirectory& folder, const std::vector<std::string>& args) {
