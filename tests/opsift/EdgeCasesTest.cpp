@@ -1,0 +1,223 @@
+// The edge cases of loading, decoding, threading and layout that can really break.
+
+#include <gtest/gtest.h>
+
+#include "OpsiftRunner.h"
+
+namespace opsift::testing {
+namespace {
+
+struct EdgeCase {
+  const char* name;
+  std::vector<std::string> args;  // the object file is p.bin
+  std::vector<std::uint8_t> object;
+  std::string symbols;                   // p.sym; empty: none
+  std::vector<std::string> inOutput;     // lines the output file must hold
+  std::vector<std::string> notInOutput;  // lines it must not hold
+  std::vector<std::string> inStdout;     // lines standard output must hold
+};
+
+std::ostream& operator<<(std::ostream& out, const EdgeCase& edge) { return out << edge.name; }
+
+bool hasLine(const std::string& text, const std::string& line) {
+  return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
+}
+
+class EdgeCases : public ::testing::TestWithParam<EdgeCase> {};
+
+TEST_P(EdgeCases, ShowInTheOutput) {
+  const EdgeCase& edge = GetParam();
+  TempDirectory folder;
+  folder.write("p.bin", edge.object);
+  if (!edge.symbols.empty()) folder.writeText("p.sym", edge.symbols);
+  std::vector<std::string> args = edge.args;
+  args.push_back("p.bin");
+  const RunResult run = runOpsift(folder, args);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const bool source = std::find(args.begin(), args.end(), "-a") != args.end();
+  const std::string output = readFile(folder.file(source ? "p.asm" : "p.lst"));
+  for (const std::string& line : edge.inOutput) EXPECT_TRUE(hasLine(output, line)) << line << "\n" << output;
+  for (const std::string& line : edge.notInOutput) EXPECT_FALSE(hasLine(output, line)) << line << "\n" << output;
+  for (const std::string& line : edge.inStdout) EXPECT_TRUE(hasLine(run.out, line)) << line << "\n" << run.out;
+}
+
+std::string name(const ::testing::TestParamInfo<EdgeCase>& testInfo) { return testInfo.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Loading, EdgeCases,
+    ::testing::Values(
+        EdgeCase{"eightKiBLoadsBelowTheTop", {"-c6803"}, std::vector<std::uint8_t>(0x2000, 0x01), "",
+                 {"\t\t\t\t\torg\t$E000", "FFFF : 01 \t\t\" \"\t\tnop"}, {}, {"Source file length: 8192 bytes"}},
+        EdgeCase{"orgFromTheSymbolFile", {"-c6803"}, {0x01}, "ORG 0x1234\n", {"\t\t\t\t\torg\t$1234"}, {}, {}},
+        EdgeCase{"fullAddressSpaceLoadsAtZero", {"-c6803"}, std::vector<std::uint8_t>(0x10000, 0x01), "",
+                 {"\t\t\t\t\torg\t$0000", "0000 : 01 \t\t\" \"\t\tnop"}, {}, {}},
+        EdgeCase{"numbersInOctal", {"-c6803", "-o", "0100"}, {0x01}, "", {"\t\t\t\t\torg\t$0040"}, {}, {}}),
+    name);
+
+INSTANTIATE_TEST_SUITE_P(
+    Decoding6800, EdgeCases,
+    ::testing::Values(
+        EdgeCase{"branchWrapsToZero", {"-c6803", "-o0xFFFE"}, {0x20, 0x00}, "",
+                 {"FFFE : 20 00 \t\t\"  \"\t\tbra\tL0000", "0000\t 04\tL0000"}, {}, {}},
+        EdgeCase{"directOperandWithoutSymbol", {"-c6803", "-o0xC000"}, {0x96, 0x12}, "",
+                 {"C000 : 96 12 \t\t\"  \"\t\tldaa\tX0012"}, {}, {}},
+        EdgeCase{"directOperandWithSymbol", {"-c6803", "-o0xC000"}, {0x96, 0x12}, "symbol 0x12 P2DATA\n",
+                 {"C000 : 96 12 \t\t\"  \"\t\tldaa\tP2DATA"}, {}, {}},
+        EdgeCase{"immediateWordIsNeverASymbol", {"-c6803", "-o0xC000"}, {0xCE, 0xC0, 0x00}, "symbol 0xC000 here\n",
+                 {"C000 : CE C0 00 \t\"   \"\t\tldx\t#$C000"}, {}, {}},
+        EdgeCase{"extendedLoadLayout", {"-c6800", "-o0xC000"}, {0xB6, 0x41, 0x10}, "symbol 0x4110 value\n",
+                 {"C000 : B6 41 10 \t\" A \"\t\tldaa\tvalue"}, {}, {}},
+        EdgeCase{"indexedJumpComment", {"-c6801", "-o0xC000"}, {0x6E, 0x04}, "",
+                 {"C000 : 6E 04 \t\t\"n \"\t\tjmp\t$04,x\t\t;INFO: index jump"}, {}, {}},
+        EdgeCase{"brnOn6801", {"-c6801", "-o0xC000"}, {0x21, 0x10}, "", {"C000 : 21 10 \t\t\"! \"\t\tbrn\tLC012"},
+                 {}, {}},
+        EdgeCase{"noBrnOn6800", {"-c6800", "-o0xC000"}, {0x21, 0x10}, "", {"C000 : 21 \t\t\"!\"\t\tdb\t$21"}, {},
+                 {}},
+        EdgeCase{"cutInstructionAtTheEndIsData", {"-c6803", "-o0xC000"}, {0x01, 0xB6, 0x41}, "",
+                 {"C001 : B6 \t\t\" \"\t\tdb\t$B6", "C002 : 41 \t\t\"A\"\t\tdb\t$41"}, {}, {}}),
+    name);
+
+INSTANTIATE_TEST_SUITE_P(
+    Threading, EdgeCases,
+    ::testing::Values(
+        EdgeCase{"brnAddsNoEntryPoint",
+                 {"-c6801", "-o0xC000", "-t", "-e0xC000"},
+                 {0x21, 0x01, 0x39, 0x01},
+                 "",
+                 {"C003 : 01 \t\t\" \"\t\tdb\t$01"},
+                 {},
+                 {"Total code bytes:\t3 (75%)", "Total unknown bytes:\t1 (25%)"}},
+        EdgeCase{"invalidOpcodeOn6800",
+                 {"-c6800", "-o0xC000", "-t", "-e0xC000"},
+                 {0x01, 0x21, 0x01},
+                 "",
+                 {"C001 : 21 01 \t\t\"! \"\t\tdb\t$21, $01"},
+                 {},
+                 {"Invalid 1 byte instruction 21 at address C001", "Total code bytes:\t1 (33%)"}},
+        EdgeCase{"entryOutsideTheFile", {"-c6803", "-o0xC000", "-t", "-e0x1000"}, {0x39}, "code 0xC000\n", {}, {},
+                 {"Ignoring non-ROM code entry point 1000"}},
+        EdgeCase{"callGoesOnAndCalleeIsFollowed",
+                 {"-c6803", "-o0xC000", "-t", "-e0xC000"},
+                 {0xBD, 0xC0, 0x04, 0x39, 0x39, 0xFF},
+                 "",
+                 {"C000 : BD C0 04 \t\"   \"\t\tjsr\tLC004", "C003 : 39 \t\t\"9\"\t\trts", "C004\t\t\t\tLC004:",
+                  "C005 : FF \t\t\" \"\t\tdb\t$FF"},
+                 {},
+                 {"Total code bytes:\t5 (83%)"}},
+        EdgeCase{"runningIntoDataIsPremature", {"-c6803", "-o0xC000", "-t", "-e0xC000"}, {0x01, 0x01, 0x41},
+                 "byte 0xC002 flag\n", {}, {}, {"Premature end of thread at address C002"}},
+        EdgeCase{"lastByteBeyondTheFileIsPremature", {"-c6803", "-o0xFFFE", "-t", "-e0xFFFE"}, {0x01, 0xB6}, "",
+                 {}, {}, {"Premature end of thread at address FFFF"}},
+        EdgeCase{"vectorWithOnlyAnAddress",
+                 {"-c6803", "-o0xC000", "-t"},
+                 {0x39, 0xC0, 0x00},
+                 "vector 0xC001\n",
+                 {"C000 : 39 \t\t\"9\"\t\trts", "C001 : C0 00 \t\t\"  \"\t\tdb\t$C0, $00"},
+                 {},
+                 {"Total unknown bytes:\t2 (67%)"}},
+        EdgeCase{"secondEntryJoinsSilently",
+                 {"-c6803", "-o0xC000", "-t"},
+                 {0x01, 0x01, 0x39},
+                 "code 0xC001\ncode 0xC000\n",
+                 {},
+                 {},
+                 {"Total code bytes:\t3 (100%)"}},
+        EdgeCase{"overlappingEntryBecomesData",
+                 {"-c6803", "-o0xC000", "-t", "-e0xC000"},
+                 {0x8C, 0x86, 0x01, 0x39},
+                 "code 0xC001 inner\n",
+                 {"C000 : 8C \t\t\" \"\t\tdb\t$8C", "C001\t\t\t\tinner:", "C001 : 86 01 \t\t\"  \"\t\tldaa\t#$01"},
+                 {},
+                 {}}),
+    name);
+
+INSTANTIATE_TEST_SUITE_P(
+    Layout, EdgeCases,
+    ::testing::Values(
+        EdgeCase{"separatorAfterReturnButNotBetweenTwo",
+                 {"-c6803", "-o0xC000", "-a"},
+                 {0x39, 0x39, 0x01},
+                 "",
+                 {";\n\trts\n\trts\n;\n\tnop"},
+                 {},
+                 {}},
+        EdgeCase{"dataByteBeforeALabelStandsAlone",
+                 {"-c6803", "-o0xC000", "-t", "-e0xC004"},
+                 {0x41, 0x42, 0x43, 0x44, 0x39},
+                 "symbol 0xC001 second\n",
+                 {"C000 : 41 \t\t\"A\"\t\tdb\t$41", "C001 : 42 43 44 \t\"BCD\"\t\tdb\t$42, $43, $44"},
+                 {},
+                 {}},
+        EdgeCase{"assemblerOutputHasNoColumnsNorSymbolTable",
+                 {"-c6803", "-o0xC000", "-a"},
+                 {0x20, 0xFE},
+                 "",
+                 {"LC000:", "\tbra\tLC000"},
+                 {"Symbol table"},
+                 {}},
+        EdgeCase{"wordRecordUsesSymbols",
+                 {"-c6803", "-o0xC000"},
+                 {0xC0, 0x00, 0x12, 0x34},
+                 "word 0xC000 table 2\nsymbol 0xC000 self\n",
+                 {"C000 : C0 00 \t\t\"  \"\t\tdw\ttable", "C002 : 12 34 \t\t\" 4\"\t\tdw\t$1234"},
+                 {},
+                 {}}),
+    name);
+
+TEST(ObjectFile, NameWithoutExtensionFallsBackToBin) {
+  TempDirectory folder;
+  folder.write("prog.bin", {0x39});
+  const RunResult run = runOpsift(folder, {"-c6803", "prog"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(readFile(folder.file("prog.lst")).find(";\tFile:\tprog\n"), std::string::npos);
+}
+
+TEST(ObjectFile, DotInAFolderNameIsNoExtension) {
+  TempDirectory folder;
+  std::filesystem::create_directory(folder.file("v1.2"));
+  folder.write("v1.2/prog.bin", {0x39});
+  const RunResult run = runOpsift(folder, {"-c6803", "v1.2/prog"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(std::filesystem::exists(folder.file("v1.2/prog.lst")));
+}
+
+TEST(CommandLine, ProcessorNamesIgnoreCase) {
+  TempDirectory folder;
+  folder.write("p.bin", {0x00});
+  const RunResult lower = runOpsift(folder, {"-cz80", "p.bin"});
+  const RunResult upper = runOpsift(folder, {"-cZ80", "p.bin"});
+  EXPECT_EQ(lower.out, upper.out);
+  EXPECT_EQ(lower.err, upper.err);
+  EXPECT_EQ(lower.err.find("unknown CPU type"), std::string::npos) << lower.err;
+}
+
+TEST(CommandLine, VersionAndListExitCleanly) {
+  TempDirectory folder;
+  const RunResult version = runOpsift(folder, {"-v"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out,
+            "\nOpsift object code disassembler\n==============================\n\n"
+            "Part of the Quillon suite for the MC-10 and Alice\nVersion 1.20 (Apr  2 1998)\n\n");
+  const RunResult list = runOpsift(folder, {"-l"});
+  EXPECT_EQ(list.status, 0);
+  EXPECT_EQ(list.out.substr(version.out.size()),
+            "CPU\tManufacturer\tProcessor family\n---\t------------\t----------------\n"
+            "2650\tSignetics\t2650\n6502\tMOS Technology\t6502\n6800\tMotorola\t6800/6802/6808\n"
+            "6801\tMotorola\t6801/6803\n6802\tMotorola\t6800/6802/6808\n6803\tMotorola\t6801/6803\n"
+            "6808\tMotorola\t6800/6802/6808\n6809\tMotorola\t6809\n8048\tIntel\t\tMCS-48\n"
+            "8080\tIntel\t\t8080\n8085\tIntel\t\t8085\nZ80\tZilog\t\tZ80\n");
+}
+
+// Until its decoder exists, a processor ends the run with an error that names it.
+TEST(CommandLine, ProcessorWithoutDecoderIsRefusedByName) {
+  TempDirectory folder;
+  folder.write("p.bin", {0x00});
+  for (const char* cpu : {"2650", "6502", "6809", "8048", "8080", "8085", "Z80"}) {
+    const RunResult run = runOpsift(folder, {std::string("-c") + cpu, "p.bin"});
+    EXPECT_EQ(run.status, 1) << cpu;
+    EXPECT_EQ(run.err, "ERROR - CPU type \"" + std::string(cpu) + "\" is not supported yet: no " + cpu + " decoder\n");
+  }
+}
+
+}  // namespace
+}  // namespace opsift::testing
