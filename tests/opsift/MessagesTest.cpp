@@ -194,8 +194,14 @@ class PipeWriter {
  public:
   PipeWriter(const std::string& path, std::string text) : path_(path) {
     mkfifo(path.c_str(), 0600);
+    std::signal(SIGPIPE, SIG_IGN);  // opsift may close its end before the text is in
     thread_ = std::thread([this, text] {
-      const int pipe = open(path_.c_str(), O_WRONLY);
+      // Opening without blocking fails until opsift opens the reading end; give up after 5 s.
+      int pipe = -1;
+      for (int i = 0; i < 500 && pipe < 0; ++i) {
+        pipe = open(path_.c_str(), O_WRONLY | O_NONBLOCK);
+        if (pipe < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
       if (pipe < 0) return;
       [[maybe_unused]] const ssize_t written = ::write(pipe, text.data(), text.size());
       close(pipe);
