@@ -8,6 +8,14 @@
 
 namespace {
 
+// Each family's operations, gathered for familyCpu.
+struct Family6502 {
+  static constexpr DecodeOperation decode = family6502::decode;
+  static constexpr MakeLabelsOperation makeLabels = family6502::makeLabels;
+  static constexpr FormatOperandOperation formatOperand = family6502::formatOperand;
+  static constexpr FollowThreadOperation followThread = family6502::followThread;
+};
+
 using BigEndian = std::integral_constant<ByteOrder, ByteOrder::HighFirst>;
 
 constexpr CpuDescriptor family6800Cpu(const char* name, const char* family, const OpcodeTable* table) {
@@ -22,6 +30,13 @@ constexpr CpuDescriptor family6800Cpu(const char* name, const char* family, cons
                        family6800::followThread};
 }
 
+template <typename Family>
+constexpr CpuDescriptor familyCpu(const char* name, const char* manufacturer, const char* family, ByteOrder order,
+                                  const OpcodeTable* table) {
+  return CpuDescriptor{name,           manufacturer,           family,  order, table, Family::decode,
+                       Family::makeLabels, Family::formatOperand, Family::followThread};
+}
+
 // A processor whose decoder is not written yet: listed and selectable, never decoded.
 constexpr CpuDescriptor undecodedCpu(const char* name, const char* manufacturer, const char* family,
                                      ByteOrder order) {
@@ -30,7 +45,7 @@ constexpr CpuDescriptor undecodedCpu(const char* name, const char* manufacturer,
 
 const std::array<CpuDescriptor, kCpuCount> cpus = {{
     undecodedCpu("2650", "Signetics", "2650", ByteOrder::HighFirst),
-    undecodedCpu("6502", "MOS Technology", "6502", ByteOrder::LowFirst),
+    familyCpu<Family6502>("6502", "MOS Technology", "6502", ByteOrder::LowFirst, &family6502::table6502),
     family6800Cpu("6800", "6800/6802/6808", &family6800::table6800),
     family6800Cpu("6801", "6801/6803", &family6800::table6801),
     family6800Cpu("6802", "6800/6802/6808", &family6800::table6800),

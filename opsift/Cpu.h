@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "Image.h"
 
@@ -32,8 +33,13 @@ struct Decoded {
 };
 
 struct OperandText {
+  OperandText() = default;
+  OperandText(std::string operandText, std::string commentText = {}, std::string mnemonicText = {})
+      : text(std::move(operandText)), comment(std::move(commentText)), mnemonic(std::move(mnemonicText)) {}
+
   std::string text;
-  std::string comment;  // empty: none
+  std::string comment;   // empty: none
+  std::string mnemonic;  // empty: the entry's own (a few processors fill in a register)
 };
 
 struct CpuDescriptor;
@@ -75,3 +81,11 @@ void makeLabels(const CpuDescriptor& cpu, uint32_t address, const Decoded& decod
 OperandText formatOperand(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
 void followThread(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
 }  // namespace family6800
+
+namespace family6502 {
+extern const OpcodeTable table6502;
+Decoded decode(const CpuDescriptor& cpu, uint32_t address);
+void makeLabels(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
+OperandText formatOperand(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
+void followThread(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
+}  // namespace family6502

@@ -89,7 +89,9 @@ uint32_t writeInstruction(uint32_t address, const Decoded& decoded) {
   const CpuDescriptor& cpu = *session.cpu;
   writeSeparatorIfDue(true, (decoded.entry.flags & kEndsThread) != 0);
   writeLabels(address);
-  writeItem(address, decoded.entry.length, decoded.entry.mnemonic, cpu.formatOperand(cpu, address, decoded));
+  const OperandText operand = cpu.formatOperand(cpu, address, decoded);
+  const char* mnemonic = operand.mnemonic.empty() ? decoded.entry.mnemonic : operand.mnemonic.c_str();
+  writeItem(address, decoded.entry.length, mnemonic, operand);
   return decoded.entry.length;
 }
 

@@ -9,7 +9,7 @@ packages=(
   dasm
   libgtest-dev libgmock-dev googletest
   libbenchmark-dev
-  binutils-m68hc1x
+  binutils-m68hc1x cc65
 )
 
 missing=()

@@ -164,6 +164,35 @@ INSTANTIATE_TEST_SUITE_P(
                  {}}),
     name);
 
+INSTANTIATE_TEST_SUITE_P(
+    Processor6502, EdgeCases,
+    ::testing::Values(
+        EdgeCase{"indirectJumpAcrossAPage",
+                 {"-c6502", "-o0xC000"},
+                 {0x6C, 0xFF, 0x12},
+                 "",
+                 {"C000 : 6C FF 12 \t\"l  \"\t\tjmp\t(X12FF)\t\t;INFO: indirect jump across page boundary"},
+                 {},
+                 {"Indirect jump across page boundary at C000"}},
+        EdgeCase{"accumulatorAndIndexedForms",
+                 {"-c6502", "-o0xC000", "-a"},
+                 {0x0A, 0xB1, 0x12, 0xBE, 0x00, 0x40, 0x96, 0x80, 0xA1, 0x10},
+                 "symbol 0x80 ptr\n",
+                 {"\tasl\ta", "\tlda\t(X0012),y", "\tldx\tX4000,y", "\tstx\tptr,y", "\tlda\t(X0010,x)"},
+                 {},
+                 {}},
+        EdgeCase{"threadingThroughCallsAndAVector",
+                 {"-c6502", "-o0xC000", "-t", "-e0xC000"},
+                 {0x20, 0x08, 0xC0, 0x6C, 0x0B, 0xC0, 0x41, 0x42, 0xD0, 0xFE, 0x60, 0x0D, 0xC0, 0xEA, 0x60},
+                 "",
+                 {"C003 : 6C 0B C0 \t\"l  \"\t\tjmp\t(XC00B)", "C006 : 41 42 \t\t\"AB\"\t\tdb\t$41, $42",
+                  "C00D\t\t\t\tLC00D:", "C00D : EA \t\t\" \"\t\tnop"},
+                 {},
+                 {"Total code bytes:\t11 (73%)", "Total data bytes:\t0 (0%)", "Total unknown bytes:\t4 (27%)"}},
+        EdgeCase{"indirectJumpThroughAPointerOutside", {"-c6502", "-o0xC000", "-t", "-e0xC000"}, {0x6C, 0x00, 0x30},
+                 "", {}, {}, {"Ignoring indirect jump outside ROM via 3000 at address C000"}}),
+    name);
+
 TEST(ObjectFile, NameWithoutExtensionFallsBackToBin) {
   TempDirectory folder;
   folder.write("prog.bin", {0x39});
@@ -212,7 +241,7 @@ TEST(CommandLine, VersionAndListExitCleanly) {
 TEST(CommandLine, ProcessorWithoutDecoderIsRefusedByName) {
   TempDirectory folder;
   folder.write("p.bin", {0x00});
-  for (const char* cpu : {"2650", "6502", "6809", "8048", "8080", "8085", "Z80"}) {
+  for (const char* cpu : {"2650", "6809", "8048", "8080", "8085", "Z80"}) {
     const RunResult run = runOpsift(folder, {std::string("-c") + cpu, "p.bin"});
     EXPECT_EQ(run.status, 1) << cpu;
     EXPECT_EQ(run.err, "ERROR - CPU type \"" + std::string(cpu) + "\" is not supported yet: no " + cpu + " decoder\n");
