@@ -8,33 +8,32 @@
 
 namespace {
 
-// Each family's operations, gathered for familyCpu.
-struct Family6502 {
-  static constexpr DecodeOperation decode = family6502::decode;
-  static constexpr MakeLabelsOperation makeLabels = family6502::makeLabels;
-  static constexpr FormatOperandOperation formatOperand = family6502::formatOperand;
-  static constexpr FollowThreadOperation followThread = family6502::followThread;
+// Each family's four operations, gathered for familyCpu.
+#define OPSIFT_FAMILY(Name, space)                                                   \
+  struct Name {                                                                      \
+    static constexpr DecodeOperation decode = space::decode;                         \
+    static constexpr MakeLabelsOperation makeLabels = space::makeLabels;             \
+    static constexpr FormatOperandOperation formatOperand = space::formatOperand;    \
+    static constexpr FollowThreadOperation followThread = space::followThread;       \
+  }
+
+OPSIFT_FAMILY(Family6800, family6800);
+OPSIFT_FAMILY(Family6502, family6502);
+OPSIFT_FAMILY(FamilyZ80, familyZ80);
+
+struct Family8080 : FamilyZ80 {
+  static constexpr DecodeOperation decode = family8080::decode;
 };
-
-using BigEndian = std::integral_constant<ByteOrder, ByteOrder::HighFirst>;
-
-constexpr CpuDescriptor family6800Cpu(const char* name, const char* family, const OpcodeTable* table) {
-  return CpuDescriptor{name,
-                       "Motorola",
-                       family,
-                       ByteOrder::HighFirst,
-                       table,
-                       family6800::decode,
-                       family6800::makeLabels,
-                       family6800::formatOperand,
-                       family6800::followThread};
-}
 
 template <typename Family>
 constexpr CpuDescriptor familyCpu(const char* name, const char* manufacturer, const char* family, ByteOrder order,
                                   const OpcodeTable* table) {
-  return CpuDescriptor{name,           manufacturer,           family,  order, table, Family::decode,
-                       Family::makeLabels, Family::formatOperand, Family::followThread};
+  return CpuDescriptor{name,   manufacturer,           family,  order, table, Family::decode, Family::makeLabels,
+                       Family::formatOperand, Family::followThread};
+}
+
+constexpr CpuDescriptor family6800Cpu(const char* name, const char* family, const OpcodeTable* table) {
+  return familyCpu<Family6800>(name, "Motorola", family, ByteOrder::HighFirst, table);
 }
 
 // A processor whose decoder is not written yet: listed and selectable, never decoded.
@@ -53,9 +52,9 @@ const std::array<CpuDescriptor, kCpuCount> cpus = {{
     family6800Cpu("6808", "6800/6802/6808", &family6800::table6800),
     undecodedCpu("6809", "Motorola", "6809", ByteOrder::HighFirst),
     undecodedCpu("8048", "Intel", "MCS-48", ByteOrder::LowFirst),
-    undecodedCpu("8080", "Intel", "8080", ByteOrder::LowFirst),
-    undecodedCpu("8085", "Intel", "8085", ByteOrder::LowFirst),
-    undecodedCpu("Z80", "Zilog", "Z80", ByteOrder::LowFirst),
+    familyCpu<Family8080>("8080", "Intel", "8080", ByteOrder::LowFirst, &family8080::table8080),
+    familyCpu<Family8080>("8085", "Intel", "8085", ByteOrder::LowFirst, &family8080::table8085),
+    familyCpu<FamilyZ80>("Z80", "Zilog", "Z80", ByteOrder::LowFirst, &familyZ80::tableMain),
 }};
 
 }  // namespace

@@ -89,3 +89,18 @@ void makeLabels(const CpuDescriptor& cpu, uint32_t address, const Decoded& decod
 OperandText formatOperand(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
 void followThread(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
 }  // namespace family6502
+
+namespace familyZ80 {
+extern const OpcodeTable tableMain, tableCB, tableED, tableIX, tableIY, tableIXBit, tableIYBit;
+Decoded decode(const CpuDescriptor& cpu, uint32_t address);
+void makeLabels(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
+OperandText formatOperand(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
+void followThread(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
+}  // namespace familyZ80
+
+// The 8080 and 8085 decode one byte and share the Z80's other operations.
+namespace family8080 {
+extern const OpcodeTable table8080;
+extern const OpcodeTable table8085;
+Decoded decode(const CpuDescriptor& cpu, uint32_t address);
+}  // namespace family8080

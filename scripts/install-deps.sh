@@ -9,7 +9,7 @@ packages=(
   dasm
   libgtest-dev libgmock-dev googletest
   libbenchmark-dev
-  binutils-m68hc1x cc65
+  binutils-m68hc1x cc65 d52 z80dasm pasmo
 )
 
 missing=()

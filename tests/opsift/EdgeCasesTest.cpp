@@ -193,6 +193,35 @@ INSTANTIATE_TEST_SUITE_P(
                  "", {}, {}, {"Ignoring indirect jump outside ROM via 3000 at address C000"}}),
     name);
 
+INSTANTIATE_TEST_SUITE_P(
+    ProcessorsZ80And8080, EdgeCases,
+    ::testing::Values(
+        EdgeCase{"indexBitFormThroughTheFourthByte", {"-cZ80", "-o0"}, {0xDD, 0xCB, 0x05, 0x06}, "",
+                 {"0000 : DD CB 05 06 \t\"    \"\t\trlc\t(ix+$05)"}, {}, {}},
+        EdgeCase{"displacementAndImmediate", {"-cZ80", "-o0", "-a"}, {0xFD, 0x36, 0xFE, 0x12, 0xFF, 0xE9},
+                 "", {"\tld\t(iy+$FE),$12", "\trst\t38H", "\tjp\t(hl)\t\t;INFO: index jump"}, {}, {}},
+        EdgeCase{"memoryOperandsUseSymbols", {"-cZ80", "-o0", "-a"}, {0x3A, 0x00, 0x40, 0xED, 0x43, 0x00, 0x40},
+                 "symbol 0x4000 flags\n", {"\tld\ta,(flags)", "\tld\t(flags),bc"}, {}, {}},
+        EdgeCase{"threadingZ80",
+                 {"-cZ80", "-o0", "-t", "-e0"},
+                 {0xCD, 0x06, 0x00, 0xC3, 0x0A, 0x00, 0x3E, 0x01, 0xC9, 0xFF, 0x18, 0xFE},
+                 "",
+                 {"0003 : C3 0A 00 \t\"   \"\t\tjp\tL000A", "0009 : FF \t\t\" \"\t\tdb\t$FF"},
+                 {},
+                 {"Total code bytes:\t11 (91%)", "Total unknown bytes:\t1 (9%)"}},
+        EdgeCase{"threading8080",
+                 {"-c8080", "-o0", "-t", "-e0"},
+                 {0xCD, 0x06, 0x00, 0xC3, 0x0A, 0x00, 0x3E, 0x01, 0xC9, 0xFF, 0xC3, 0x0A, 0x00, 0xC3, 0x00, 0x40},
+                 "",
+                 {"0000 : CD 06 00 \t\"   \"\t\tcall\tL0006", "0006 : 3E 01 \t\t\"> \"\t\tmvi\ta,$01"},
+                 {},
+                 {"Total code bytes:\t12 (75%)", "Total unknown bytes:\t4 (25%)"}},
+        EdgeCase{"jumpOutsideTheFile", {"-c8085", "-o0", "-t", "-e0"}, {0xC3, 0x00, 0x40}, "", {}, {},
+                 {"Ignoring branch outside ROM to 4000 at address 0000"}},
+        EdgeCase{"rimOnlyOn8085", {"-c8085", "-o0", "-a"}, {0x20, 0x30}, "", {"\trim", "\tsim"}, {}, {}},
+        EdgeCase{"noRimOn8080", {"-c8080", "-o0", "-a"}, {0x20, 0x30}, "", {"\tdb\t$20", "\tdb\t$30"}, {}, {}}),
+    name);
+
 TEST(ObjectFile, NameWithoutExtensionFallsBackToBin) {
   TempDirectory folder;
   folder.write("prog.bin", {0x39});
@@ -215,9 +244,9 @@ TEST(CommandLine, ProcessorNamesIgnoreCase) {
   folder.write("p.bin", {0x00});
   const RunResult lower = runOpsift(folder, {"-cz80", "p.bin"});
   const RunResult upper = runOpsift(folder, {"-cZ80", "p.bin"});
+  EXPECT_EQ(lower.status, 0) << lower.err;
   EXPECT_EQ(lower.out, upper.out);
-  EXPECT_EQ(lower.err, upper.err);
-  EXPECT_EQ(lower.err.find("unknown CPU type"), std::string::npos) << lower.err;
+  EXPECT_NE(lower.out.find("CPU: Zilog Z80\n"), std::string::npos) << lower.out;
 }
 
 TEST(CommandLine, VersionAndListExitCleanly) {
@@ -241,7 +270,7 @@ TEST(CommandLine, VersionAndListExitCleanly) {
 TEST(CommandLine, ProcessorWithoutDecoderIsRefusedByName) {
   TempDirectory folder;
   folder.write("p.bin", {0x00});
-  for (const char* cpu : {"2650", "6809", "8048", "8080", "8085", "Z80"}) {
+  for (const char* cpu : {"2650", "6809", "8048"}) {
     const RunResult run = runOpsift(folder, {std::string("-c") + cpu, "p.bin"});
     EXPECT_EQ(run.status, 1) << cpu;
     EXPECT_EQ(run.err, "ERROR - CPU type \"" + std::string(cpu) + "\" is not supported yet: no " + cpu + " decoder\n");
