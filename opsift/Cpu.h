@@ -98,6 +98,14 @@ OperandText formatOperand(const CpuDescriptor& cpu, uint32_t address, const Deco
 void followThread(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
 }  // namespace familyZ80
 
+namespace family8048 {
+extern const OpcodeTable table8048;
+Decoded decode(const CpuDescriptor& cpu, uint32_t address);
+void makeLabels(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
+OperandText formatOperand(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
+void followThread(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
+}  // namespace family8048
+
 // The 8080 and 8085 decode one byte and share the Z80's other operations.
 namespace family8080 {
 extern const OpcodeTable table8080;

@@ -222,6 +222,22 @@ INSTANTIATE_TEST_SUITE_P(
         EdgeCase{"noRimOn8080", {"-c8080", "-o0", "-a"}, {0x20, 0x30}, "", {"\tdb\t$20", "\tdb\t$30"}, {}, {}}),
     name);
 
+INSTANTIATE_TEST_SUITE_P(
+    Processor8048, EdgeCases,
+    ::testing::Values(
+        EdgeCase{"longJumpTakesItsPageFromTheOpcode", {"-c8048", "-o0x400"}, {0x24, 0x10}, "",
+                 {"0400 : 24 10 \t\t\"$ \"\t\tjmp\tL0110"}, {}, {}},
+        EdgeCase{"inPageJumpAndIndirectJump", {"-c8048", "-o0x2FE", "-a"}, {0xB3, 0xE9, 0x20}, "",
+                 {"\tjmpp\t@a\t\t;INFO: indirect jump", "\tdjnz\tr1,L0320"}, {}, {}},
+        EdgeCase{"threading8048",
+                 {"-c8048", "-o0", "-t", "-e0"},
+                 {0x14, 0x06, 0x04, 0x09, 0x01, 0x00, 0x23, 0x05, 0x83, 0x04, 0x09},
+                 "",
+                 {"0004 : 01 00 \t\t\"  \"\t\tdb\t$01, $00", "0006 : 23 05 \t\t\"# \"\t\tmov\ta,#$05"},
+                 {},
+                 {"Total code bytes:\t9 (81%)", "Total unknown bytes:\t2 (19%)"}}),
+    name);
+
 TEST(ObjectFile, NameWithoutExtensionFallsBackToBin) {
   TempDirectory folder;
   folder.write("prog.bin", {0x39});
@@ -270,7 +286,7 @@ TEST(CommandLine, VersionAndListExitCleanly) {
 TEST(CommandLine, ProcessorWithoutDecoderIsRefusedByName) {
   TempDirectory folder;
   folder.write("p.bin", {0x00});
-  for (const char* cpu : {"2650", "6809", "8048"}) {
+  for (const char* cpu : {"2650", "6809"}) {
     const RunResult run = runOpsift(folder, {std::string("-c") + cpu, "p.bin"});
     EXPECT_EQ(run.status, 1) << cpu;
     EXPECT_EQ(run.err, "ERROR - CPU type \"" + std::string(cpu) + "\" is not supported yet: no " + cpu + " decoder\n");

@@ -1,5 +1,5 @@
-// The 8080, 8085 and Z80 tables checked against Debian's disassemblers: dz80 for the 8080
-// and 8085, z80dasm for every Z80 table (main, CB, ED, IX, IY and the IX/IY bit forms).
+// The 8080, 8085, 8048 and Z80 tables checked against Debian's disassemblers: dz80 for the 8080
+// and 8085, d48 for the 8048, z80dasm for every Z80 table (main, CB, ED, IX, IY and the IX/IY bit forms).
 
 #include <filesystem>
 
@@ -44,6 +44,40 @@ void checkAgainstDz80(const OpcodeTable& table, const std::string& cpu, size_t e
 TEST(Table8080, AgreesWithDz80OnEveryValidOpcode) { checkAgainstDz80(family8080::table8080, "8080", 244); }
 
 TEST(Table8085, AgreesWithDz80OnEveryValidOpcode) { checkAgainstDz80(family8080::table8085, "8085", 246); }
+
+// d48 -d: "[label:]\tmnemonic\toperand\t\t; ADDR - bb bb\tchars".
+std::map<uint32_t, Instruction> parseD48(const std::string& text) {
+  static const std::regex line(R"(^(?:\w+:)?\t([a-z0-9]+)(?:\t([^;\t]*?))?\s*; ([0-9a-f]{4}) - ((?:[0-9a-f]{2} ?)+)\s.*$)");
+  static const std::regex label(R"(\bX([0-9a-f]{4})\b)");
+  std::map<uint32_t, Instruction> items;
+  std::istringstream lines(text);
+  for (std::string row; std::getline(lines, row);) {
+    std::smatch match;
+    if (!std::regex_match(row, match, line)) continue;
+    Instruction item;
+    std::istringstream bytes(match[4].str());
+    for (std::string byte; bytes >> byte;) item.bytes.push_back(std::stoi(byte, nullptr, 16));
+    item.mnemonic = match[1].str();
+    item.operand = decimalNumbers(std::regex_replace(match[2].str(), label, "$$$1"));
+    items[static_cast<uint32_t>(std::stoul(match[3].str(), nullptr, 16))] = item;
+  }
+  return items;
+}
+
+TEST(Table8048, AgreesWithD48OnEveryValidOpcode) {
+  // Jump targets ($5C in their page) land on slot starts; padded with clr c, as d48 passes
+  // over zero bytes at the start and in runs.
+  SlotImage image;
+  addSlot(image, {0x97}, 4, 0x97);
+  const SlotImage all = slotsOf(family8048::table8048, {}, {0x5C}, 4, 0x97);
+  EXPECT_EQ(all.instructions.size(), 256u - 26u);
+  for (const auto& instruction : all.instructions) addSlot(image, instruction, 4, 0x97);
+  TempDirectory folder;
+  folder.write("slots.bin", image.bytes);
+  const RunResult theirs = runProgram(D48, {"-d", "slots.bin"}, folder.path().string());
+  ASSERT_EQ(theirs.status, 0) << theirs.err;
+  expectSameDecoding(image, "8048", 0, 4, parseD48(readFile(folder.file("slots.d48"))));
+}
 
 // z80dasm -l -a -t: "\tmnemonic operand\t\t;ADDR\tbb bb \tchars"; its labels are lXXXXh.
 std::map<uint32_t, Instruction> parseZ80dasm(const std::string& text) {
