@@ -21,6 +21,7 @@ OPSIFT_FAMILY(Family6800, family6800);
 OPSIFT_FAMILY(Family6502, family6502);
 OPSIFT_FAMILY(FamilyZ80, familyZ80);
 OPSIFT_FAMILY(Family8048, family8048);
+OPSIFT_FAMILY(Family6809, family6809);
 
 struct Family8080 : FamilyZ80 {
   static constexpr DecodeOperation decode = family8080::decode;
@@ -51,7 +52,7 @@ const std::array<CpuDescriptor, kCpuCount> cpus = {{
     family6800Cpu("6802", "6800/6802/6808", &family6800::table6800),
     family6800Cpu("6803", "6801/6803", &family6800::table6801),
     family6800Cpu("6808", "6800/6802/6808", &family6800::table6800),
-    undecodedCpu("6809", "Motorola", "6809", ByteOrder::HighFirst),
+    familyCpu<Family6809>("6809", "Motorola", "6809", ByteOrder::HighFirst, &family6809::table6809),
     familyCpu<Family8048>("8048", "Intel", "MCS-48", ByteOrder::LowFirst, &family8048::table8048),
     familyCpu<Family8080>("8080", "Intel", "8080", ByteOrder::LowFirst, &family8080::table8080),
     familyCpu<Family8080>("8085", "Intel", "8085", ByteOrder::LowFirst, &family8080::table8085),

@@ -98,6 +98,14 @@ OperandText formatOperand(const CpuDescriptor& cpu, uint32_t address, const Deco
 void followThread(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
 }  // namespace familyZ80
 
+namespace family6809 {
+extern const OpcodeTable table6809, tablePage2, tablePage3;
+Decoded decode(const CpuDescriptor& cpu, uint32_t address);
+void makeLabels(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
+OperandText formatOperand(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
+void followThread(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
+}  // namespace family6809
+
 namespace family8048 {
 extern const OpcodeTable table8048;
 Decoded decode(const CpuDescriptor& cpu, uint32_t address);

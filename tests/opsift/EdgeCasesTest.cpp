@@ -238,6 +238,46 @@ INSTANTIATE_TEST_SUITE_P(
                  {"Total code bytes:\t9 (81%)", "Total unknown bytes:\t2 (19%)"}}),
     name);
 
+INSTANTIATE_TEST_SUITE_P(
+    Processor6809, EdgeCases,
+    ::testing::Values(
+        EdgeCase{"registerPairMustNameRegisters", {"-c6809", "-o0xC000"}, {0x1F, 0x67, 0x12}, "",
+                 {"C000 : 1F \t\t\" \"\t\tdb\t$1F"}, {}, {}},
+        EdgeCase{"invalidRegisterPairWhenThreading", {"-c6809", "-o0xC000", "-t", "-e0xC000"}, {0x1F, 0x67}, "", {},
+                 {}, {"Invalid 2 byte instruction 1F 67 at address C000"}},
+        EdgeCase{"pcRelativeShowsItsTarget", {"-c6809", "-o0xC000"}, {0xA6, 0x8C, 0x10}, "symbol 0xC013 table\n",
+                 {"C000 : A6 8C 10 \t\"   \"\t\tldaa\t16,pc\t\t;(table)"}, {}, {}},
+        EdgeCase{"postbyteForms",
+                 {"-c6809", "-o0xC000", "-a"},
+                 {0xA6, 0x84, 0xA6, 0x80, 0xA6, 0x81, 0xA6, 0x82, 0xA6, 0x83, 0xA6, 0xA5, 0xA6, 0xC6, 0xA6, 0xE8,
+                  0xF0, 0xA6, 0x89, 0x12, 0x34, 0xA6, 0x8B, 0xA6, 0x91, 0xA6, 0x9F, 0x12, 0x34, 0xA6, 0x1F, 0xA6,
+                  0x0F, 0xA6, 0x9D, 0x00, 0x10, 0xE7, 0x98, 0x05},
+                 "",
+                 {"\tldaa\t,x", "\tldaa\t,x+", "\tldaa\t,x++", "\tldaa\t,-x", "\tldaa\t,--x", "\tldaa\tb,y",
+                  "\tldaa\ta,u", "\tldaa\t-16,s", "\tldaa\t4660,x", "\tldaa\td,x", "\tldaa\t[,x++]",
+                  "\tldaa\t[X1234]", "\tldaa\t-1,x", "\tldaa\t15,x", "\tldaa\t[16,pc]\t\t;($C035)",
+                  "\tstab\t[5,x]"},
+                 {},
+                 {}},
+        EdgeCase{"registerLists",
+                 {"-c6809", "-o0xC000", "-a"},
+                 {0x34, 0xFF, 0x35, 0xFF, 0x36, 0xFF, 0x37, 0x41, 0x1F, 0x89, 0x1E, 0x01, 0x34, 0x00},
+                 "",
+                 {"\tpshs\tpc, u, y, x, dp, b, a, cc", "\tpuls\tcc, a, b, dp, x, y, u, pc",
+                  "\tpshu\tpc, s, y, x, dp, b, a, cc", "\tpulu\ts, cc", "\ttfr\ta,b", "\texg\td,x", "\tpshs"},
+                 {},
+                 {}},
+        EdgeCase{"threading6809",
+                 {"-c6809", "-o0xC000", "-t", "-e0xC000"},
+                 {0x17, 0x00, 0x04, 0x16, 0x00, 0x05, 0x01, 0x86, 0x01, 0x39, 0x12, 0x20, 0xFE, 0x6E, 0x84},
+                 "code 0xC00D\n",
+                 {"C000 : 17 00 04 \t\"   \"\t\tlbsr\tLC007", "C003 : 16 00 05 \t\"   \"\t\tlbra\tLC00B",
+                  "C006 : 01 \t\t\" \"\t\tdb\t$01"},
+                 {},
+                 {"Ignoring index branch opcode 6E at address C00D", "Total code bytes:\t13 (86%)",
+                  "Total unknown bytes:\t2 (14%)"}}),
+    name);
+
 TEST(ObjectFile, NameWithoutExtensionFallsBackToBin) {
   TempDirectory folder;
   folder.write("prog.bin", {0x39});
@@ -286,7 +326,7 @@ TEST(CommandLine, VersionAndListExitCleanly) {
 TEST(CommandLine, ProcessorWithoutDecoderIsRefusedByName) {
   TempDirectory folder;
   folder.write("p.bin", {0x00});
-  for (const char* cpu : {"2650", "6809"}) {
+  for (const char* cpu : {"2650"}) {
     const RunResult run = runOpsift(folder, {std::string("-c") + cpu, "p.bin"});
     EXPECT_EQ(run.status, 1) << cpu;
     EXPECT_EQ(run.err, "ERROR - CPU type \"" + std::string(cpu) + "\" is not supported yet: no " + cpu + " decoder\n");
