@@ -22,6 +22,7 @@ OPSIFT_FAMILY(Family6502, family6502);
 OPSIFT_FAMILY(FamilyZ80, familyZ80);
 OPSIFT_FAMILY(Family8048, family8048);
 OPSIFT_FAMILY(Family6809, family6809);
+OPSIFT_FAMILY(Family2650, family2650);
 
 struct Family8080 : FamilyZ80 {
   static constexpr DecodeOperation decode = family8080::decode;
@@ -38,14 +39,8 @@ constexpr CpuDescriptor family6800Cpu(const char* name, const char* family, cons
   return familyCpu<Family6800>(name, "Motorola", family, ByteOrder::HighFirst, table);
 }
 
-// A processor whose decoder is not written yet: listed and selectable, never decoded.
-constexpr CpuDescriptor undecodedCpu(const char* name, const char* manufacturer, const char* family,
-                                     ByteOrder order) {
-  return CpuDescriptor{name, manufacturer, family, order, nullptr, nullptr, nullptr, nullptr, nullptr};
-}
-
 const std::array<CpuDescriptor, kCpuCount> cpus = {{
-    undecodedCpu("2650", "Signetics", "2650", ByteOrder::HighFirst),
+    familyCpu<Family2650>("2650", "Signetics", "2650", ByteOrder::HighFirst, &family2650::table2650),
     familyCpu<Family6502>("6502", "MOS Technology", "6502", ByteOrder::LowFirst, &family6502::table6502),
     family6800Cpu("6800", "6800/6802/6808", &family6800::table6800),
     family6800Cpu("6801", "6801/6803", &family6800::table6801),

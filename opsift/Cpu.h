@@ -54,7 +54,7 @@ struct CpuDescriptor {
   const char* manufacturer;
   const char* family;
   ByteOrder byteOrder;
-  const OpcodeTable* table;  // the family's main table; nullptr while no decoder exists
+  const OpcodeTable* table;  // the family's main table
   DecodeOperation decode;
   MakeLabelsOperation makeLabels;
   FormatOperandOperation formatOperand;
@@ -64,7 +64,6 @@ struct CpuDescriptor {
 constexpr size_t kCpuCount = 12;
 const std::array<CpuDescriptor, kCpuCount>& cpuTable();
 const CpuDescriptor* findCpu(const char* name);  // case-insensitive; nullptr when unknown
-inline bool hasDecoder(const CpuDescriptor& cpu) { return cpu.decode != nullptr; }
 
 // Shared pieces of the per-family operations.
 inline uint16_t wrap16(uint32_t value) { return static_cast<uint16_t>(value & 0xFFFF); }
@@ -97,6 +96,14 @@ void makeLabels(const CpuDescriptor& cpu, uint32_t address, const Decoded& decod
 OperandText formatOperand(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
 void followThread(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
 }  // namespace familyZ80
+
+namespace family2650 {
+extern const OpcodeTable table2650;
+Decoded decode(const CpuDescriptor& cpu, uint32_t address);
+void makeLabels(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
+OperandText formatOperand(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
+void followThread(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
+}  // namespace family2650
 
 namespace family6809 {
 extern const OpcodeTable table6809, tablePage2, tablePage3;

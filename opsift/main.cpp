@@ -139,7 +139,6 @@ void placeImage(std::FILE* object) {
 void checkCpu() {
   const CpuDescriptor* cpu = session.cpu;
   if (cpu == nullptr) fatal("must specify CPU type");
-  if (!hasDecoder(*cpu)) fatal("CPU type \"%s\" is not supported yet: no %s decoder", cpu->name, cpu->name);
   std::printf("CPU: %s %s\n", cpu->manufacturer, cpu->name);
 }
 

@@ -278,6 +278,36 @@ INSTANTIATE_TEST_SUITE_P(
                   "Total unknown bytes:\t2 (14%)"}}),
     name);
 
+INSTANTIATE_TEST_SUITE_P(
+    Processor2650, EdgeCases,
+    ::testing::Values(
+        EdgeCase{"indirectBranchThroughAPointer",
+                 {"-c2650", "-o0", "-t", "-e0"},
+                 {0x1F, 0x80, 0x05, 0x00, 0x00, 0x00, 0x07, 0x07, 0x12, 0x17},
+                 "",
+                 {"0000 : 1F 80 05 \t\"   \"\t\tbcta,un\t*X0005\t\t;INFO: indirect jump", "0005\t\t\t\tX0005:",
+                  "0005 : 00 07 \t\t\"  \"\t\tdw\tL0007", "0007\t\t\t\tL0007:",
+                  "0007 : 07 12 \t\t\"  \"\t\tlodi,r3\t$12"},
+                 {},
+                 {"Total code bytes:\t6 (60%)", "Total data bytes:\t2 (20%)", "Total unknown bytes:\t2 (20%)"}},
+        EdgeCase{"indexControl",
+                 {"-c2650", "-o0x100", "-a"},
+                 {0x0D, 0x20, 0x10, 0x0E, 0x40, 0x10, 0x0F, 0x60, 0x10, 0x0D, 0x00, 0x10, 0xCD, 0x80, 0x10},
+                 "",
+                 {"\tloda,r0\tX0010,r1,+", "\tloda,r0\tX0010,r2,-", "\tloda,r0\tX0010,r3", "\tloda,r1\tX0010",
+                  "\tstra,r1\t*X0010"},
+                 {},
+                 {}},
+        EdgeCase{"relativeStaysInItsPage", {"-c2650", "-o0x2000", "-a"}, {0x18, 0x7E, 0x08, 0xFC}, "",
+                 {"\tbctr,eq\tL2000", "\tlodr,r0\t*L2000"}, {}, {}},
+        EdgeCase{"zeroBranchIsRelativeToZero", {"-c2650", "-o0x1000", "-a"}, {0x9B, 0x7F, 0xBB, 0x10}, "",
+                 {"\tzbrr\tL1FFF", "\tzbsr\tL0010"}, {}, {}},
+        EdgeCase{"branchOutsideTheFile", {"-c2650", "-o0", "-t", "-e0"}, {0x1F, 0x12, 0x34}, "", {}, {},
+                 {"Ignoring vector outside ROM at 1234,  PC 0000"}},
+        EdgeCase{"indirectTargetOutsideTheFile", {"-c2650", "-o0", "-t", "-e0"}, {0x1F, 0x80, 0x03, 0x50, 0x00},
+                 "", {}, {}, {"Ignoring branch indirect outside ROM to 5000 via address 0003"}}),
+    name);
+
 TEST(ObjectFile, NameWithoutExtensionFallsBackToBin) {
   TempDirectory folder;
   folder.write("prog.bin", {0x39});
@@ -320,17 +350,6 @@ TEST(CommandLine, VersionAndListExitCleanly) {
             "6801\tMotorola\t6801/6803\n6802\tMotorola\t6800/6802/6808\n6803\tMotorola\t6801/6803\n"
             "6808\tMotorola\t6800/6802/6808\n6809\tMotorola\t6809\n8048\tIntel\t\tMCS-48\n"
             "8080\tIntel\t\t8080\n8085\tIntel\t\t8085\nZ80\tZilog\t\tZ80\n");
-}
-
-// Until its decoder exists, a processor ends the run with an error that names it.
-TEST(CommandLine, ProcessorWithoutDecoderIsRefusedByName) {
-  TempDirectory folder;
-  folder.write("p.bin", {0x00});
-  for (const char* cpu : {"2650"}) {
-    const RunResult run = runOpsift(folder, {std::string("-c") + cpu, "p.bin"});
-    EXPECT_EQ(run.status, 1) << cpu;
-    EXPECT_EQ(run.err, "ERROR - CPU type \"" + std::string(cpu) + "\" is not supported yet: no " + cpu + " decoder\n");
-  }
 }
 
 }  // namespace
