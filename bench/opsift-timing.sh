@@ -13,6 +13,9 @@ trap 'rm -rf "$work"' EXIT
 # distinct targets that the symbol table holds their labels (random bytes overflow it).
 python3 -c 'import sys; sys.stdout.buffer.write(bytes(range(256)) * 256)' \
   > "$work/image.bin"
+# The same image threaded from 256 entry points, one at the start of every 256 bytes.
+cp "$work/image.bin" "$work/threaded.bin"
+for page in $(seq 0 255); do printf 'code 0x%02X00\n' "$page"; done > "$work/threaded.sym"
 
 best_ms() {
   local best=999999 start end elapsed
@@ -30,11 +33,11 @@ cd "$work"
 printf '%-6s %12s %12s\n' CPU "plain ms" "-t ms"
 for cpu in $("$opsift" -l | awk '/^---/{go=1; next} go{print $1}'); do
   if ! "$opsift" -c"$cpu" -o0 image.bin >/dev/null 2>&1; then
-    printf '%-6s %12s\n' "$cpu" "no decoder"
+    printf '%-6s %12s\n' "$cpu" "failed"
     continue
   fi
   printf '%-6s %12s %12s\n' "$cpu" "$(best_ms "$opsift" -c"$cpu" -o0 image.bin)" \
-    "$(best_ms "$opsift" -c"$cpu" -o0 -t -e0 image.bin)"
+    "$(best_ms "$opsift" -c"$cpu" -o0 -t threaded.bin)"
 done
 if command -v m68hc11-objdump >/dev/null; then
   printf '%-6s %12s\n' objdump "$(best_ms m68hc11-objdump -D -b binary -m m68hc11 image.bin)"

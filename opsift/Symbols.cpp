@@ -15,6 +15,9 @@ Symbol* slots = nullptr;
 char* stringPool = nullptr;
 uint32_t stringPoolUsed = 0;
 int storedSymbols = 0;
+// The slot of each value's first symbol, or -1. A nearly full table has long probe chains;
+// this answers "no symbol" at once and finds the first symbol without probing.
+int32_t* firstSlotOfValue = nullptr;
 
 }  // namespace
 
@@ -22,7 +25,9 @@ void createSymbolTables() {
   stringPool = new (std::nothrow) char[kStringPoolSize];
   if (stringPool == nullptr) fatal("unable to allocate memory for string table");
   slots = new (std::nothrow) Symbol[kSymbolSlots];
-  if (slots == nullptr) fatal("unable to allocate memory for symbol table");
+  firstSlotOfValue = new (std::nothrow) int32_t[0x10000];
+  if (slots == nullptr || firstSlotOfValue == nullptr) fatal("unable to allocate memory for symbol table");
+  std::fill(firstSlotOfValue, firstSlotOfValue + 0x10000, -1);
   stringPoolUsed = 0;
   storedSymbols = 0;
 }
@@ -50,17 +55,14 @@ void insertSymbol(const char* name, uint32_t value, SymbolType type, uint32_t le
   std::memcpy(stringPool + stringPoolUsed, name, nameSize);
   slots[slot] = Symbol{stringPoolUsed, value, length, 4, type, static_cast<uint32_t>(storedSymbols)};
   stringPoolUsed += static_cast<uint32_t>(nameSize);
+  if (firstSlotOfValue[value] < 0) firstSlotOfValue[value] = static_cast<int32_t>(slot);
   ++storedSymbols;
 }
 
-const Symbol* findSymbol(uint32_t value) {
-  if (slots == nullptr) return nullptr;
-  const Symbol* found = nullptr;
-  forEachSymbolAt(value, [&](const Symbol& symbol) {
-    if (found == nullptr) found = &symbol;
-  });
-  return found;
-}
+bool anySymbolAt(uint32_t value) { return firstSlotOfValue != nullptr && value <= 0xFFFF && firstSlotOfValue[value] >= 0; }
+
+// The first symbol in probe order is the first one defined: slots are never freed.
+const Symbol* findSymbol(uint32_t value) { return anySymbolAt(value) ? &slots[firstSlotOfValue[value]] : nullptr; }
 
 const char* symbolName(const Symbol& symbol) { return stringPool + symbol.nameOffset; }
 

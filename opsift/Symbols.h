@@ -47,11 +47,13 @@ void ensureDataLabel(uint32_t value);
 std::string addressText(uint32_t value);
 
 // Probe sequence access, for forEachSymbolAt.
+bool anySymbolAt(uint32_t value);
 uint32_t startSlot(uint32_t value);
 const Symbol& slotAt(uint32_t slot);
 
 template <typename Visit>
 void forEachSymbolAt(uint32_t value, Visit visit) {
+  if (!anySymbolAt(value)) return;
   uint32_t slot = startSlot(value);
   for (uint32_t probes = 0; probes < kSymbolSlots; ++probes) {
     const Symbol& symbol = slotAt(slot);
