@@ -28,6 +28,8 @@ bool isRecord(const Symbol* symbol) {
          (symbol->type == kByteSymbol || symbol->type == kWordSymbol || symbol->type == kStringSymbol);
 }
 
+// Lines after a record's first show the labels of their own address too: a name that
+// points into a table must stay defined in the output.
 uint32_t writeByteRecord(uint32_t address, uint32_t length) {
   for (uint32_t i = 0; i < length; ++i) {
     if (i > 0) writeLabels(address + i);
@@ -38,8 +40,10 @@ uint32_t writeByteRecord(uint32_t address, uint32_t length) {
 
 uint32_t writeWordRecord(uint32_t address, uint32_t length) {
   uint32_t i = 0;
-  for (; i + 1 < length; i += 2)
+  for (; i + 1 < length; i += 2) {
+    if (i > 0) writeLabels(address + i);
     writeItem(address + i, 2, "dw", {addressText(wordAt(address + i, session.cpu->byteOrder)), {}});
+  }
   if (i < length) writeItem(address + i, 1, "db", {formatText("$%02X", byteAt(address + i)), {}});
   return length;
 }
