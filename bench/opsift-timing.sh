@@ -11,8 +11,8 @@ trap 'rm -rf "$work"' EXIT
 
 # 256 rounds of the byte ramp 00..FF: every opcode with varied operands, and few enough
 # distinct targets that the symbol table holds their labels (random bytes overflow it).
-python3 -c 'import sys; sys.stdout.buffer.write(bytes(range(256)) * 256)' \
-  > "$work/image.bin"
+ramp=$(for byte in $(seq 0 255); do printf '\\x%02x' "$byte"; done)
+for _ in $(seq 256); do printf "$ramp"; done > "$work/image.bin"
 # The same image threaded from 256 entry points, one at the start of every 256 bytes.
 cp "$work/image.bin" "$work/threaded.bin"
 for page in $(seq 0 255); do printf 'code 0x%02X00\n' "$page"; done > "$work/threaded.sym"
