@@ -117,6 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"codeValue", k6803, "code 0x10000\n", fatal("invalid CODE value"), 1},
         MessageCase{"vectorCount", k6803, "vector 1 2 3 4\n", fatal("incorrect number of VECTOR arguments"), 1},
         MessageCase{"vectorValue", k6803, "vector x\n", fatal("invalid VECTOR value"), 1},
+        MessageCase{"vectorNeedsAByteOrder", kDefault, "vector 0xF000\n", fatal("must specify CPU type"), 1},
         MessageCase{"vectabCount", k6803, "vectab 0xF000\n", fatal("incorrect number of VECTAB arguments"), 1},
         MessageCase{"vectabValue", k6803, "vectab 0xF00G t\n", fatal("invalid VECTAB value"), 1},
         MessageCase{"vectabLength", k6803, "vectab 0xF000 t two\n", fatal("invalid VECTAB length"), 1},
