@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev googletest
   libbenchmark-dev
   clang libclang-rt-dev
+  binutils-m68hc1x cc65 d52 z80dasm pasmo
 )
 
 missing=()

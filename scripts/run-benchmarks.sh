@@ -7,3 +7,5 @@ for program in "$build"/bench/bench_*; do
   echo "== $(basename "$program")"
   "$program" --benchmark_min_time=0.5
 done
+echo "== opsift"
+bash "$(dirname "$0")/../bench/opsift-timing.sh" "$build"

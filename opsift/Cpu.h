@@ -1,0 +1,129 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "Image.h"
+
+// A processor is a descriptor: names, byte order and four operations over its opcode tables.
+
+constexpr uint16_t kModeMask = 0x00FF;
+constexpr uint16_t kEndsThread = 0x100;   // no fall-through
+constexpr uint16_t kCodeOperand = 0x200;  // the operand is a branch, jump or call target
+
+struct OpcodeEntry {
+  const char* mnemonic;
+  const char* operandTemplate;  // nullptr: none
+  uint16_t flags;
+  uint8_t length;
+};
+
+using OpcodeTable = std::array<OpcodeEntry, 256>;
+
+constexpr OpcodeEntry invalid(uint8_t length) { return OpcodeEntry{"???", nullptr, 0, length}; }
+
+inline int modeOf(const OpcodeEntry& entry) { return entry.flags & kModeMask; }
+inline bool isValid(const OpcodeEntry& entry) { return modeOf(entry) != 0; }
+
+struct Decoded {
+  OpcodeEntry entry;
+  uint32_t operandPosition;
+};
+
+struct OperandText {
+  OperandText() = default;
+  OperandText(std::string operandText, std::string commentText = {}, std::string mnemonicText = {})
+      : text(std::move(operandText)), comment(std::move(commentText)), mnemonic(std::move(mnemonicText)) {}
+
+  std::string text;
+  std::string comment;   // empty: none
+  std::string mnemonic;  // empty: the entry's own (a few processors fill in a register)
+};
+
+struct CpuDescriptor;
+using DecodeOperation = Decoded (*)(const CpuDescriptor& cpu, uint32_t address);
+using MakeLabelsOperation = void (*)(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
+using FormatOperandOperation = OperandText (*)(const CpuDescriptor& cpu, uint32_t address,
+                                               const Decoded& decoded);
+using FollowThreadOperation = void (*)(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
+
+struct CpuDescriptor {
+  const char* name;
+  const char* manufacturer;
+  const char* family;
+  ByteOrder byteOrder;
+  const OpcodeTable* table;  // the family's main table
+  DecodeOperation decode;
+  MakeLabelsOperation makeLabels;
+  FormatOperandOperation formatOperand;
+  FollowThreadOperation followThread;
+};
+
+constexpr size_t kCpuCount = 12;
+const std::array<CpuDescriptor, kCpuCount>& cpuTable();
+const CpuDescriptor* findCpu(const char* name);  // case-insensitive; nullptr when unknown
+
+// Shared pieces of the per-family operations.
+inline uint16_t wrap16(uint32_t value) { return static_cast<uint16_t>(value & 0xFFFF); }
+inline int8_t signedByte(uint8_t value) { return static_cast<int8_t>(value); }
+void pushIfInFile(uint32_t target, uint32_t address);  // else "Ignoring branch outside ROM ..."
+void labelByOperand(const OpcodeEntry& entry, uint32_t target);  // code label if a code operand
+
+// Family operations, defined in the family's own file.
+namespace family6800 {
+extern const OpcodeTable table6800;
+extern const OpcodeTable table6801;
+Decoded decode(const CpuDescriptor& cpu, uint32_t address);
+void makeLabels(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
+OperandText formatOperand(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
+void followThread(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
+}  // namespace family6800
+
+namespace family6502 {
+extern const OpcodeTable table6502;
+Decoded decode(const CpuDescriptor& cpu, uint32_t address);
+void makeLabels(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
+OperandText formatOperand(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
+void followThread(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
+}  // namespace family6502
+
+namespace familyZ80 {
+extern const OpcodeTable tableMain, tableCB, tableED, tableIX, tableIY, tableIXBit, tableIYBit;
+Decoded decode(const CpuDescriptor& cpu, uint32_t address);
+void makeLabels(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
+OperandText formatOperand(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
+void followThread(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
+}  // namespace familyZ80
+
+namespace family2650 {
+extern const OpcodeTable table2650;
+Decoded decode(const CpuDescriptor& cpu, uint32_t address);
+void makeLabels(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
+OperandText formatOperand(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
+void followThread(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
+}  // namespace family2650
+
+namespace family6809 {
+extern const OpcodeTable table6809, tablePage2, tablePage3;
+Decoded decode(const CpuDescriptor& cpu, uint32_t address);
+void makeLabels(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
+OperandText formatOperand(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
+void followThread(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
+}  // namespace family6809
+
+namespace family8048 {
+extern const OpcodeTable table8048;
+Decoded decode(const CpuDescriptor& cpu, uint32_t address);
+void makeLabels(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
+OperandText formatOperand(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
+void followThread(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
+}  // namespace family8048
+
+// The 8080 and 8085 decode one byte and share the Z80's other operations.
+namespace family8080 {
+extern const OpcodeTable table8080;
+extern const OpcodeTable table8085;
+Decoded decode(const CpuDescriptor& cpu, uint32_t address);
+}  // namespace family8080

@@ -1,0 +1,994 @@
+#include <cstdio>
+
+#include "Cpu.h"
+#include "Numbers.h"
+#include "Symbols.h"
+#include "Threading.h"
+
+// Motorola 6809: three opcode pages, the indexed postbyte and register operands; addresses
+// high byte first. The A and B forms keep the 6800 spellings (ldaa, stab).
+
+namespace family6809 {
+
+namespace {
+
+enum Mode : uint16_t {
+  kInherent = 1,
+  kRelative = 2,
+  kIndexed = 3,
+  kExtended = 4,
+  kDirect = 5,
+  kImmediate8 = 6,
+  kImmediate16 = 7,
+  kPage2 = 8,
+  kPage3 = 9,
+  kRegisterPair = 10,
+  kLongRelative = 11,
+  kPushPullU = 12,
+  kPullU = 13,
+  kPushS = 14,
+  kPullS = 15,
+};
+
+}  // namespace
+
+const OpcodeTable table6809 = {{
+    /* 00 */ {"neg", nullptr, kDirect, 2},
+    /* 01 */ invalid(1),
+    /* 02 */ invalid(1),
+    /* 03 */ {"com", nullptr, kDirect, 2},
+    /* 04 */ {"lsr", nullptr, kDirect, 2},
+    /* 05 */ invalid(1),
+    /* 06 */ {"ror", nullptr, kDirect, 2},
+    /* 07 */ {"asr", nullptr, kDirect, 2},
+    /* 08 */ {"asl", nullptr, kDirect, 2},
+    /* 09 */ {"rol", nullptr, kDirect, 2},
+    /* 0A */ {"dec", nullptr, kDirect, 2},
+    /* 0B */ invalid(1),
+    /* 0C */ {"inc", nullptr, kDirect, 2},
+    /* 0D */ {"tst", nullptr, kDirect, 2},
+    /* 0E */ {"jmp", nullptr, kDirect | kEndsThread | kCodeOperand, 2},
+    /* 0F */ {"clr", nullptr, kDirect, 2},
+    /* 10 */ {"???", nullptr, kPage2, 1},
+    /* 11 */ {"???", nullptr, kPage3, 1},
+    /* 12 */ {"nop", nullptr, kInherent, 1},
+    /* 13 */ {"sync", nullptr, kInherent, 1},
+    /* 14 */ invalid(1),
+    /* 15 */ invalid(1),
+    /* 16 */ {"lbra", nullptr, kLongRelative | kEndsThread | kCodeOperand, 3},
+    /* 17 */ {"lbsr", nullptr, kLongRelative | kCodeOperand, 3},
+    /* 18 */ invalid(1),
+    /* 19 */ {"daa", nullptr, kInherent, 1},
+    /* 1A */ {"orcc", nullptr, kImmediate8, 2},
+    /* 1B */ invalid(1),
+    /* 1C */ {"andcc", nullptr, kImmediate8, 2},
+    /* 1D */ {"sex", nullptr, kInherent, 1},
+    /* 1E */ {"exg", nullptr, kRegisterPair, 2},
+    /* 1F */ {"tfr", nullptr, kRegisterPair, 2},
+    /* 20 */ {"bra", nullptr, kRelative | kEndsThread | kCodeOperand, 2},
+    /* 21 */ {"brn", nullptr, kRelative, 2},
+    /* 22 */ {"bhi", nullptr, kRelative | kCodeOperand, 2},
+    /* 23 */ {"bls", nullptr, kRelative | kCodeOperand, 2},
+    /* 24 */ {"bcc", nullptr, kRelative | kCodeOperand, 2},
+    /* 25 */ {"bcs", nullptr, kRelative | kCodeOperand, 2},
+    /* 26 */ {"bne", nullptr, kRelative | kCodeOperand, 2},
+    /* 27 */ {"beq", nullptr, kRelative | kCodeOperand, 2},
+    /* 28 */ {"bvc", nullptr, kRelative | kCodeOperand, 2},
+    /* 29 */ {"bvs", nullptr, kRelative | kCodeOperand, 2},
+    /* 2A */ {"bpl", nullptr, kRelative | kCodeOperand, 2},
+    /* 2B */ {"bmi", nullptr, kRelative | kCodeOperand, 2},
+    /* 2C */ {"bge", nullptr, kRelative | kCodeOperand, 2},
+    /* 2D */ {"blt", nullptr, kRelative | kCodeOperand, 2},
+    /* 2E */ {"bgt", nullptr, kRelative | kCodeOperand, 2},
+    /* 2F */ {"ble", nullptr, kRelative | kCodeOperand, 2},
+    /* 30 */ {"leax", nullptr, kIndexed, 2},
+    /* 31 */ {"leay", nullptr, kIndexed, 2},
+    /* 32 */ {"leas", nullptr, kIndexed, 2},
+    /* 33 */ {"leau", nullptr, kIndexed, 2},
+    /* 34 */ {"pshs", nullptr, kPushS, 2},
+    /* 35 */ {"puls", nullptr, kPullS, 2},
+    /* 36 */ {"pshu", nullptr, kPushPullU, 2},
+    /* 37 */ {"pulu", nullptr, kPullU, 2},
+    /* 38 */ invalid(1),
+    /* 39 */ {"rts", nullptr, kInherent | kEndsThread, 1},
+    /* 3A */ {"abx", nullptr, kInherent, 1},
+    /* 3B */ {"rti", nullptr, kInherent | kEndsThread, 1},
+    /* 3C */ {"cwai", nullptr, kImmediate8, 2},
+    /* 3D */ {"mul", nullptr, kInherent, 1},
+    /* 3E */ invalid(1),
+    /* 3F */ {"swi", nullptr, kInherent, 1},
+    /* 40 */ {"nega", nullptr, kInherent, 1},
+    /* 41 */ invalid(1),
+    /* 42 */ invalid(1),
+    /* 43 */ {"coma", nullptr, kInherent, 1},
+    /* 44 */ {"lsra", nullptr, kInherent, 1},
+    /* 45 */ invalid(1),
+    /* 46 */ {"rora", nullptr, kInherent, 1},
+    /* 47 */ {"asra", nullptr, kInherent, 1},
+    /* 48 */ {"asla", nullptr, kInherent, 1},
+    /* 49 */ {"rola", nullptr, kInherent, 1},
+    /* 4A */ {"deca", nullptr, kInherent, 1},
+    /* 4B */ invalid(1),
+    /* 4C */ {"inca", nullptr, kInherent, 1},
+    /* 4D */ {"tsta", nullptr, kInherent, 1},
+    /* 4E */ invalid(1),
+    /* 4F */ {"clra", nullptr, kInherent, 1},
+    /* 50 */ {"negb", nullptr, kInherent, 1},
+    /* 51 */ invalid(1),
+    /* 52 */ invalid(1),
+    /* 53 */ {"comb", nullptr, kInherent, 1},
+    /* 54 */ {"lsrb", nullptr, kInherent, 1},
+    /* 55 */ invalid(1),
+    /* 56 */ {"rorb", nullptr, kInherent, 1},
+    /* 57 */ {"asrb", nullptr, kInherent, 1},
+    /* 58 */ {"aslb", nullptr, kInherent, 1},
+    /* 59 */ {"rolb", nullptr, kInherent, 1},
+    /* 5A */ {"decb", nullptr, kInherent, 1},
+    /* 5B */ invalid(1),
+    /* 5C */ {"incb", nullptr, kInherent, 1},
+    /* 5D */ {"tstb", nullptr, kInherent, 1},
+    /* 5E */ invalid(1),
+    /* 5F */ {"clrb", nullptr, kInherent, 1},
+    /* 60 */ {"neg", nullptr, kIndexed, 2},
+    /* 61 */ invalid(1),
+    /* 62 */ invalid(1),
+    /* 63 */ {"com", nullptr, kIndexed, 2},
+    /* 64 */ {"lsr", nullptr, kIndexed, 2},
+    /* 65 */ invalid(1),
+    /* 66 */ {"ror", nullptr, kIndexed, 2},
+    /* 67 */ {"asr", nullptr, kIndexed, 2},
+    /* 68 */ {"asl", nullptr, kIndexed, 2},
+    /* 69 */ {"rol", nullptr, kIndexed, 2},
+    /* 6A */ {"dec", nullptr, kIndexed, 2},
+    /* 6B */ invalid(1),
+    /* 6C */ {"inc", nullptr, kIndexed, 2},
+    /* 6D */ {"tst", nullptr, kIndexed, 2},
+    /* 6E */ {"jmp", nullptr, kIndexed | kEndsThread | kCodeOperand, 2},
+    /* 6F */ {"clr", nullptr, kIndexed, 2},
+    /* 70 */ {"neg", nullptr, kExtended, 3},
+    /* 71 */ invalid(1),
+    /* 72 */ invalid(1),
+    /* 73 */ {"com", nullptr, kExtended, 3},
+    /* 74 */ {"lsr", nullptr, kExtended, 3},
+    /* 75 */ invalid(1),
+    /* 76 */ {"ror", nullptr, kExtended, 3},
+    /* 77 */ {"asr", nullptr, kExtended, 3},
+    /* 78 */ {"asl", nullptr, kExtended, 3},
+    /* 79 */ {"rol", nullptr, kExtended, 3},
+    /* 7A */ {"dec", nullptr, kExtended, 3},
+    /* 7B */ invalid(1),
+    /* 7C */ {"inc", nullptr, kExtended, 3},
+    /* 7D */ {"tst", nullptr, kExtended, 3},
+    /* 7E */ {"jmp", nullptr, kExtended | kEndsThread | kCodeOperand, 3},
+    /* 7F */ {"clr", nullptr, kExtended, 3},
+    /* 80 */ {"suba", nullptr, kImmediate8, 2},
+    /* 81 */ {"cmpa", nullptr, kImmediate8, 2},
+    /* 82 */ {"sbca", nullptr, kImmediate8, 2},
+    /* 83 */ {"subd", nullptr, kImmediate16, 3},
+    /* 84 */ {"anda", nullptr, kImmediate8, 2},
+    /* 85 */ {"bita", nullptr, kImmediate8, 2},
+    /* 86 */ {"ldaa", nullptr, kImmediate8, 2},
+    /* 87 */ invalid(1),
+    /* 88 */ {"eora", nullptr, kImmediate8, 2},
+    /* 89 */ {"adca", nullptr, kImmediate8, 2},
+    /* 8A */ {"oraa", nullptr, kImmediate8, 2},
+    /* 8B */ {"adda", nullptr, kImmediate8, 2},
+    /* 8C */ {"cmpx", nullptr, kImmediate16, 3},
+    /* 8D */ {"bsr", nullptr, kRelative | kCodeOperand, 2},
+    /* 8E */ {"ldx", nullptr, kImmediate16, 3},
+    /* 8F */ invalid(1),
+    /* 90 */ {"suba", nullptr, kDirect, 2},
+    /* 91 */ {"cmpa", nullptr, kDirect, 2},
+    /* 92 */ {"sbca", nullptr, kDirect, 2},
+    /* 93 */ {"subd", nullptr, kDirect, 2},
+    /* 94 */ {"anda", nullptr, kDirect, 2},
+    /* 95 */ {"bita", nullptr, kDirect, 2},
+    /* 96 */ {"ldaa", nullptr, kDirect, 2},
+    /* 97 */ {"staa", nullptr, kDirect, 2},
+    /* 98 */ {"eora", nullptr, kDirect, 2},
+    /* 99 */ {"adca", nullptr, kDirect, 2},
+    /* 9A */ {"oraa", nullptr, kDirect, 2},
+    /* 9B */ {"adda", nullptr, kDirect, 2},
+    /* 9C */ {"cmpx", nullptr, kDirect, 2},
+    /* 9D */ {"jsr", nullptr, kDirect | kCodeOperand, 2},
+    /* 9E */ {"ldx", nullptr, kDirect, 2},
+    /* 9F */ {"stx", nullptr, kDirect, 2},
+    /* A0 */ {"suba", nullptr, kIndexed, 2},
+    /* A1 */ {"cmpa", nullptr, kIndexed, 2},
+    /* A2 */ {"sbca", nullptr, kIndexed, 2},
+    /* A3 */ {"subd", nullptr, kIndexed, 2},
+    /* A4 */ {"anda", nullptr, kIndexed, 2},
+    /* A5 */ {"bita", nullptr, kIndexed, 2},
+    /* A6 */ {"ldaa", nullptr, kIndexed, 2},
+    /* A7 */ {"staa", nullptr, kIndexed, 2},
+    /* A8 */ {"eora", nullptr, kIndexed, 2},
+    /* A9 */ {"adca", nullptr, kIndexed, 2},
+    /* AA */ {"oraa", nullptr, kIndexed, 2},
+    /* AB */ {"adda", nullptr, kIndexed, 2},
+    /* AC */ {"cmpx", nullptr, kIndexed, 2},
+    /* AD */ {"jsr", nullptr, kIndexed | kCodeOperand, 2},
+    /* AE */ {"ldx", nullptr, kIndexed, 2},
+    /* AF */ {"stx", nullptr, kIndexed, 2},
+    /* B0 */ {"suba", nullptr, kExtended, 3},
+    /* B1 */ {"cmpa", nullptr, kExtended, 3},
+    /* B2 */ {"sbca", nullptr, kExtended, 3},
+    /* B3 */ {"subd", nullptr, kExtended, 3},
+    /* B4 */ {"anda", nullptr, kExtended, 3},
+    /* B5 */ {"bita", nullptr, kExtended, 3},
+    /* B6 */ {"ldaa", nullptr, kExtended, 3},
+    /* B7 */ {"staa", nullptr, kExtended, 3},
+    /* B8 */ {"eora", nullptr, kExtended, 3},
+    /* B9 */ {"adca", nullptr, kExtended, 3},
+    /* BA */ {"oraa", nullptr, kExtended, 3},
+    /* BB */ {"adda", nullptr, kExtended, 3},
+    /* BC */ {"cmpx", nullptr, kExtended, 3},
+    /* BD */ {"jsr", nullptr, kExtended | kCodeOperand, 3},
+    /* BE */ {"ldx", nullptr, kExtended, 3},
+    /* BF */ {"stx", nullptr, kExtended, 3},
+    /* C0 */ {"subb", nullptr, kImmediate8, 2},
+    /* C1 */ {"cmpb", nullptr, kImmediate8, 2},
+    /* C2 */ {"sbcb", nullptr, kImmediate8, 2},
+    /* C3 */ {"addd", nullptr, kImmediate16, 3},
+    /* C4 */ {"andb", nullptr, kImmediate8, 2},
+    /* C5 */ {"bitb", nullptr, kImmediate8, 2},
+    /* C6 */ {"ldab", nullptr, kImmediate8, 2},
+    /* C7 */ invalid(1),
+    /* C8 */ {"eorb", nullptr, kImmediate8, 2},
+    /* C9 */ {"adcb", nullptr, kImmediate8, 2},
+    /* CA */ {"orab", nullptr, kImmediate8, 2},
+    /* CB */ {"addb", nullptr, kImmediate8, 2},
+    /* CC */ {"ldd", nullptr, kImmediate16, 3},
+    /* CD */ invalid(1),
+    /* CE */ {"ldu", nullptr, kImmediate16, 3},
+    /* CF */ invalid(1),
+    /* D0 */ {"subb", nullptr, kDirect, 2},
+    /* D1 */ {"cmpb", nullptr, kDirect, 2},
+    /* D2 */ {"sbcb", nullptr, kDirect, 2},
+    /* D3 */ {"addd", nullptr, kDirect, 2},
+    /* D4 */ {"andb", nullptr, kDirect, 2},
+    /* D5 */ {"bitb", nullptr, kDirect, 2},
+    /* D6 */ {"ldab", nullptr, kDirect, 2},
+    /* D7 */ {"stab", nullptr, kDirect, 2},
+    /* D8 */ {"eorb", nullptr, kDirect, 2},
+    /* D9 */ {"adcb", nullptr, kDirect, 2},
+    /* DA */ {"orab", nullptr, kDirect, 2},
+    /* DB */ {"addb", nullptr, kDirect, 2},
+    /* DC */ {"ldd", nullptr, kDirect, 2},
+    /* DD */ {"std", nullptr, kDirect, 2},
+    /* DE */ {"ldu", nullptr, kDirect, 2},
+    /* DF */ {"stu", nullptr, kDirect, 2},
+    /* E0 */ {"subb", nullptr, kIndexed, 2},
+    /* E1 */ {"cmpb", nullptr, kIndexed, 2},
+    /* E2 */ {"sbcb", nullptr, kIndexed, 2},
+    /* E3 */ {"addd", nullptr, kIndexed, 2},
+    /* E4 */ {"andb", nullptr, kIndexed, 2},
+    /* E5 */ {"bitb", nullptr, kIndexed, 2},
+    /* E6 */ {"ldab", nullptr, kIndexed, 2},
+    /* E7 */ {"stab", nullptr, kIndexed, 2},
+    /* E8 */ {"eorb", nullptr, kIndexed, 2},
+    /* E9 */ {"adcb", nullptr, kIndexed, 2},
+    /* EA */ {"orab", nullptr, kIndexed, 2},
+    /* EB */ {"addb", nullptr, kIndexed, 2},
+    /* EC */ {"ldd", nullptr, kIndexed, 2},
+    /* ED */ {"std", nullptr, kIndexed, 2},
+    /* EE */ {"ldu", nullptr, kIndexed, 2},
+    /* EF */ {"stu", nullptr, kIndexed, 2},
+    /* F0 */ {"subb", nullptr, kExtended, 3},
+    /* F1 */ {"cmpb", nullptr, kExtended, 3},
+    /* F2 */ {"sbcb", nullptr, kExtended, 3},
+    /* F3 */ {"addd", nullptr, kExtended, 3},
+    /* F4 */ {"andb", nullptr, kExtended, 3},
+    /* F5 */ {"bitb", nullptr, kExtended, 3},
+    /* F6 */ {"ldab", nullptr, kExtended, 3},
+    /* F7 */ {"stab", nullptr, kExtended, 3},
+    /* F8 */ {"eorb", nullptr, kExtended, 3},
+    /* F9 */ {"adcb", nullptr, kExtended, 3},
+    /* FA */ {"orab", nullptr, kExtended, 3},
+    /* FB */ {"addb", nullptr, kExtended, 3},
+    /* FC */ {"ldd", nullptr, kExtended, 3},
+    /* FD */ {"std", nullptr, kExtended, 3},
+    /* FE */ {"ldu", nullptr, kExtended, 3},
+    /* FF */ {"stu", nullptr, kExtended, 3},
+}};
+
+const OpcodeTable tablePage2 = {{
+    /* 00 */ invalid(2),
+    /* 01 */ invalid(2),
+    /* 02 */ invalid(2),
+    /* 03 */ invalid(2),
+    /* 04 */ invalid(2),
+    /* 05 */ invalid(2),
+    /* 06 */ invalid(2),
+    /* 07 */ invalid(2),
+    /* 08 */ invalid(2),
+    /* 09 */ invalid(2),
+    /* 0A */ invalid(2),
+    /* 0B */ invalid(2),
+    /* 0C */ invalid(2),
+    /* 0D */ invalid(2),
+    /* 0E */ invalid(2),
+    /* 0F */ invalid(2),
+    /* 10 */ invalid(2),
+    /* 11 */ invalid(2),
+    /* 12 */ invalid(2),
+    /* 13 */ invalid(2),
+    /* 14 */ invalid(2),
+    /* 15 */ invalid(2),
+    /* 16 */ invalid(2),
+    /* 17 */ invalid(2),
+    /* 18 */ invalid(2),
+    /* 19 */ invalid(2),
+    /* 1A */ invalid(2),
+    /* 1B */ invalid(2),
+    /* 1C */ invalid(2),
+    /* 1D */ invalid(2),
+    /* 1E */ invalid(2),
+    /* 1F */ invalid(2),
+    /* 20 */ invalid(2),
+    /* 21 */ {"lbrn", nullptr, kLongRelative, 4},
+    /* 22 */ {"lbhi", nullptr, kLongRelative | kCodeOperand, 4},
+    /* 23 */ {"lbls", nullptr, kLongRelative | kCodeOperand, 4},
+    /* 24 */ {"lbhs", nullptr, kLongRelative | kCodeOperand, 4},
+    /* 25 */ {"lbcs", nullptr, kLongRelative | kCodeOperand, 4},
+    /* 26 */ {"lbne", nullptr, kLongRelative | kCodeOperand, 4},
+    /* 27 */ {"lbeq", nullptr, kLongRelative | kCodeOperand, 4},
+    /* 28 */ {"lbvc", nullptr, kLongRelative | kCodeOperand, 4},
+    /* 29 */ {"lbvs", nullptr, kLongRelative | kCodeOperand, 4},
+    /* 2A */ {"lbpl", nullptr, kLongRelative | kCodeOperand, 4},
+    /* 2B */ {"lbmi", nullptr, kLongRelative | kCodeOperand, 4},
+    /* 2C */ {"lbge", nullptr, kLongRelative | kCodeOperand, 4},
+    /* 2D */ {"lblt", nullptr, kLongRelative | kCodeOperand, 4},
+    /* 2E */ {"lbgt", nullptr, kLongRelative | kCodeOperand, 4},
+    /* 2F */ {"lble", nullptr, kLongRelative | kCodeOperand, 4},
+    /* 30 */ invalid(2),
+    /* 31 */ invalid(2),
+    /* 32 */ invalid(2),
+    /* 33 */ invalid(2),
+    /* 34 */ invalid(2),
+    /* 35 */ invalid(2),
+    /* 36 */ invalid(2),
+    /* 37 */ invalid(2),
+    /* 38 */ invalid(2),
+    /* 39 */ invalid(2),
+    /* 3A */ invalid(2),
+    /* 3B */ invalid(2),
+    /* 3C */ invalid(2),
+    /* 3D */ invalid(2),
+    /* 3E */ invalid(2),
+    /* 3F */ {"swi2", nullptr, kInherent, 2},
+    /* 40 */ invalid(2),
+    /* 41 */ invalid(2),
+    /* 42 */ invalid(2),
+    /* 43 */ invalid(2),
+    /* 44 */ invalid(2),
+    /* 45 */ invalid(2),
+    /* 46 */ invalid(2),
+    /* 47 */ invalid(2),
+    /* 48 */ invalid(2),
+    /* 49 */ invalid(2),
+    /* 4A */ invalid(2),
+    /* 4B */ invalid(2),
+    /* 4C */ invalid(2),
+    /* 4D */ invalid(2),
+    /* 4E */ invalid(2),
+    /* 4F */ invalid(2),
+    /* 50 */ invalid(2),
+    /* 51 */ invalid(2),
+    /* 52 */ invalid(2),
+    /* 53 */ invalid(2),
+    /* 54 */ invalid(2),
+    /* 55 */ invalid(2),
+    /* 56 */ invalid(2),
+    /* 57 */ invalid(2),
+    /* 58 */ invalid(2),
+    /* 59 */ invalid(2),
+    /* 5A */ invalid(2),
+    /* 5B */ invalid(2),
+    /* 5C */ invalid(2),
+    /* 5D */ invalid(2),
+    /* 5E */ invalid(2),
+    /* 5F */ invalid(2),
+    /* 60 */ invalid(2),
+    /* 61 */ invalid(2),
+    /* 62 */ invalid(2),
+    /* 63 */ invalid(2),
+    /* 64 */ invalid(2),
+    /* 65 */ invalid(2),
+    /* 66 */ invalid(2),
+    /* 67 */ invalid(2),
+    /* 68 */ invalid(2),
+    /* 69 */ invalid(2),
+    /* 6A */ invalid(2),
+    /* 6B */ invalid(2),
+    /* 6C */ invalid(2),
+    /* 6D */ invalid(2),
+    /* 6E */ invalid(2),
+    /* 6F */ invalid(2),
+    /* 70 */ invalid(2),
+    /* 71 */ invalid(2),
+    /* 72 */ invalid(2),
+    /* 73 */ invalid(2),
+    /* 74 */ invalid(2),
+    /* 75 */ invalid(2),
+    /* 76 */ invalid(2),
+    /* 77 */ invalid(2),
+    /* 78 */ invalid(2),
+    /* 79 */ invalid(2),
+    /* 7A */ invalid(2),
+    /* 7B */ invalid(2),
+    /* 7C */ invalid(2),
+    /* 7D */ invalid(2),
+    /* 7E */ invalid(2),
+    /* 7F */ invalid(2),
+    /* 80 */ invalid(2),
+    /* 81 */ invalid(2),
+    /* 82 */ invalid(2),
+    /* 83 */ {"cmpd", nullptr, kImmediate16, 4},
+    /* 84 */ invalid(2),
+    /* 85 */ invalid(2),
+    /* 86 */ invalid(2),
+    /* 87 */ invalid(2),
+    /* 88 */ invalid(2),
+    /* 89 */ invalid(2),
+    /* 8A */ invalid(2),
+    /* 8B */ invalid(2),
+    /* 8C */ {"cmpy", nullptr, kImmediate16, 4},
+    /* 8D */ invalid(2),
+    /* 8E */ {"ldy", nullptr, kImmediate16, 4},
+    /* 8F */ invalid(2),
+    /* 90 */ invalid(2),
+    /* 91 */ invalid(2),
+    /* 92 */ invalid(2),
+    /* 93 */ {"cmpd", nullptr, kDirect, 3},
+    /* 94 */ invalid(2),
+    /* 95 */ invalid(2),
+    /* 96 */ invalid(2),
+    /* 97 */ invalid(2),
+    /* 98 */ invalid(2),
+    /* 99 */ invalid(2),
+    /* 9A */ invalid(2),
+    /* 9B */ invalid(2),
+    /* 9C */ {"cmpy", nullptr, kDirect, 3},
+    /* 9D */ invalid(2),
+    /* 9E */ {"ldy", nullptr, kDirect, 3},
+    /* 9F */ {"sty", nullptr, kDirect, 3},
+    /* A0 */ invalid(2),
+    /* A1 */ invalid(2),
+    /* A2 */ invalid(2),
+    /* A3 */ {"cmpd", nullptr, kIndexed, 3},
+    /* A4 */ invalid(2),
+    /* A5 */ invalid(2),
+    /* A6 */ invalid(2),
+    /* A7 */ invalid(2),
+    /* A8 */ invalid(2),
+    /* A9 */ invalid(2),
+    /* AA */ invalid(2),
+    /* AB */ invalid(2),
+    /* AC */ {"cmpy", nullptr, kIndexed, 3},
+    /* AD */ invalid(2),
+    /* AE */ {"ldy", nullptr, kIndexed, 3},
+    /* AF */ {"sty", nullptr, kIndexed, 3},
+    /* B0 */ invalid(2),
+    /* B1 */ invalid(2),
+    /* B2 */ invalid(2),
+    /* B3 */ {"cmpd", nullptr, kExtended, 4},
+    /* B4 */ invalid(2),
+    /* B5 */ invalid(2),
+    /* B6 */ invalid(2),
+    /* B7 */ invalid(2),
+    /* B8 */ invalid(2),
+    /* B9 */ invalid(2),
+    /* BA */ invalid(2),
+    /* BB */ invalid(2),
+    /* BC */ {"cmpy", nullptr, kExtended, 4},
+    /* BD */ invalid(2),
+    /* BE */ {"ldy", nullptr, kExtended, 4},
+    /* BF */ {"sty", nullptr, kExtended, 4},
+    /* C0 */ invalid(2),
+    /* C1 */ invalid(2),
+    /* C2 */ invalid(2),
+    /* C3 */ invalid(2),
+    /* C4 */ invalid(2),
+    /* C5 */ invalid(2),
+    /* C6 */ invalid(2),
+    /* C7 */ invalid(2),
+    /* C8 */ invalid(2),
+    /* C9 */ invalid(2),
+    /* CA */ invalid(2),
+    /* CB */ invalid(2),
+    /* CC */ invalid(2),
+    /* CD */ invalid(2),
+    /* CE */ {"lds", nullptr, kImmediate16, 4},
+    /* CF */ invalid(2),
+    /* D0 */ invalid(2),
+    /* D1 */ invalid(2),
+    /* D2 */ invalid(2),
+    /* D3 */ invalid(2),
+    /* D4 */ invalid(2),
+    /* D5 */ invalid(2),
+    /* D6 */ invalid(2),
+    /* D7 */ invalid(2),
+    /* D8 */ invalid(2),
+    /* D9 */ invalid(2),
+    /* DA */ invalid(2),
+    /* DB */ invalid(2),
+    /* DC */ invalid(2),
+    /* DD */ invalid(2),
+    /* DE */ {"lds", nullptr, kDirect, 3},
+    /* DF */ {"sts", nullptr, kDirect, 3},
+    /* E0 */ invalid(2),
+    /* E1 */ invalid(2),
+    /* E2 */ invalid(2),
+    /* E3 */ invalid(2),
+    /* E4 */ invalid(2),
+    /* E5 */ invalid(2),
+    /* E6 */ invalid(2),
+    /* E7 */ invalid(2),
+    /* E8 */ invalid(2),
+    /* E9 */ invalid(2),
+    /* EA */ invalid(2),
+    /* EB */ invalid(2),
+    /* EC */ invalid(2),
+    /* ED */ invalid(2),
+    /* EE */ {"lds", nullptr, kIndexed, 3},
+    /* EF */ {"sts", nullptr, kIndexed, 3},
+    /* F0 */ invalid(2),
+    /* F1 */ invalid(2),
+    /* F2 */ invalid(2),
+    /* F3 */ invalid(2),
+    /* F4 */ invalid(2),
+    /* F5 */ invalid(2),
+    /* F6 */ invalid(2),
+    /* F7 */ invalid(2),
+    /* F8 */ invalid(2),
+    /* F9 */ invalid(2),
+    /* FA */ invalid(2),
+    /* FB */ invalid(2),
+    /* FC */ invalid(2),
+    /* FD */ invalid(2),
+    /* FE */ {"lds", nullptr, kExtended, 4},
+    /* FF */ {"sts", nullptr, kExtended, 4},
+}};
+
+const OpcodeTable tablePage3 = {{
+    /* 00 */ invalid(2),
+    /* 01 */ invalid(2),
+    /* 02 */ invalid(2),
+    /* 03 */ invalid(2),
+    /* 04 */ invalid(2),
+    /* 05 */ invalid(2),
+    /* 06 */ invalid(2),
+    /* 07 */ invalid(2),
+    /* 08 */ invalid(2),
+    /* 09 */ invalid(2),
+    /* 0A */ invalid(2),
+    /* 0B */ invalid(2),
+    /* 0C */ invalid(2),
+    /* 0D */ invalid(2),
+    /* 0E */ invalid(2),
+    /* 0F */ invalid(2),
+    /* 10 */ invalid(2),
+    /* 11 */ invalid(2),
+    /* 12 */ invalid(2),
+    /* 13 */ invalid(2),
+    /* 14 */ invalid(2),
+    /* 15 */ invalid(2),
+    /* 16 */ invalid(2),
+    /* 17 */ invalid(2),
+    /* 18 */ invalid(2),
+    /* 19 */ invalid(2),
+    /* 1A */ invalid(2),
+    /* 1B */ invalid(2),
+    /* 1C */ invalid(2),
+    /* 1D */ invalid(2),
+    /* 1E */ invalid(2),
+    /* 1F */ invalid(2),
+    /* 20 */ invalid(2),
+    /* 21 */ invalid(2),
+    /* 22 */ invalid(2),
+    /* 23 */ invalid(2),
+    /* 24 */ invalid(2),
+    /* 25 */ invalid(2),
+    /* 26 */ invalid(2),
+    /* 27 */ invalid(2),
+    /* 28 */ invalid(2),
+    /* 29 */ invalid(2),
+    /* 2A */ invalid(2),
+    /* 2B */ invalid(2),
+    /* 2C */ invalid(2),
+    /* 2D */ invalid(2),
+    /* 2E */ invalid(2),
+    /* 2F */ invalid(2),
+    /* 30 */ invalid(2),
+    /* 31 */ invalid(2),
+    /* 32 */ invalid(2),
+    /* 33 */ invalid(2),
+    /* 34 */ invalid(2),
+    /* 35 */ invalid(2),
+    /* 36 */ invalid(2),
+    /* 37 */ invalid(2),
+    /* 38 */ invalid(2),
+    /* 39 */ invalid(2),
+    /* 3A */ invalid(2),
+    /* 3B */ invalid(2),
+    /* 3C */ invalid(2),
+    /* 3D */ invalid(2),
+    /* 3E */ invalid(2),
+    /* 3F */ {"swi3", nullptr, kInherent, 2},
+    /* 40 */ invalid(2),
+    /* 41 */ invalid(2),
+    /* 42 */ invalid(2),
+    /* 43 */ invalid(2),
+    /* 44 */ invalid(2),
+    /* 45 */ invalid(2),
+    /* 46 */ invalid(2),
+    /* 47 */ invalid(2),
+    /* 48 */ invalid(2),
+    /* 49 */ invalid(2),
+    /* 4A */ invalid(2),
+    /* 4B */ invalid(2),
+    /* 4C */ invalid(2),
+    /* 4D */ invalid(2),
+    /* 4E */ invalid(2),
+    /* 4F */ invalid(2),
+    /* 50 */ invalid(2),
+    /* 51 */ invalid(2),
+    /* 52 */ invalid(2),
+    /* 53 */ invalid(2),
+    /* 54 */ invalid(2),
+    /* 55 */ invalid(2),
+    /* 56 */ invalid(2),
+    /* 57 */ invalid(2),
+    /* 58 */ invalid(2),
+    /* 59 */ invalid(2),
+    /* 5A */ invalid(2),
+    /* 5B */ invalid(2),
+    /* 5C */ invalid(2),
+    /* 5D */ invalid(2),
+    /* 5E */ invalid(2),
+    /* 5F */ invalid(2),
+    /* 60 */ invalid(2),
+    /* 61 */ invalid(2),
+    /* 62 */ invalid(2),
+    /* 63 */ invalid(2),
+    /* 64 */ invalid(2),
+    /* 65 */ invalid(2),
+    /* 66 */ invalid(2),
+    /* 67 */ invalid(2),
+    /* 68 */ invalid(2),
+    /* 69 */ invalid(2),
+    /* 6A */ invalid(2),
+    /* 6B */ invalid(2),
+    /* 6C */ invalid(2),
+    /* 6D */ invalid(2),
+    /* 6E */ invalid(2),
+    /* 6F */ invalid(2),
+    /* 70 */ invalid(2),
+    /* 71 */ invalid(2),
+    /* 72 */ invalid(2),
+    /* 73 */ invalid(2),
+    /* 74 */ invalid(2),
+    /* 75 */ invalid(2),
+    /* 76 */ invalid(2),
+    /* 77 */ invalid(2),
+    /* 78 */ invalid(2),
+    /* 79 */ invalid(2),
+    /* 7A */ invalid(2),
+    /* 7B */ invalid(2),
+    /* 7C */ invalid(2),
+    /* 7D */ invalid(2),
+    /* 7E */ invalid(2),
+    /* 7F */ invalid(2),
+    /* 80 */ invalid(2),
+    /* 81 */ invalid(2),
+    /* 82 */ invalid(2),
+    /* 83 */ {"cmpu", nullptr, kImmediate16, 4},
+    /* 84 */ invalid(2),
+    /* 85 */ invalid(2),
+    /* 86 */ invalid(2),
+    /* 87 */ invalid(2),
+    /* 88 */ invalid(2),
+    /* 89 */ invalid(2),
+    /* 8A */ invalid(2),
+    /* 8B */ invalid(2),
+    /* 8C */ {"cmps", nullptr, kImmediate16, 4},
+    /* 8D */ invalid(2),
+    /* 8E */ invalid(2),
+    /* 8F */ invalid(2),
+    /* 90 */ invalid(2),
+    /* 91 */ invalid(2),
+    /* 92 */ invalid(2),
+    /* 93 */ {"cmpu", nullptr, kDirect, 3},
+    /* 94 */ invalid(2),
+    /* 95 */ invalid(2),
+    /* 96 */ invalid(2),
+    /* 97 */ invalid(2),
+    /* 98 */ invalid(2),
+    /* 99 */ invalid(2),
+    /* 9A */ invalid(2),
+    /* 9B */ invalid(2),
+    /* 9C */ {"cmps", nullptr, kDirect, 3},
+    /* 9D */ invalid(2),
+    /* 9E */ invalid(2),
+    /* 9F */ invalid(2),
+    /* A0 */ invalid(2),
+    /* A1 */ invalid(2),
+    /* A2 */ invalid(2),
+    /* A3 */ {"cmpu", nullptr, kIndexed, 3},
+    /* A4 */ invalid(2),
+    /* A5 */ invalid(2),
+    /* A6 */ invalid(2),
+    /* A7 */ invalid(2),
+    /* A8 */ invalid(2),
+    /* A9 */ invalid(2),
+    /* AA */ invalid(2),
+    /* AB */ invalid(2),
+    /* AC */ {"cmps", nullptr, kIndexed, 3},
+    /* AD */ invalid(2),
+    /* AE */ invalid(2),
+    /* AF */ invalid(2),
+    /* B0 */ invalid(2),
+    /* B1 */ invalid(2),
+    /* B2 */ invalid(2),
+    /* B3 */ {"cmpu", nullptr, kExtended, 4},
+    /* B4 */ invalid(2),
+    /* B5 */ invalid(2),
+    /* B6 */ invalid(2),
+    /* B7 */ invalid(2),
+    /* B8 */ invalid(2),
+    /* B9 */ invalid(2),
+    /* BA */ invalid(2),
+    /* BB */ invalid(2),
+    /* BC */ {"cmps", nullptr, kExtended, 4},
+    /* BD */ invalid(2),
+    /* BE */ invalid(2),
+    /* BF */ invalid(2),
+    /* C0 */ invalid(2),
+    /* C1 */ invalid(2),
+    /* C2 */ invalid(2),
+    /* C3 */ invalid(2),
+    /* C4 */ invalid(2),
+    /* C5 */ invalid(2),
+    /* C6 */ invalid(2),
+    /* C7 */ invalid(2),
+    /* C8 */ invalid(2),
+    /* C9 */ invalid(2),
+    /* CA */ invalid(2),
+    /* CB */ invalid(2),
+    /* CC */ invalid(2),
+    /* CD */ invalid(2),
+    /* CE */ invalid(2),
+    /* CF */ invalid(2),
+    /* D0 */ invalid(2),
+    /* D1 */ invalid(2),
+    /* D2 */ invalid(2),
+    /* D3 */ invalid(2),
+    /* D4 */ invalid(2),
+    /* D5 */ invalid(2),
+    /* D6 */ invalid(2),
+    /* D7 */ invalid(2),
+    /* D8 */ invalid(2),
+    /* D9 */ invalid(2),
+    /* DA */ invalid(2),
+    /* DB */ invalid(2),
+    /* DC */ invalid(2),
+    /* DD */ invalid(2),
+    /* DE */ invalid(2),
+    /* DF */ invalid(2),
+    /* E0 */ invalid(2),
+    /* E1 */ invalid(2),
+    /* E2 */ invalid(2),
+    /* E3 */ invalid(2),
+    /* E4 */ invalid(2),
+    /* E5 */ invalid(2),
+    /* E6 */ invalid(2),
+    /* E7 */ invalid(2),
+    /* E8 */ invalid(2),
+    /* E9 */ invalid(2),
+    /* EA */ invalid(2),
+    /* EB */ invalid(2),
+    /* EC */ invalid(2),
+    /* ED */ invalid(2),
+    /* EE */ invalid(2),
+    /* EF */ invalid(2),
+    /* F0 */ invalid(2),
+    /* F1 */ invalid(2),
+    /* F2 */ invalid(2),
+    /* F3 */ invalid(2),
+    /* F4 */ invalid(2),
+    /* F5 */ invalid(2),
+    /* F6 */ invalid(2),
+    /* F7 */ invalid(2),
+    /* F8 */ invalid(2),
+    /* F9 */ invalid(2),
+    /* FA */ invalid(2),
+    /* FB */ invalid(2),
+    /* FC */ invalid(2),
+    /* FD */ invalid(2),
+    /* FE */ invalid(2),
+    /* FF */ invalid(2),
+}};
+
+namespace {
+
+bool isInvalidPostbyte(uint8_t postbyte) {
+  static constexpr uint8_t invalidPostbytes[] = {0x87, 0x8A, 0x8E, 0x8F, 0x90, 0x92, 0x97, 0x9A, 0x9E, 0xA7, 0xAA, 0xAE,
+                                                 0xAF, 0xB0, 0xB2, 0xB7, 0xBA, 0xBE, 0xC7, 0xCA, 0xCE, 0xCF, 0xD0, 0xD2,
+                                                 0xD7, 0xDA, 0xDE, 0xE7, 0xEA, 0xEE, 0xEF, 0xF0, 0xF2, 0xF7, 0xFA, 0xFE};
+  for (uint8_t invalidPostbyte : invalidPostbytes)
+    if (postbyte == invalidPostbyte) return true;
+  return false;
+}
+
+// Bytes after the postbyte: offsets of 8 or 16 bits, or an extended indirect address.
+uint8_t postbyteExtraBytes(uint8_t postbyte) {
+  if (!(postbyte & 0x80)) return 0;
+  const uint8_t low = postbyte & 0x0F;
+  if (low == 0x8 || low == 0xC) return 1;
+  if (low == 0x9 || low == 0xD || (postbyte & 0x9F) == 0x9F) return 2;
+  return 0;
+}
+
+const char* registerName(uint8_t code) {
+  static const char* const names[16] = {"d", "x", "y", "u", "s", "pc", nullptr, nullptr,
+                                        "a", "b", "cc", "dp", nullptr, nullptr, nullptr, nullptr};
+  return names[code & 0x0F];
+}
+
+OpcodeEntry invalidated(const OpcodeEntry& entry) { return OpcodeEntry{"???", nullptr, 0, entry.length}; }
+
+bool isExtendedIndirect(uint8_t postbyte) { return (postbyte & 0x9F) == 0x9F; }
+
+uint32_t word(uint32_t at) { return wordAt(at, ByteOrder::HighFirst); }
+int32_t signedWord(uint32_t at) { return static_cast<int16_t>(word(at)); }
+
+uint32_t branchTarget(const Decoded& decoded) {
+  const uint32_t at = decoded.operandPosition;
+  if (modeOf(decoded.entry) == kLongRelative) return wrap16(at + 2 + static_cast<uint32_t>(signedWord(at)));
+  return wrap16(at + 1 + static_cast<uint32_t>(signedByte(byteAt(at))));
+}
+
+uint32_t memoryAddress(const Decoded& decoded) {
+  return modeOf(decoded.entry) == kDirect ? byteAt(decoded.operandPosition) : word(decoded.operandPosition);
+}
+
+std::string commentTabs(const std::string& text) { return text.empty() ? "\t\t\t" : text.size() < 8 ? "\t\t" : "\t"; }
+
+std::string indexedText(const Decoded& decoded) {
+  const uint32_t at = decoded.operandPosition;
+  const uint8_t postbyte = byteAt(at);
+  static const char* const indexRegisters[4] = {"x", "y", "u", "s"};
+  const char* reg = indexRegisters[(postbyte >> 5) & 3];
+  if (!(postbyte & 0x80)) {
+    const int offset = (postbyte & 0x10) ? static_cast<int>(postbyte & 0x1F) - 32 : postbyte & 0x1F;
+    return formatText("%d,%s", offset, reg);
+  }
+  std::string text;
+  uint32_t pcTarget = 0x10000;
+  switch (postbyte & 0x0F) {
+    case 0x0: text = formatText(",%s+", reg); break;
+    case 0x1: text = formatText(",%s++", reg); break;
+    case 0x2: text = formatText(",-%s", reg); break;
+    case 0x3: text = formatText(",--%s", reg); break;
+    case 0x4: text = formatText(",%s", reg); break;
+    case 0x5: text = formatText("b,%s", reg); break;
+    case 0x6: text = formatText("a,%s", reg); break;
+    case 0x8: text = formatText("%d,%s", signedByte(byteAt(at + 1)), reg); break;
+    case 0x9: text = formatText("%d,%s", signedWord(at + 1), reg); break;
+    case 0xB: text = formatText("d,%s", reg); break;
+    case 0xC:
+      text = formatText("%d,pc", signedByte(byteAt(at + 1)));
+      pcTarget = wrap16(at + 2 + static_cast<uint32_t>(signedByte(byteAt(at + 1))));
+      break;
+    case 0xD:
+      text = formatText("%d,pc", signedWord(at + 1));
+      pcTarget = wrap16(at + 3 + static_cast<uint32_t>(signedWord(at + 1)));
+      break;
+    default: text = addressText(word(at + 1)); break;
+  }
+  if (postbyte & 0x10) text = "[" + text + "]";
+  if (pcTarget <= 0xFFFF) text += commentTabs(text) + ";(" + addressText(pcTarget) + ")";
+  return text;
+}
+
+std::string registerList(uint8_t mask, const char* const (&names)[8], bool fromBit7) {
+  std::string text;
+  for (int i = 0; i < 8; ++i) {
+    const int bit = fromBit7 ? 7 - i : i;
+    if (!(mask & (1 << bit))) continue;
+    if (!text.empty()) text += ", ";
+    text += names[i];
+  }
+  return text;
+}
+
+}  // namespace
+
+Decoded decode(const CpuDescriptor& cpu, uint32_t address) {
+  Decoded decoded{(*cpu.table)[byteAt(address)], address + 1};
+  if (modeOf(decoded.entry) == kPage2 || modeOf(decoded.entry) == kPage3) {
+    const OpcodeTable& page = modeOf(decoded.entry) == kPage2 ? tablePage2 : tablePage3;
+    decoded = Decoded{page[byteAt(address + 1)], address + 2};
+  }
+  const uint8_t operand = byteAt(decoded.operandPosition);
+  if (modeOf(decoded.entry) == kIndexed) {
+    if (isInvalidPostbyte(operand)) return Decoded{invalidated(decoded.entry), decoded.operandPosition};
+    decoded.entry.length = static_cast<uint8_t>(decoded.entry.length + postbyteExtraBytes(operand));
+  }
+  if (modeOf(decoded.entry) == kRegisterPair && (registerName(operand >> 4) == nullptr || registerName(operand) == nullptr))
+    return Decoded{invalidated(decoded.entry), decoded.operandPosition};
+  return decoded;
+}
+
+void makeLabels(const CpuDescriptor&, uint32_t, const Decoded& decoded) {
+  switch (modeOf(decoded.entry)) {
+    case kRelative:
+    case kLongRelative:
+      ensureCodeLabel(branchTarget(decoded));
+      break;
+    case kIndexed:
+      if (isExtendedIndirect(byteAt(decoded.operandPosition))) ensureDataLabel(word(decoded.operandPosition + 1));
+      break;
+    case kExtended:
+    case kDirect:
+      labelByOperand(decoded.entry, memoryAddress(decoded));
+      break;
+    default:
+      break;
+  }
+}
+
+OperandText formatOperand(const CpuDescriptor&, uint32_t, const Decoded& decoded) {
+  static const char* const uStack[8] = {"pc", "s", "y", "x", "dp", "b", "a", "cc"};
+  static const char* const sStack[8] = {"pc", "u", "y", "x", "dp", "b", "a", "cc"};
+  static const char* const sPull[8] = {"cc", "a", "b", "dp", "x", "y", "u", "pc"};
+  const uint32_t at = decoded.operandPosition;
+  switch (modeOf(decoded.entry)) {
+    case kRelative:
+    case kLongRelative:
+      return {addressText(branchTarget(decoded))};
+    case kIndexed:
+      return {indexedText(decoded), (decoded.entry.flags & kCodeOperand) ? "index jump" : ""};
+    case kExtended:
+    case kDirect:
+      return {addressText(memoryAddress(decoded))};
+    case kImmediate8:
+      return {formatText("#$%02X", byteAt(at))};
+    case kImmediate16:
+      return {formatText("#$%04X", word(at))};
+    case kRegisterPair:
+      return {formatText("%s,%s", registerName(byteAt(at) >> 4), registerName(byteAt(at)))};
+    case kPushPullU:
+    case kPullU:
+      return {registerList(byteAt(at), uStack, true)};
+    case kPushS:
+      return {registerList(byteAt(at), sStack, true)};
+    case kPullS:
+      return {registerList(byteAt(at), sPull, false)};
+    default:
+      return {};
+  }
+}
+
+void followThread(const CpuDescriptor&, uint32_t address, const Decoded& decoded) {
+  if (!(decoded.entry.flags & kCodeOperand)) return;
+  switch (modeOf(decoded.entry)) {
+    case kRelative:
+    case kLongRelative:
+      addEntryPoint(branchTarget(decoded));
+      break;
+    case kDirect:
+      addEntryPoint(memoryAddress(decoded));
+      break;
+    case kIndexed:
+      std::printf("Ignoring index branch opcode %02X at address %04X\n", byteAt(address), address);
+      break;
+    case kExtended:
+      pushIfInFile(memoryAddress(decoded), address);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace family6809

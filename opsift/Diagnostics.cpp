@@ -1,0 +1,35 @@
+#include "Diagnostics.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+constexpr int kMaximumWarnings = 10;
+int warningCount = 0;
+}  // namespace
+
+void fatal(const char* format, ...) {
+  char message[256];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(message, sizeof message, format, args);
+  va_end(args);
+  size_t length = std::strlen(message);
+  while (length > 0 && message[length - 1] == '\n') message[--length] = '\0';
+  std::fflush(stdout);
+  std::fprintf(stderr, "ERROR - %s\n", message);
+  std::exit(1);
+}
+
+void warning(const char* format, ...) {
+  std::fflush(stdout);
+  std::fputs("WARNING - ", stderr);
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(stderr, format, args);
+  va_end(args);
+  std::fputc('\n', stderr);
+  if (++warningCount >= kMaximumWarnings) fatal("maximum number of warnings exceeded");
+}

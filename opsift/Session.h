@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct CpuDescriptor;
+
+// The options of this run.
+struct Session {
+  bool assemblerOutput = false;
+  bool threadingEnabled = false;
+  uint32_t codeEntry = 0xFFFF;  // 0xFFFF: not given
+  const CpuDescriptor* cpu = nullptr;
+  std::string objectName;  // as typed
+};
+
+extern Session session;

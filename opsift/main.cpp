@@ -1,0 +1,183 @@
+// opsift: disassembles a raw object file for one of twelve 8-bit processors.
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+#include "Cpu.h"
+#include "Diagnostics.h"
+#include "Image.h"
+#include "Listing.h"
+#include "Numbers.h"
+#include "Passes.h"
+#include "Session.h"
+#include "SymbolFile.h"
+#include "Symbols.h"
+#include "Threading.h"
+
+namespace {
+
+constexpr size_t kFileBufferSize = 16384;
+char objectBuffer[kFileBufferSize];
+char symbolBuffer[kFileBufferSize];
+
+[[noreturn]] void usage() {
+  std::fputs("Usage: opsift [-altv] [-cTYPE] [-eNNNN] [-oNNNN] binfile[.ext]\n", stderr);
+  std::fputs("\t-a\tAssembler output\n", stderr);
+  std::fputs("\t-cTYPE\tSet CPU type (e.g. -c6803)\n", stderr);
+  std::fputs("\t-eNNNN\tSpecify code entry point NNNN for threading\n", stderr);
+  std::fputs("\t-l\tList all processors supported and exit\n", stderr);
+  std::fputs("\t-oNNNN\tSet origin to NNNN\n", stderr);
+  std::fputs("\t-t\tEnable code threading\n", stderr);
+  std::fputs("\t-v\tDisplay version info and exit\n", stderr);
+  std::fputs("\n\tUse C language notation to specify numbers (i.e. 0xNNNN for hex)\n", stderr);
+  std::exit(1);
+}
+
+void printBanner() {
+  std::printf("\n%s\n", kTitle);
+  std::printf("==============================\n");
+  std::printf("\n%s\n", kNotice);
+  std::printf("Version %d.%02d (%s)\n\n", kVersionMajor, kVersionMinor, kBuildDate);
+}
+
+void printProcessorList() {
+  std::printf("CPU\tManufacturer\tProcessor family\n");
+  std::printf("---\t------------\t----------------\n");
+  for (const CpuDescriptor& cpu : cpuTable())
+    std::printf("%s\t%s%s%s\n", cpu.name, cpu.manufacturer, std::string(cpu.manufacturer).size() < 8 ? "\t\t" : "\t",
+                cpu.family);
+}
+
+void selectCpu(const char* name) {
+  session.cpu = findCpu(name);
+  if (session.cpu == nullptr) fatal("unknown CPU type \"%s\"", name);
+}
+
+uint32_t numberOption(const char* text, const char* message) {
+  uint32_t value = 0;
+  if (!parseNumber(text, value) || value > 0xFFFF) fatal("%s", message);
+  return value;
+}
+
+void parseOptions(int argc, char** argv) {
+  opterr = 0;
+  int option;
+  while ((option = getopt(argc, argv, "ac:e:lo:tv")) != -1) {
+    switch (option) {
+      case 'a': session.assemblerOutput = true; break;
+      case 'c': selectCpu(optarg); break;
+      case 'e': session.codeEntry = numberOption(optarg, "incorrect code entry switch format"); break;
+      case 'l': printBanner(); printProcessorList(); std::exit(0);
+      case 'o': image.origin = numberOption(optarg, "incorrect origin switch format"); break;
+      case 't': session.threadingEnabled = true; break;
+      case 'v': printBanner(); std::exit(0);
+      default: usage();
+    }
+  }
+}
+
+extern "C" void abnormalTermination(int) {
+  static const char message[] = "\nAbnormal termination\n";
+  [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, message, sizeof message - 1);
+  _exit(1);
+}
+
+void installSignalHandlers() {
+  struct sigaction action {};
+  action.sa_handler = abnormalTermination;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+bool hasExtension(const std::string& name) {
+  const size_t dot = name.rfind('.');
+  const size_t separator = name.find_last_of("/\\");
+  return dot != std::string::npos && (separator == std::string::npos || dot > separator);
+}
+
+std::string baseName(const std::string& name) { return hasExtension(name) ? name.substr(0, name.rfind('.')) : name; }
+
+std::FILE* openObjectFile(const std::string& name) {
+  std::string tried = name;
+  std::FILE* file = std::fopen(tried.c_str(), "rb");
+  if (file == nullptr && !hasExtension(name)) {
+    tried = name + ".bin";
+    file = std::fopen(tried.c_str(), "rb");
+  }
+  if (file == nullptr) fatal("unable to open file \"%s\"", tried.c_str());
+  std::setvbuf(file, objectBuffer, _IOFBF, kFileBufferSize);
+  return file;
+}
+
+std::FILE* openSymbolFile(const std::string& name) {
+  std::FILE* file = std::fopen((baseName(name) + ".sym").c_str(), "r");
+  if (file != nullptr) std::setvbuf(file, symbolBuffer, _IOFBF, kFileBufferSize);
+  return file;
+}
+
+uint32_t objectLength(std::FILE* file) {
+  if (std::fseek(file, 0, SEEK_END) != 0) fatal("unable to read source file");
+  const long length = std::ftell(file);
+  if (length < 0 || std::fseek(file, 0, SEEK_SET) != 0) fatal("unable to read source file");
+  std::printf("Source file length: %ld bytes\n", length);
+  if (length > 65536) fatal("source file length of %ldK is greater than 64K address range", length / 1024);
+  return static_cast<uint32_t>(length);
+}
+
+void placeImage(std::FILE* object) {
+  if (image.origin == 0xFFFF) image.origin = 65536 - image.length;
+  if (image.origin + image.length > 65536) fatal("origin too high");
+  setClass(image.origin, image.length, session.threadingEnabled ? kUnknown : kCode);
+  if (std::fread(image.bytes.data() + image.origin, 1, image.length, object) != image.length)
+    fatal("premature end of file");
+}
+
+void checkCpu() {
+  const CpuDescriptor* cpu = session.cpu;
+  if (cpu == nullptr) fatal("must specify CPU type");
+  std::printf("CPU: %s %s\n", cpu->manufacturer, cpu->name);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  parseOptions(argc, argv);
+  printBanner();
+  if (argc - optind != 1) usage();
+  session.objectName = argv[optind];
+  installSignalHandlers();
+
+  std::FILE* object = openObjectFile(session.objectName);
+  openOutput(baseName(session.objectName) + (session.assemblerOutput ? ".asm" : ".lst"));
+  std::FILE* symbols = openSymbolFile(session.objectName);
+  clearEntryStack();
+  image.length = objectLength(object);
+  if (symbols != nullptr) {
+    readSymbolFileFirst(symbols);
+    if (std::fseek(symbols, 0, SEEK_SET) != 0) fatal("unable to read symbol file");
+  }
+  placeImage(object);
+  createSymbolTables();
+  if (symbols != nullptr) readSymbolFileSecond(symbols);
+  checkCpu();
+
+  if (session.threadingEnabled) {
+    if (session.codeEntry != 0xFFFF) addEntryPoint(session.codeEntry);
+    threadCode();
+  }
+  std::printf("Pass 1...\n");
+  runPass1();
+  std::printf("Pass 2...\n");
+  writeHeader();
+  runPass2();
+  if (!session.assemblerOutput && symbolCount() > 0) writeSymbolTable();
+  if (session.threadingEnabled) printStatistics();
+  closeOutput();
+  std::fclose(object);
+  if (symbols != nullptr) std::fclose(symbols);
+  return 0;
+}
