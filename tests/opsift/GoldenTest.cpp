@@ -26,7 +26,7 @@ class Golden : public ::testing::TestWithParam<GoldenCase> {};
 
 void compareOrUpdate(const std::string& actual, const std::string& fixtureName) {
   if (std::getenv("OPSIFT_UPDATE_GOLDEN") != nullptr) {
-    quillon::testing::writeFile(std::string(OPSIFT_FIXTURES) + "/" + fixtureName, actual);
+    quillon::testsupport::writeFile(std::string(OPSIFT_FIXTURES) + "/" + fixtureName, actual);
     return;
   }
   EXPECT_EQ(actual, fixture(fixtureName)) << fixtureName;

@@ -12,8 +12,8 @@
 
 namespace opsift::testing {
 
-using quillon::testing::readFile;
-using quillon::testing::TempDirectory;
+using quillon::testsupport::readFile;
+using quillon::testsupport::TempDirectory;
 
 struct RunResult {
   int status = -1;
