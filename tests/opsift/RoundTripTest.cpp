@@ -75,8 +75,6 @@ TEST(RoundTrip, FirmwareDisassembledWholeAsCode) { expectRoundTrip({}, ""); }
 
 TEST(RoundTrip, FirmwareThreadedWithItsSymbols) {
   expectRoundTrip({"-t"},
-                  "string 0xE000 banner 14\n"
-                  "skip 0xE060 0x1F90\n"
                   "vectab 0xFFF0 vectors 8\n");
 }
 

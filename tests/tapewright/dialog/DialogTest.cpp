@@ -38,8 +38,11 @@ Widget* withText(const QWidget& window, const QString& text) {
 }
 
 // Clicks near the left edge, on the indicator, wherever the layout stretches the button.
+// The window is laid out and shown first: on a busy machine a click sent before that
+// lands nowhere.
 void click(QAbstractButton* button) {
     ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(button->window()));
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
 }
 
