@@ -42,16 +42,23 @@ std::string expandTabs(std::string_view bytes) {
     return out;
 }
 
-bool isHexDigit(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
 }
+
+bool isHexDigit(char c) { return hexValue(c) >= 0; }
 
 std::int32_t addressAt(std::string_view line, std::size_t column) {
     if (column >= line.size()) return noLstAddress;
     std::size_t end = column;
     while (end < line.size() && isHexDigit(line[end])) ++end;
     if (end - column != addressDigits) return noLstAddress;
-    return static_cast<std::int32_t>(std::stoul(std::string(line.substr(column, addressDigits)), nullptr, 16));
+    std::int32_t address = 0;
+    for (std::size_t at = column; at < end; ++at) address = address * 16 + hexValue(line[at]);
+    return address;
 }
 
 // A line starts at the buffer's start and at the first character after each line feed
@@ -85,8 +92,13 @@ std::optional<std::string> readListing(const std::string& path, bool& unreadable
     std::ifstream in(path, std::ios::binary);
     unreadable = !in;
     if (!in) return std::nullopt;
-    std::string bytes(std::istreambuf_iterator<char>(in), {});
-    if (in.bad() || bytes.empty()) return std::nullopt;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size < 1) return std::nullopt;
+    in.seekg(0);
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    // A short read is a failed load.
+    if (!in.read(bytes.data(), size)) return std::nullopt;
     return bytes;
 }
 
