@@ -198,3 +198,21 @@ TEST_F(ScriptRig, DobatchGoesOnOnlyWhenTheProgramExitsWithZero) {
 
 }  // namespace
 }  // namespace quillon
+
+namespace quillon {
+namespace {
+
+TEST_F(ScriptRig, LoadlstLoadsListingsAndChucklstsRemovesThemAll) {
+    dir.writeText("prog.lst", "header line\n00010  4C00 86 01  LDAA #1\n");
+    play("LOADLST $EXEDIR/prog.lst\nLOADLST $EXEDIR/prog.lst\nWAIT 1\n");
+    stepsToEnd();
+    EXPECT_EQ(player.lastEnd(), ScriptEnd::EndOfScript);
+    EXPECT_EQ(system->debugger.lstFiles.fileCount(), 2);
+    EXPECT_EQ(system->settings.lst1, dir.file("prog.lst"));
+    play("CHUCKLSTS\n");
+    stepsToEnd();
+    EXPECT_EQ(system->debugger.lstFiles.fileCount(), 0);
+}
+
+}  // namespace
+}  // namespace quillon
