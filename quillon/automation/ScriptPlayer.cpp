@@ -94,6 +94,12 @@ bool fileExists(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+// A folder opens as a stream here but cannot be read as a file.
+bool readable(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode) && std::ifstream(path, std::ios::binary);
+}
+
 }  // namespace
 
 std::int64_t parseScriptNumber(std::string_view text, std::size_t& next) {
@@ -235,7 +241,7 @@ bool ScriptPlayer::execute(const ScriptLine& line) {
             return line.number <= 0xFFFF && loadBinaryFile(system.machine, *line.path, static_cast<std::uint16_t>(line.number));
         case ScriptCommand::SetExec: setExecAddress(system.machine, static_cast<std::uint16_t>(line.number)); return true;
         case ScriptCommand::DoBatch: return runHostProgram(*line.path) == 0;
-        case ScriptCommand::QuitNotExist: return static_cast<bool>(std::ifstream(*line.path, std::ios::binary));
+        case ScriptCommand::QuitNotExist: return readable(*line.path);
         default: return true;
     }
 }

@@ -161,7 +161,8 @@ TEST_F(ScriptRig, LoadbinAndSetexecWriteMemory) {
 TEST_F(ScriptRig, FailingCommandsEndTheScript) {
     dir.write("bad.c10", {1, 2, 3});
     for (const char* line : {"CLOAD missing.c10\n", "LOADBIN $FFFF code.bin\n", "LOADBIN 70000 code.bin\n",
-                             "LOADLST missing.lst\n", "DOBATCH no-such-program-here\n"}) {
+                             "LOADLST missing.lst\n", "DOBATCH no-such-program-here\n",
+                             "QUITNOTEXIST $EXEDIR\n"}) {
         dir.write("code.bin", {1, 2});
         play(std::string(line) + "WAIT 1\n");
         player.frameStep();
