@@ -53,6 +53,7 @@ bool takeValue(CommandLine& line, const std::string& option, const std::string& 
     else if (option == "--cassette") line.cassettePath = value;
     else if (option == "--record-dir") line.recordDir = value;
     else if (option == "--printer") line.printerPath = value;
+    else if (option == "--script") line.scriptPath = value;
     else if (option == "--frames") {
         std::uint64_t frames = 0;
         if (!parseCount(value, frames)) {
@@ -75,7 +76,7 @@ bool takeValue(CommandLine& line, const std::string& option, const std::string& 
 
 bool takesValue(const std::string& option) {
     for (const char* name : {"--ini", "--rom", "--screenshot", "--save-ram", "--audio-out", "--frames", "--seconds",
-                             "--type", "--quicktype", "--cassette", "--record-dir", "--printer"})
+                             "--type", "--quicktype", "--cassette", "--record-dir", "--printer", "--script"})
         if (option == name) return true;
     return false;
 }
@@ -146,6 +147,8 @@ std::string usageText() {
            "                      name the tape's file name proposes (settings unchanged)\n"
            "  --printer FILE      append the printer's output to FILE for this run\n"
            "                      (settings unchanged)\n"
+           "  --script FILE       play the script FILE from power-on; the run ends when the\n"
+           "                      script does (--frames and --seconds still bound it)\n"
            "At exit:\n"
            "  --screenshot FILE   write the screen as a 280 x 216 BMP picture\n"
            "  --screen-text       print the 16 rows of the text screen\n"
@@ -153,7 +156,8 @@ std::string usageText() {
            "  --audio-out FILE    write everything the speaker played as a WAV file\n"
            "\n"
            "Exit status: 0 on success, 1 when the program stopped reading the keyboard\n"
-           "before the text was typed, 2 for bad options or unreadable files.\n";
+           "before the text was typed or a script command failed (the line is printed),\n"
+           "2 for bad options or unreadable files.\n";
 }
 
 }  // namespace quillon

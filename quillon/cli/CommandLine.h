@@ -34,6 +34,7 @@ struct CommandLine {
     bool wavLog = false;  // the WAV->CAS logger on for this run
     std::string recordDir;    // this run's folder for cassette recordings
     std::string printerPath;  // this run's printer output file, settings untouched
+    std::string scriptPath;   // played from power-on; its end ends the run
     std::string error;  // set when the arguments cannot be used
 };
 

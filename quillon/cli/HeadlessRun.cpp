@@ -100,11 +100,13 @@ void startSound(Emulator& system) {
 }
 
 // The frame loop: paced against the clock unless Fast!, sleeping between frames.
-void runFrames(Emulator& system, HeadlessHost& host, std::uint64_t limit, TypingWatch& typing, TapeLoader& tape) {
+void runFrames(Emulator& system, HeadlessHost& host, std::uint64_t limit, TypingWatch& typing, TapeLoader& tape,
+               bool scriptEndsRun) {
     FrameScheduler& scheduler = system.scheduler;
     const auto maxNap = std::chrono::milliseconds(50);
     tape.mountWhenReady(system);
-    while (!interrupted && scheduler.framesRun < limit && !system.debugger.stopReasons && !tape.failed) {
+    while (!interrupted && scheduler.framesRun < limit && !system.debugger.stopReasons && !tape.failed &&
+           !(scriptEndsRun && !system.script.isPlaying())) {
         const auto nap = std::chrono::nanoseconds(scheduler.nanosecondsUntilDue());
         if (nap.count() > 0) {
             std::this_thread::sleep_for(std::min<std::chrono::nanoseconds>(nap, maxNap));
@@ -112,6 +114,7 @@ void runFrames(Emulator& system, HeadlessHost& host, std::uint64_t limit, Typing
         }
         const std::uint64_t before = scheduler.framesRun;
         const bool redraw = scheduler.runFrameStep();
+        runPostedCommands(system);
         if (scheduler.framesRun != before) {
             host.advanceSound(static_cast<std::size_t>(system.sound.bytesPerFrame()));
             tape.mountWhenReady(system);
@@ -164,6 +167,10 @@ int runHeadless(const CommandLine& line, std::ostream& out, std::ostream& errors
         errors << "quillon: cannot read the cassette file " << line.cassettePath << '\n';
         return 2;
     }
+    if (!line.scriptPath.empty() && !readableFile(line.scriptPath)) {
+        errors << "quillon: cannot read the script file " << line.scriptPath << '\n';
+        return 2;
+    }
     std::string typed;
     if (!line.quickTypePath.empty()) {
         auto text = readWholeFile(line.quickTypePath);
@@ -193,21 +200,29 @@ int runHeadless(const CommandLine& line, std::ostream& out, std::ostream& errors
     startSound(*system);
     // Without a window to wait for, the machine powers on at once.
     powerOn(*system);
+    // Before the typing, which the script then waits for; this run leaves the settings alone.
+    const bool scripted = !line.scriptPath.empty();
+    if (scripted && !system->script.startScript(line.scriptPath, false)) {
+        errors << "quillon: cannot read the script file " << line.scriptPath << '\n';
+        return 2;
+    }
     system->quickType.start(pressEnterAtLineEnds(typed));
     if (line.wavLog) system->cassette.toggleLogger();
     TypingWatch typing;
     const bool typesOrPlays = !line.quickTypePath.empty() || !line.typeText.empty() || !line.cassettePath.empty();
-    typing.endsRun = typesOrPlays && !line.frames && !line.seconds;
+    typing.endsRun = typesOrPlays && !scripted && !line.frames && !line.seconds;
     TapeLoader tape{line.cassettePath};
 
     interrupted = 0;
     auto previousHandler = std::signal(SIGINT, onInterrupt);
-    runFrames(*system, host, frameLimit(line, scheduler.framesPerSecond), typing, tape);
+    runFrames(*system, host, frameLimit(line, scheduler.framesPerSecond), typing, tape, scripted);
     std::signal(SIGINT, previousHandler);
     // The deck has said why (the bad-image box goes to standard error).
     if (tape.failed) return 2;
     if (system->debugger.stopReasons)
         errors << "quillon: the machine stopped after " << scheduler.framesRun << " frames\n";
+    const bool scriptFailed = system->script.lastEnd() == ScriptEnd::CommandFailed;
+    if (scriptFailed) errors << "quillon: the script stopped at: " << system->script.statusLine() << '\n';
     if (typing.gaveUp)
         errors << "quillon: typing given up: the program read no keys for " << framesWithoutKeyReads << " frames\n";
 
@@ -216,7 +231,7 @@ int runHeadless(const CommandLine& line, std::ostream& out, std::ostream& errors
         errors << "quillon: the speaker is switched off in the settings (SOUND clickerflag=0): "
                << line.audioOutPath << " holds no sound\n";
     if (!writeOutputs(line, *system, host, out, errors)) return 2;
-    return typing.gaveUp ? 1 : 0;
+    return typing.gaveUp || scriptFailed ? 1 : 0;
 }
 
 }  // namespace quillon

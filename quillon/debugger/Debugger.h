@@ -3,6 +3,8 @@
 // which checks are armed, the texts that explain a stop, the ring of executed
 // instructions, the break conditions and the step targets. No user interface lives here.
 
+#include "debugger/LstFiles.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -153,6 +155,13 @@ struct Debugger {
         enabledChecks &= ~stop::haltAndCatchFire;
     }
     void toggleManualBreak() { stopReasons ^= stop::manualBreak; }
+
+    // Assembler listings; a machine reset keeps them.
+    LstFileSet lstFiles;
+    bool loadLstFile(const std::string& path) { return lstFiles.load(path); }
+    void removeLstFile(int slot) { lstFiles.remove(slot); }
+    void removeAllLstFiles() { lstFiles.removeAll(); }
+    void locatePc(std::uint16_t pc) { lstFiles.locatePc(pc); }
     // Takes the processor's registers as the windows' snapshot and repaints the open
     // debug windows.
     void refreshWindows(const RegisterSnapshot& registers);

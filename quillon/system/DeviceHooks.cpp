@@ -85,7 +85,7 @@ bool fileActivityInProgress(const Emulator& system) {
     return system.quickType.isActive() || system.cassetteActivity.any();
 }
 bool cassettePlaying(const Emulator& system) { return system.cassette.isPlaying(); }
-bool scriptPlaying(const Emulator&) { return false; }
+bool scriptPlaying(const Emulator& system) { return system.script.isPlaying(); }
 void presentScreenNow(Emulator&) {}
 void soundFrameStart(Emulator& system, std::uint32_t frameStartCycle, std::int32_t cyclesPerFrame) {
     system.sound.soundFrameStart(frameStartCycle, cyclesPerFrame);
@@ -98,7 +98,7 @@ void cassetteIdleCheck(Emulator& system) {
     system.port2Output.recorderIdleCheck();
 }
 void printerIdleCheck(Emulator& system) { system.port2Output.printerIdleCheck(); }
-void scriptFrameStep(Emulator&) {}
+void scriptFrameStep(Emulator& system) { system.script.frameStep(); }
 
 void stopQuickType(Emulator& system) { system.quickType.stop(); }
 void stopCassettePlayback(Emulator& system) { system.cassette.stopPlayback(); }

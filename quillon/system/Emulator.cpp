@@ -133,6 +133,25 @@ void hardReset(Emulator& system) {
 
 void powerOn(Emulator& system) { hardReset(system); }
 
+void runPostedCommands(Emulator& system) {
+    const std::vector<MainCommand> commands = std::move(system.postedCommands);
+    system.postedCommands.clear();
+    for (MainCommand command : commands) {
+        if (command == MainCommand::HardReset) hardReset(system);
+        else softReset(system);
+    }
+}
+
+bool loadListing(Emulator& system, const std::string& path) {
+    if (!system.debugger.loadLstFile(path)) {
+        if (system.debugger.lstFiles.lastLoadUnreadable) system.host.debugOutput("Could not open LST file\n");
+        return false;
+    }
+    system.settings.lst1 = path;
+    writeListingFileSetting(system.settings, system.settingsPath);
+    return true;
+}
+
 void refreshDebugWindows(Emulator& system) {
     RegisterSnapshot registers;
     system.cpu.takeSnapshot(registers);

@@ -3,6 +3,7 @@
 // reference at construction. There are no globals; tests build a fresh one, and two can
 // live side by side. It is large (the memory tables), so make it on the heap.
 
+#include "automation/ScriptPlayer.h"
 #include "cassette/CassetteActivity.h"
 #include "cassette/CassetteDeck.h"
 #include "cassette/Port2Output.h"
@@ -23,8 +24,13 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace quillon {
+
+// Main-window commands that the core posts; the front-ends carry them out after the
+// frame step, as the window's message queue would.
+enum class MainCommand { HardReset, SoftReset };
 
 struct Emulator {
     explicit Emulator(HostServices& hostRef) : host(hostRef) {}
@@ -50,6 +56,8 @@ struct Emulator {
     CassetteDeck cassette{machine, cpu, settings, host, cassetteActivity, settingsPath};
     SerialPrinter printer{machine, settings, host, cassetteActivity};
     Port2Output port2Output{machine, settings, host, settingsPath, cassetteActivity, printer};
+    ScriptPlayer script{*this};
+    std::vector<MainCommand> postedCommands;
 };
 
 // Finds the settings file (MC10.INI, or `iniOverride` when given) and reads every
@@ -66,6 +74,12 @@ void resetPeripherals(Emulator& system);
 void softReset(Emulator& system);
 void hardReset(Emulator& system);
 void powerOn(Emulator& system);
+
+// Carries out and clears the posted main-window commands, oldest first.
+void runPostedCommands(Emulator& system);
+
+// Loads an assembler listing into the debugger and remembers it as FILES "lst1".
+bool loadListing(Emulator& system, const std::string& path);
 
 // Hands the processor's registers to the debugger and repaints its open windows.
 void refreshDebugWindows(Emulator& system);

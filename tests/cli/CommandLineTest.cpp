@@ -35,10 +35,11 @@ TEST(CommandLine, HeadlessOptionsAreRecognised) {
     EXPECT_EQ(line.audioOutPath, "s.wav");
     EXPECT_EQ(line.romPath, "basic.rom");
     EXPECT_EQ(parseCommandLine({"--seconds", "2.5"}).seconds, 2.5);
-    const auto files = parseCommandLine({"--record-dir", "tapes", "--printer", "out.txt"});
+    const auto files = parseCommandLine({"--record-dir", "tapes", "--printer", "out.txt", "--script", "run.txt"});
     EXPECT_TRUE(files.error.empty()) << files.error;
     EXPECT_EQ(files.recordDir, "tapes");
     EXPECT_EQ(files.printerPath, "out.txt");
+    EXPECT_EQ(files.scriptPath, "run.txt");
 }
 
 TEST(CommandLine, BadOptionsAreErrors) {
@@ -48,6 +49,7 @@ TEST(CommandLine, BadOptionsAreErrors) {
     };
     const Case cases[] = {
         {{"--ini"}, "--ini needs a value"},
+        {{"--script"}, "--script needs a value"},
         {{"--ini", ""}, "--ini needs a value"},
         {{"--frobnicate"}, "unknown option: --frobnicate"},
         {{"--frames", "0"}, "--frames needs a whole number above 0, not '0'"},

@@ -1,0 +1,86 @@
+#include "automation/MemoryTransfer.h"
+
+#include "cassette/CassetteImage.h"
+#include "host/AtomicFile.h"
+#include "machine/Machine.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+namespace quillon {
+
+namespace {
+
+constexpr std::size_t tapeNameLength = 8;
+constexpr std::size_t maxBlockData = 255;
+constexpr std::uint8_t machineCodeFile = 2;
+
+using Bytes = std::vector<std::uint8_t>;
+
+void appendBlock(Bytes& out, std::uint8_t type, const std::uint8_t* data, std::size_t length) {
+    out.push_back(leaderByte);
+    out.push_back(syncByte);
+    out.push_back(type);
+    out.push_back(static_cast<std::uint8_t>(length));
+    unsigned sum = type + static_cast<unsigned>(length);
+    for (std::size_t i = 0; i < length; ++i) {
+        out.push_back(data[i]);
+        sum += data[i];
+    }
+    out.push_back(static_cast<std::uint8_t>(sum));
+    out.push_back(leaderByte);
+}
+
+void appendLeader(Bytes& out) { out.insert(out.end(), static_cast<std::size_t>(leaderLength), leaderByte); }
+
+Bytes namefileData(const CsavemRange& range) {
+    Bytes data(tapeNameLength, ' ');
+    std::copy_n(range.tapeName.begin(), std::min(tapeNameLength, range.tapeName.size()), data.begin());
+    const Bytes rest{machineCodeFile, 0, 0,
+                     static_cast<std::uint8_t>(range.exec >> 8), static_cast<std::uint8_t>(range.exec & 0xFF),
+                     static_cast<std::uint8_t>(range.start >> 8), static_cast<std::uint8_t>(range.start & 0xFF)};
+    data.insert(data.end(), rest.begin(), rest.end());
+    return data;
+}
+
+}  // namespace
+
+bool loadBinaryFile(Machine& machine, const std::string& path, std::uint16_t address) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return false;
+    const auto size = std::filesystem::file_size(path, error);
+    if (error || size < 1 || size > machine.memoryImage.size() || address + size - 1 > 0xFFFF) return false;
+    std::ifstream in(path, std::ios::binary);
+    Bytes bytes(static_cast<std::size_t>(size));
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) return false;
+    std::copy(bytes.begin(), bytes.end(), machine.memoryImage.begin() + address);
+    return true;
+}
+
+Bytes csavemImage(const std::array<std::uint8_t, 65536>& memory, const CsavemRange& range) {
+    Bytes out;
+    appendLeader(out);
+    const Bytes name = namefileData(range);
+    appendBlock(out, blocktype::namefile, name.data(), name.size());
+    appendLeader(out);
+    if (range.start <= range.end) {
+        const std::size_t last = range.end;
+        for (std::size_t at = range.start; at <= last; at += maxBlockData)
+            appendBlock(out, blocktype::data, memory.data() + at, std::min(maxBlockData, last - at + 1));
+    }
+    appendBlock(out, blocktype::endOfFile, nullptr, 0);
+    return out;
+}
+
+bool writeCsavemFile(const std::string& path, const std::array<std::uint8_t, 65536>& memory,
+                     const CsavemRange& range) {
+    return writeFileAtomically(path, csavemImage(memory, range));
+}
+
+bool saveRam(const Machine& machine, const std::string& directory) {
+    const auto& image = machine.memoryImage;
+    return writeFileAtomically((std::filesystem::path(directory) / "ram.bin").string(), Bytes(image.begin(), image.end()));
+}
+
+}  // namespace quillon

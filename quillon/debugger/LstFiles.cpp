@@ -1,0 +1,161 @@
+#include "debugger/LstFiles.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+namespace quillon {
+
+namespace {
+
+constexpr std::size_t minimumParsedSize = 16;
+constexpr std::size_t tabWidth = 8;
+constexpr std::size_t addressDigits = 4;
+
+struct Layout {
+    std::size_t column;
+    std::size_t minimumLength;  // lines must be longer than this to carry an address
+};
+
+Layout layoutFor(const std::string& path) {
+    const std::string extension = std::filesystem::path(path).extension().string();
+    if (extension == ".log" || extension == ".LOG") return {0, 7};
+    return {7, 10};
+}
+
+std::string expandTabs(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 8);
+    std::size_t column = 0;
+    for (char c : bytes) {
+        if (c == '\t') {
+            const std::size_t spaces = tabWidth - column % tabWidth;
+            out.append(spaces, ' ');
+            column += spaces;
+            continue;
+        }
+        out += c;
+        column = (c == '\r' || c == '\n') ? 0 : column + 1;
+    }
+    return out;
+}
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+bool isHexDigit(char c) { return hexValue(c) >= 0; }
+
+std::int32_t addressAt(std::string_view line, std::size_t column) {
+    if (column >= line.size()) return noLstAddress;
+    std::size_t end = column;
+    while (end < line.size() && isHexDigit(line[end])) ++end;
+    if (end - column != addressDigits) return noLstAddress;
+    std::int32_t address = 0;
+    for (std::size_t at = column; at < end; ++at) address = address * 16 + hexValue(line[at]);
+    return address;
+}
+
+// A line starts at the buffer's start and at the first character after each line feed
+// that is not a carriage return; every CR and LF then ends a line.
+void cutLines(LstFile& file) {
+    std::string& text = file.text;
+    file.lineStarts.push_back(0);
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] != '\n') continue;
+        std::size_t next = at + 1;
+        while (next < text.size() && text[next] == '\r') ++next;
+        if (next < text.size()) file.lineStarts.push_back(static_cast<std::uint32_t>(next));
+    }
+    for (char& c : text)
+        if (c == '\r' || c == '\n') c = '\0';
+}
+
+void mapAddresses(LstFile& file, Layout layout) {
+    file.lineToAddress.assign(file.lineCount(), noLstAddress);
+    for (std::size_t j = 0; j < file.lineCount(); ++j) {
+        const std::string_view line = file.line(j);
+        if (line.size() <= layout.minimumLength) continue;
+        const std::int32_t address = addressAt(line, layout.column);
+        if (address == noLstAddress) continue;
+        file.addressToLine[static_cast<std::size_t>(address)] = static_cast<std::int32_t>(j);
+        file.lineToAddress[j] = address;
+    }
+}
+
+std::optional<std::string> readListing(const std::string& path, bool& unreadable) {
+    std::ifstream in(path, std::ios::binary);
+    unreadable = !in;
+    if (!in) return std::nullopt;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size < 1) return std::nullopt;
+    in.seekg(0);
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    // A short read is a failed load.
+    if (!in.read(bytes.data(), size)) return std::nullopt;
+    return bytes;
+}
+
+}  // namespace
+
+std::int32_t LstFile::addressAtOrAfter(std::size_t index) const {
+    for (std::size_t j = index; j < lineToAddress.size(); ++j)
+        if (lineToAddress[j] != noLstAddress) return lineToAddress[j];
+    return -1;
+}
+
+void parseLstFile(LstFile& file, std::string_view bytes) {
+    file.lineStarts.clear();
+    file.lineToAddress.clear();
+    std::fill(file.addressToLine.begin(), file.addressToLine.end(), noLstLine);
+    if (bytes.size() < minimumParsedSize) {
+        file.text = std::string(bytes);
+        return;
+    }
+    std::string withEnd(bytes);
+    withEnd += '\n';
+    file.text = expandTabs(withEnd);
+    cutLines(file);
+    mapAddresses(file, layoutFor(file.path));
+}
+
+bool LstFileSet::load(const std::string& path) {
+    lastLoadUnreadable = false;
+    if (fileCount() >= maxFiles) return false;
+    auto bytes = readListing(path, lastLoadUnreadable);
+    if (!bytes) return false;
+    auto file = std::make_unique<LstFile>();
+    file->path = path;
+    parseLstFile(*file, *bytes);
+    files.push_back(std::move(file));
+    currentFile = fileCount() - 1;
+    return true;
+}
+
+void LstFileSet::remove(int slot) {
+    if (slot < 0 || slot >= fileCount()) return;
+    files.erase(files.begin() + slot);
+    currentLine = -1;
+    currentFile = fileCount() - 1;
+}
+
+void LstFileSet::removeAll() {
+    while (fileCount() > 0) remove(0);
+}
+
+void LstFileSet::locatePc(std::uint16_t pc) {
+    for (int slot = fileCount() - 1; slot >= 0; --slot) {
+        const std::int32_t line = file(slot).addressToLine[pc];
+        if (line == noLstLine) continue;
+        currentFile = slot;
+        currentLine = line;
+        return;
+    }
+}
+
+}  // namespace quillon

@@ -1,0 +1,78 @@
+// Unattended runs: quillon --headless --script plays a script from power-on and its end
+// ends the run, with the status telling whether every command went through.
+
+#include "cassette/TapeImages.h"
+#include "support/RunQuillon.h"
+#include "support/TempDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace quillon {
+namespace {
+
+using testsupport::Bytes;
+
+TEST(ScriptRun, TypesTheLoadCommandPlaysTheTapeAndEndsOk) {
+    testsupport::TempDirectory dir;
+    const Bytes code{0x86, 0x5A, 0xB7, 0x46, 0x00, 0x39};
+    dir.write("game.c10", testsupport::tapeFile("GAME", 0x4800, code, 0x4800));
+    // The load command first, Enter from a one-line block, then the tape goes in; the
+    // script waits while it plays.
+    dir.writeText("load.txt", "# load the game\nKEYPRESS CLOADM\nQUICKTYPE 1\n\nCLOAD game.c10\n"
+                              "WAIT 10\nQUITNOTEXIST game.c10\n");
+    const auto run = testsupport::runQuillon(dir.path(), "--headless --fast --script load.txt --save-ram ram.bin");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string memory = testsupport::readFile(dir.file("ram.bin"));
+    ASSERT_EQ(memory.size(), 65536u);
+    EXPECT_EQ(Bytes(memory.begin() + 0x4800, memory.begin() + 0x4806), code);
+}
+
+TEST(ScriptRun, AFailingCommandEndsTheRunWithItsLine) {
+    testsupport::TempDirectory dir;
+    const std::string failing = "#!/bin/sh\nexit 3\n";
+    dir.writeText("three.sh", failing);
+    std::filesystem::permissions(dir.file("three.sh"), std::filesystem::perms::owner_all);
+    dir.writeText("ok.sh", "#!/bin/sh\nexit 0\n");
+    std::filesystem::permissions(dir.file("ok.sh"), std::filesystem::perms::owner_all);
+    struct Case {
+        const char* script;
+        const char* failingLine;
+    };
+    for (const Case& c : {Case{"WAIT 2\nQUITNOTEXIST nothere.txt\nWAIT 1\n", "QUITNOTEXIST nothere.txt"},
+                          Case{"DOBATCH $EXEDIR/ok.sh\nDOBATCH $EXEDIR/three.sh\n", "DOBATCH $EXEDIR/three.sh"},
+                          Case{"CLOAD missing.c10\n", "CLOAD missing.c10"}}) {
+        dir.writeText("s.txt", c.script);
+        const auto run = testsupport::runQuillon(dir.path(), "--headless --fast --script s.txt");
+        EXPECT_EQ(run.status, 1) << c.script << run.output;
+        EXPECT_NE(run.output.find(std::string("the script stopped at: ") + c.failingLine), std::string::npos)
+            << run.output;
+    }
+    dir.writeText("s.txt", "DOBATCH $EXEDIR/ok.sh\n");
+    EXPECT_EQ(testsupport::runQuillon(dir.path(), "--headless --fast --script s.txt").status, 0);
+}
+
+TEST(ScriptRun, FramesStillBoundARunAndAMissingScriptIsRefused) {
+    testsupport::TempDirectory dir;
+    dir.writeText("long.txt", "WAIT 1000000\n");
+    EXPECT_EQ(testsupport::runQuillon(dir.path(), "--headless --fast --frames 20 --script long.txt").status, 0);
+    const auto missing = testsupport::runQuillon(dir.path(), "--headless --script none.txt");
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.output.find("cannot read the script file none.txt"), std::string::npos) << missing.output;
+}
+
+TEST(ScriptRun, AHardResetFromTheScriptClearsMemory) {
+    testsupport::TempDirectory dir;
+    dir.write("code.bin", {0xAA, 0xBB});
+    dir.writeText("s.txt", "LOADBIN $5000 code.bin\nRESET HARD\nWAIT 2\n");
+    ASSERT_EQ(testsupport::runQuillon(dir.path(), "--headless --fast --script s.txt --save-ram ram.bin").status, 0);
+    EXPECT_EQ(testsupport::readFile(dir.file("ram.bin")).substr(0x5000, 2), std::string(2, '\0'));
+    dir.writeText("s.txt", "LOADBIN $5000 code.bin\nWAIT 2\n");
+    ASSERT_EQ(testsupport::runQuillon(dir.path(), "--headless --fast --script s.txt --save-ram ram.bin").status, 0);
+    EXPECT_EQ(testsupport::readFile(dir.file("ram.bin")).substr(0x5000, 2), "\xAA\xBB");
+}
+
+}  // namespace
+}  // namespace quillon

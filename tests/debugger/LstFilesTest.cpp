@@ -1,0 +1,157 @@
+// Assembler listings and trace logs: how lines are cut and tied to addresses, which
+// listing shows the PC, and loading, removal and the eight-file limit.
+
+#include "debugger/LstFiles.h"
+#include "support/RecordingHost.h"
+#include "support/TempDirectory.h"
+#include "system/Emulator.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace quillon {
+namespace {
+
+LstFile parsed(const std::string& path, const std::string& text) {
+    LstFile file;
+    file.path = path;
+    parseLstFile(file, text);
+    return file;
+}
+
+struct AddressCase {
+    const char* path;
+    const char* line;
+    std::int32_t address;  // of the listing's second line
+};
+
+class LstAddressColumn : public ::testing::TestWithParam<AddressCase> {};
+
+TEST_P(LstAddressColumn, ReadsExactlyFourHexDigitsAtTheColumn) {
+    const AddressCase& c = GetParam();
+    const LstFile file = parsed(c.path, std::string("first line of the listing\n") + c.line + "\n");
+    ASSERT_GE(file.lineCount(), 2u);
+    EXPECT_EQ(file.lineToAddress[1], c.address) << c.line;
+    if (c.address >= 0) {
+        EXPECT_EQ(file.addressToLine[static_cast<std::size_t>(c.address)], 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LstAddressColumn,
+    ::testing::Values(AddressCase{"prog.lst", "00010  C000 86 2A     LDAA #$2A", 0xC000},
+                      AddressCase{"prog.lst", "00010  c0fe 39        RTS", 0xC0FE},
+                      AddressCase{"prog.lst", "00010  C0000 86      LDAA", noLstAddress},
+                      AddressCase{"prog.lst", "00010  C00 86 2A     LDAA", noLstAddress},
+                      AddressCase{"prog.lst", "00010  C000", 0xC000},
+                      AddressCase{"prog.lst", "00010  C00", noLstAddress},  // too short to carry one
+                      AddressCase{"trace.log", "4C12 LDAA #$01", 0x4C12},
+                      AddressCase{"trace.LOG", "4C12 LDAA #$01", 0x4C12},
+                      AddressCase{"trace.log", "4C12 NO", noLstAddress},  // seven characters
+                      AddressCase{"trace.log", "4C12 NOP", 0x4C12},
+                      AddressCase{"trace.Log", "4C12 LDAA #$01", noLstAddress},
+                      AddressCase{"trace.Log", "0001   4C12 86 01 LDAA", 0x4C12},
+                      // The tab moves the address to column 8.
+                      AddressCase{"prog.lst", "00010\tC000 86 2A     LDAA", noLstAddress},
+                      AddressCase{"prog.lst", "0\t\tC000 86 2A", noLstAddress},
+                      AddressCase{"prog.lst", "\t   C000 86 2A", noLstAddress}));
+
+TEST(LstParsing, TabsExpandToEightColumnsAndLinesAreCut) {
+    const LstFile file = parsed("prog.lst", "ab\tcd\r\n\r\n0001\t\tX\n\rlast");
+    ASSERT_EQ(file.lineCount(), 4u);
+    EXPECT_EQ(file.line(0), "ab      cd");
+    EXPECT_EQ(file.line(1), "");
+    EXPECT_EQ(file.line(2), "0001            X");
+    EXPECT_EQ(file.line(3), "last");
+}
+
+TEST(LstParsing, TheLastLineWithAnAddressWinsAndClicksTargetTheNextAddressedLine) {
+    const LstFile file = parsed("prog.lst",
+                                "title\n00010  4C00 86 01  LDAA\n; comment line here\n00020  4C00 97 02  STAA\n"
+                                "trailing text only\n");
+    EXPECT_EQ(file.addressToLine[0x4C00], 3);
+    EXPECT_EQ(file.addressAtOrAfter(0), 0x4C00);
+    EXPECT_EQ(file.addressAtOrAfter(2), 0x4C00);
+    EXPECT_EQ(file.addressAtOrAfter(4), -1);
+}
+
+TEST(LstParsing, AFileBelowSixteenBytesHasNoLines) {
+    const LstFile file = parsed("prog.lst", "00010  4C00 86\n");
+    EXPECT_EQ(file.lineCount(), 0u);
+    EXPECT_EQ(file.addressToLine[0x4C00], noLstLine);
+}
+
+struct LstSetFixture : ::testing::Test {
+    testsupport::TempDirectory dir;
+
+    std::string listing(const std::string& name, std::uint16_t address) {
+        char line[64];
+        std::snprintf(line, sizeof line, "header line\n00010  %04X 86 01  LDAA #1\n", address);
+        return dir.writeText(name, line);
+    }
+};
+
+TEST_F(LstSetFixture, TheHighestSlotWithThePcShowsIt) {
+    LstFileSet set;
+    ASSERT_TRUE(set.load(listing("a.lst", 0x4C00)));
+    ASSERT_TRUE(set.load(listing("b.lst", 0x5000)));
+    ASSERT_TRUE(set.load(listing("c.lst", 0x4C00)));
+    set.locatePc(0x4C00);
+    EXPECT_EQ(set.currentFile, 2);
+    EXPECT_EQ(set.currentLine, 1);
+    set.locatePc(0x5000);
+    EXPECT_EQ(set.currentFile, 1);
+    set.locatePc(0x6000);  // nowhere: nothing changes
+    EXPECT_EQ(set.currentFile, 1);
+    EXPECT_EQ(set.currentLine, 1);
+}
+
+TEST_F(LstSetFixture, RemovingMovesLaterSlotsDownAndShowsTheLastLoaded) {
+    LstFileSet set;
+    for (const char* name : {"a.lst", "b.lst", "c.lst"}) ASSERT_TRUE(set.load(listing(name, 0x4C00)));
+    set.locatePc(0x4C00);
+    set.remove(0);
+    ASSERT_EQ(set.fileCount(), 2);
+    EXPECT_EQ(set.file(0).path, dir.file("b.lst"));
+    EXPECT_EQ(set.file(1).path, dir.file("c.lst"));
+    EXPECT_EQ(set.currentFile, 1);
+    EXPECT_EQ(set.currentLine, -1);
+    set.remove(5);  // no such slot
+    EXPECT_EQ(set.fileCount(), 2);
+    set.removeAll();
+    EXPECT_EQ(set.fileCount(), 0);
+    EXPECT_EQ(set.currentFile, -1);
+}
+
+TEST_F(LstSetFixture, EightFilesAtMostAndUnreadableOnesAreRefused) {
+    LstFileSet set;
+    for (int i = 0; i < 8; ++i) ASSERT_TRUE(set.load(listing("f" + std::to_string(i) + ".lst", 0x4C00)));
+    EXPECT_FALSE(set.load(listing("ninth.lst", 0x4C00)));
+    EXPECT_FALSE(set.lastLoadUnreadable);
+    set.removeAll();
+    EXPECT_EQ(set.fileCount(), 0);
+    EXPECT_FALSE(set.load(dir.file("missing.lst")));
+    EXPECT_TRUE(set.lastLoadUnreadable);
+    EXPECT_FALSE(set.load(dir.writeText("empty.lst", "")));
+    EXPECT_TRUE(set.load(dir.writeText("tiny.lst", "x")));  // listed, with no lines
+    EXPECT_EQ(set.file(0).lineCount(), 0u);
+}
+
+TEST_F(LstSetFixture, ALoadRemembersThePathAndAFailureSaysWhy) {
+    testsupport::RecordingHost host;
+    auto system = std::make_unique<Emulator>(host);
+    system->settingsPath = dir.file("run.ini");
+    const std::string path = listing("prog.lst", 0x4C00);
+    ASSERT_TRUE(loadListing(*system, path));
+    EXPECT_EQ(system->settings.lst1, path);
+    EXPECT_NE(testsupport::readFile(dir.file("run.ini")).find("lst1=" + path), std::string::npos);
+    EXPECT_FALSE(loadListing(*system, dir.file("missing.lst")));
+    EXPECT_EQ(host.debugLines.back(), "Could not open LST file\n");
+    EXPECT_EQ(system->settings.lst1, path);
+}
+
+}  // namespace
+}  // namespace quillon
