@@ -29,6 +29,7 @@ void QtHost::debugOutput(const std::string& text) { std::fprintf(stderr, "%s\n",
 
 std::optional<std::string> QtHost::chooseFile(const FileDialogRequest& request) {
     QFileDialog dialog(mainWindow_);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setNameFilter(QString::fromStdString(request.filter));
     dialog.setDefaultSuffix(QString::fromStdString(request.defaultExtension));
     const QFileInfo proposed(QString::fromStdString(request.proposedPath));
