@@ -12,6 +12,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QScreen>
 #include <QMessageBox>
 
 #include <cmath>
@@ -220,12 +221,15 @@ void MainWindow::toggleFullScreen() {
         menuBar()->hide();
         setCursor(Qt::BlankCursor);
         showFullScreen();
+        // Without a window manager to honour the request, take the screen's area outright.
+        setGeometry(QWidget::screen()->geometry());
     } else {
         menuBar()->show();
         unsetCursor();
         showNormal();
         screen_->setScale(system_.settings.windowscaling);
         fitWindow();
+        move(10, 10);
     }
 }
 
