@@ -204,6 +204,28 @@ TEST(ShellWindow, PauseStopsAndResumesTheMachine) {
     EXPECT_EQ(rig.system->debugger.stopReasons, 0u);
 }
 
+// Held long enough for the keyboard scan of a few frames to see it.
+void pressKey(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyPress(window, key, modifiers);
+    QTest::qWait(60);
+    QTest::keyRelease(window, key, modifiers);
+    QTest::qWait(60);
+}
+
+TEST(ShellWindow, KeysPressedInTheWindowReachTheEmulatedMachine) {
+    WindowRig rig;
+    // At the machine's own speed, so a held key is seen for a few frames, not hundreds.
+    rig.system->settings.cpuspeedopt = Settings{}.cpuspeedopt;
+    rig.system->scheduler.applyTimingSettings();
+    rig.showAndPowerOn();
+    ASSERT_TRUE(rig.screenShows("OK"));
+    for (Qt::Key key : {Qt::Key_P, Qt::Key_R, Qt::Key_I, Qt::Key_N, Qt::Key_T, Qt::Key_Space, Qt::Key_9})
+        pressKey(rig.window.get(), key);
+    pressKey(rig.window.get(), Qt::Key_Return);
+    EXPECT_TRUE(rig.screenShows("PRINT 9")) << screenText(rig.system->machine);
+    EXPECT_TRUE(rig.screenShows("\n 9 ")) << screenText(rig.system->machine);
+}
+
 // SDL's disk driver writes what the device plays to a file: the samples of the loop
 // buffer must come out there in order.
 TEST(ShellSound, TheLoopingBufferPlaysOnTheDevice) {
