@@ -2,8 +2,8 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
-# Until the desktop window exists, `make run` shows three seconds of the machine.
-ARGS ?= --headless --seconds 3 --screen-text
+# `make run` opens the window (with no display, three seconds of the boot as text).
+ARGS ?=
 
 .PHONY: all deps configure build run test bench sanitize sanitize-robustness fuzz clean
 

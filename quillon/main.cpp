@@ -2,6 +2,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/HeadlessRun.h"
+#include "shell/WindowRun.h"
 
 #include <iostream>
 
@@ -19,7 +20,12 @@ int main(int argc, char** argv) {
         std::cout << "quillon " << QUILLON_VERSION << '\n';
         return 0;
     }
-    if (!line.headless)
-        std::cerr << "quillon: the desktop window is not built yet; running without a display\n";
-    return quillon::runHeadless(line, std::cout, std::cerr);
+    if (line.headless) return quillon::runHeadless(line, std::cout, std::cerr);
+    if (quillon::displayAvailable()) return quillon::runWindow(line, argc, argv);
+    // Without a display, show the boot as text rather than fail.
+    std::cerr << "quillon: no display to open a window on; running without one\n";
+    auto boot = line;
+    if (!boot.frames && !boot.seconds) boot.seconds = 3;
+    boot.screenText = true;
+    return quillon::runHeadless(boot, std::cout, std::cerr);
 }

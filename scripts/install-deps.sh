@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config make
   qt6-base-dev libsdl2-dev libsndfile1-dev
+  xvfb xauth imagemagick xdotool
   dasm
   libgtest-dev libgmock-dev googletest
   libbenchmark-dev

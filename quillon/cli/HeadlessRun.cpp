@@ -33,15 +33,6 @@ bool readableFile(const std::string& path) {
     return static_cast<bool>(in) && in.peek() != std::ifstream::traits_type::eof();
 }
 
-// This run's changes to the settings, never written back.
-void adjustForThisRun(const CommandLine& line, Settings& settings) {
-    if (!line.romPath.empty()) {
-        settings.usebuiltinromflag = false;
-        settings.ROMfilename = line.romPath;
-    }
-    if (line.model != ModelChoice::FromSettings) settings.IsAlice = line.model == ModelChoice::Alice;
-}
-
 std::uint64_t frameLimit(const CommandLine& line, int framesPerSecond) {
     if (line.frames) return *line.frames;
     if (line.seconds) return static_cast<std::uint64_t>(std::ceil(*line.seconds * framesPerSecond));
@@ -157,6 +148,14 @@ bool writeOutputs(const CommandLine& line, Emulator& system, HeadlessHost& host,
 }
 
 }  // namespace
+
+void adjustForThisRun(const CommandLine& line, Settings& settings) {
+    if (!line.romPath.empty()) {
+        settings.usebuiltinromflag = false;
+        settings.ROMfilename = line.romPath;
+    }
+    if (line.model != ModelChoice::FromSettings) settings.IsAlice = line.model == ModelChoice::Alice;
+}
 
 int runHeadless(const CommandLine& line, std::ostream& out, std::ostream& errors) {
     if (!line.romPath.empty() && !readableFile(line.romPath)) {

@@ -1,0 +1,305 @@
+#include "shell/MainWindow.h"
+
+#include "host/AtomicFile.h"
+#include "input/VirtualKeys.h"
+#include "shell/KeyTranslation.h"
+#include "shell/QtHost.h"
+#include "shell/ScreenView.h"
+#include "system/Emulator.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QScreen>
+#include <QMessageBox>
+
+#include <cmath>
+#include <vector>
+
+namespace quillon {
+
+namespace {
+
+// How long one pass of the frame loop may run before events get their turn (Fast! mode).
+constexpr qint64 frameLoopBudgetMs = 15;
+
+// The left/right form of a modifier, from its X11 key code (left when unknown).
+std::uint8_t sideOf(std::uint8_t code, std::uint32_t scanCode) {
+    switch (code) {
+    case vk::Shift: return scanCode == 62 ? vk::RShift : vk::LShift;
+    case vk::Control: return scanCode == 105 ? vk::RControl : vk::LControl;
+    case vk::Menu: return scanCode == 108 ? vk::RMenu : vk::LMenu;
+    default: return 0;
+    }
+}
+
+}  // namespace
+
+MainWindow::MainWindow(Emulator& system, QtHost& host) : system_(system), host_(host) {
+    setWindowTitle(QStringLiteral("Quillon"));
+    screen_ = new ScreenView(system_, this);
+    screen_->onPainted = [this] { setStartGateBit(gate::painted); };
+    setCentralWidget(screen_);
+    screen_->setFocus();
+    setScale(system_.settings.windowscaling);
+    buildMenus();
+    host_.setMainWindow(this);
+    frameTimer_.setSingleShot(true);
+    frameTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&frameTimer_, &QTimer::timeout, this, &MainWindow::runFrames);
+    system_.scheduler.initCounter();
+    system_.video.rebuildVideoTables();
+    system_.video.clearVideoRam();
+    if (system_.sound.init(system_.scheduler.framesPerSecond))
+        system_.scheduler.setFramePeriodTicks(system_.sound.bytesPerFrame());
+    move(10, 10);
+    setStartGateBit(gate::created);
+}
+
+MainWindow::~MainWindow() { shutDown(); }
+
+QAction* MainWindow::addCommand(QMenu* menu, int id, const QString& text, bool enabled) {
+    QAction* action = menu->addAction(text);
+    action->setEnabled(enabled);
+    connect(action, &QAction::triggered, this, [this, id] { runCommand(id); });
+    actions_[id] = action;
+    addAction(action);  // its accelerator works with the menu bar hidden too
+    return action;
+}
+
+// Entries whose dialogs and windows are not built yet are present but greyed.
+void MainWindow::buildMenus() {
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    addCommand(file, command::saveRam, QStringLiteral("Save Ram"));
+    addCommand(file, command::softReset, QStringLiteral("Soft Reset\tF9"))->setShortcut(Qt::Key_F9);
+    addCommand(file, command::hardReset, QStringLiteral("Hard Reset\tShift+F9"))->setShortcut(Qt::SHIFT | Qt::Key_F9);
+    file->addSeparator();
+    addCommand(file, command::quickType, QStringLiteral("Quick Type..."));
+    addCommand(file, command::playCassette, QStringLiteral("Play Cassette File..."));
+    file->addSeparator();
+    addCommand(file, command::exit, QStringLiteral("E&xit"));
+
+    QMenu* configure = menuBar()->addMenu(QStringLiteral("&Configure"));
+    const std::vector<std::pair<int, const char*>> settingsDialogs{
+        {900, "Emulated System..."}, {3772, "Memory..."},         {3773, "Serial and Printer..."},
+        {700, "Emulated Keyboard..."}, {3774, "Sensible Keyboard..."}, {3775, "Video and Colors..."},
+        {3783, "Sound..."},            {3782, "System Timing..."},     {1600, "Quicktype..."}};
+    for (const auto& [id, text] : settingsDialogs) addCommand(configure, id, QString::fromLatin1(text), false);
+
+    QMenu* util = menuBar()->addMenu(QStringLiteral("Util"));
+    addCommand(util, command::loadBinary, QStringLiteral("Load Binary File"), false);
+    addCommand(util, command::csavem, QStringLiteral("CSAVEM - save RAM as .C10"), false);
+    addCommand(util, command::screenshot, QStringLiteral("Screenshot\tF11"))->setShortcut(Qt::Key_F11);
+    addCommand(util, command::fullScreen, QStringLiteral("Full screen mode\tF12"))->setShortcut(Qt::Key_F12);
+    addCommand(util, command::paste, QStringLiteral("Paste"));
+    addCommand(util, command::wavLogger, QStringLiteral("WAV->CAS logger"))->setCheckable(true);
+    connect(util, &QMenu::aboutToShow, this, [this] {
+        actions_[command::paste]->setEnabled(!QApplication::clipboard()->text().isEmpty());
+        actions_[command::wavLogger]->setEnabled(system_.machine.romHacksActive);
+        actions_[command::wavLogger]->setChecked(system_.cassette.logEnabled);
+    });
+
+    QMenu* debug = menuBar()->addMenu(QStringLiteral("Debug"));
+    const std::vector<std::pair<int, const char*>> debugWindows{
+        {3904, "Register Window"}, {3901, "Memory Window"}, {4102, "History Window"},
+        {4202, "Disassembly Window"}, {4401, "Breaks Window"}, {4302, "LST Window"}, {3903, "Load LST file"}};
+    for (const auto& [id, text] : debugWindows) addCommand(debug, id, QString::fromLatin1(text), false);
+    addCommand(debug, command::manualBreak, QStringLiteral("Break\tPause"))->setShortcut(Qt::Key_Pause);
+    addCommand(debug, 4503, QStringLiteral("Script Window"), false);
+    addCommand(debug, 4600, QStringLiteral("Map/Level Window"), false);
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    addCommand(help, command::about, QStringLiteral("&About ..."))
+        ->setShortcuts({QKeySequence(Qt::ALT | Qt::Key_Slash), QKeySequence(Qt::ALT | Qt::Key_Question)});
+    addCommand(help, 4701, QStringLiteral("Keyboard ..."), false);
+
+    for (QMenu* menu : {file, configure, util, debug, help})
+        connect(menu, &QMenu::aboutToShow, this, &MainWindow::suspendSound);
+}
+
+QAction* MainWindow::action(int id) const {
+    const auto found = actions_.find(id);
+    return found == actions_.end() ? nullptr : found->second;
+}
+
+bool MainWindow::runCommand(int id) {
+    QAction* entry = action(id);
+    if (!entry || !entry->isEnabled()) return false;
+    switch (id) {
+    case command::saveRam: saveRam(); break;
+    case command::softReset: softReset(system_); break;
+    case command::hardReset: hardReset(system_); break;
+    case command::quickType: system_.quickType.typeFile(); break;
+    case command::playCassette: system_.cassette.chooseAndOpen(system_.quickType.isActive()); break;
+    case command::exit:
+        close();
+        return true;
+    case command::screenshot: takeScreenshot(system_); break;
+    case command::fullScreen:
+        if (system_.debugger.openWindowCount == 0) toggleFullScreen();
+        break;
+    case command::paste: system_.quickType.paste(); break;
+    case command::wavLogger:
+        if (system_.machine.romHacksActive) system_.cassette.toggleLogger();
+        entry->setChecked(system_.cassette.logEnabled);
+        break;
+    case command::manualBreak: system_.debugger.toggleManualBreak(); break;
+    case command::about: showAbout(); break;
+    default: return false;
+    }
+    soundRedo();
+    return true;
+}
+
+void MainWindow::setStartGateBit(std::uint32_t bit) {
+    startGate_ |= bit;
+    const std::uint32_t ready = gate::created | gate::activated | gate::painted;
+    if (!(startGate_ & gate::poweredOn) && (startGate_ & ready) == ready)
+        QMetaObject::invokeMethod(this, &MainWindow::powerOnOnce, Qt::QueuedConnection);
+}
+
+void MainWindow::powerOnOnce() {
+    if (startGate_ & gate::poweredOn) return;
+    startGate_ |= gate::poweredOn;
+    soundRedo();
+    powerOn(system_);
+    machineName_ = system_.settings.IsAlice ? QStringLiteral("Alice") : QStringLiteral("MC-10");
+    setWindowTitle(machineName_);
+    if (onPowerOn) onPowerOn();
+    scheduleNextFrame();
+}
+
+// Frames due now run; then the timer waits for the next deadline, so the loop sleeps
+// between frames instead of spinning.
+void MainWindow::runFrames() {
+    FrameScheduler& scheduler = system_.scheduler;
+    if (shutDown_ || !scheduler.emulationStarted) return;
+    QElapsedTimer budget;
+    budget.start();
+    while (scheduler.nanosecondsUntilDue() == 0 && budget.elapsed() < frameLoopBudgetMs) {
+        if (scheduler.runFrameStep() && presentFrame(system_)) screen_->update();
+    }
+    updateTitle();
+    scheduleNextFrame();
+}
+
+void MainWindow::scheduleNextFrame() {
+    if (shutDown_) return;
+    const std::int64_t nanoseconds = system_.scheduler.nanosecondsUntilDue();
+    frameTimer_.start(static_cast<int>(nanoseconds / 1'000'000));
+}
+
+void MainWindow::updateTitle() {
+    const int speed = system_.scheduler.speedPercent;
+    if (machineName_.isEmpty() || speed == lastSpeedShown_) return;
+    lastSpeedShown_ = speed;
+    setWindowTitle(QStringLiteral("%1   %2%").arg(machineName_).arg(speed));
+}
+
+void MainWindow::setScale(int scale) {
+    screen_->setScale(scale);
+    if (!fullScreen_) fitWindow();
+}
+
+void MainWindow::fitWindow() {
+    const QSize picture(280 * screen_->scale(), 216 * screen_->scale());
+    screen_->setFixedSize(picture);
+    adjustSize();
+    setFixedSize(sizeHint());
+}
+
+void MainWindow::toggleFullScreen() {
+    fullScreen_ = !fullScreen_;
+    screen_->setFullScreenLayout(fullScreen_);
+    if (fullScreen_) {
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        screen_->setMinimumSize(0, 0);
+        screen_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        menuBar()->hide();
+        setCursor(Qt::BlankCursor);
+        showFullScreen();
+        // Without a window manager to honour the request, take the screen's area outright.
+        setGeometry(QWidget::screen()->geometry());
+    } else {
+        menuBar()->show();
+        unsetCursor();
+        showNormal();
+        screen_->setScale(system_.settings.windowscaling);
+        fitWindow();
+        move(10, 10);
+    }
+}
+
+// In full screen the right button brings back (or hides again) the menu bar and pointer.
+void MainWindow::toggleFullScreenMenu() {
+    const bool show = menuBar()->isHidden();
+    menuBar()->setVisible(show);
+    if (show)
+        unsetCursor();
+    else
+        setCursor(Qt::BlankCursor);
+}
+
+void MainWindow::mousePressEvent(QMouseEvent* event) {
+    if (fullScreen_ && event->button() == Qt::RightButton) toggleFullScreenMenu();
+    QMainWindow::mousePressEvent(event);
+}
+
+void MainWindow::saveRam() {
+    const auto& image = system_.machine.memoryImage;
+    writeFileAtomically(host_.startDirectory() + "/ram.bin", std::vector<std::uint8_t>(image.begin(), image.end()));
+}
+
+void MainWindow::showAbout() {
+    QMessageBox::about(this, QStringLiteral("About Quillon"),
+                       QStringLiteral("<b>Quillon %1</b><br>An emulator of the Tandy MC-10 and the Matra Alice."
+                                      "<br><br>Runs its own BASIC, or the ROM you give it.")
+                           .arg(QStringLiteral(QUILLON_VERSION)));
+}
+
+bool MainWindow::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate) setStartGateBit(gate::activated);
+    if (event->type() == QEvent::WindowDeactivate) {
+        suspendSound();
+        host_.releaseAllKeys();
+    }
+    return QMainWindow::event(event);
+}
+
+void MainWindow::handleKey(QKeyEvent* event, bool down) {
+    if (event->isAutoRepeat()) return;
+    const std::uint8_t code = virtualKeyFor(*event);
+    host_.setKeyDown(code, down);
+    host_.setKeyDown(sideOf(code, event->nativeScanCode()), down);
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) { handleKey(event, true); }
+
+void MainWindow::keyReleaseEvent(QKeyEvent* event) { handleKey(event, false); }
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    shutDown();
+    event->accept();
+}
+
+void MainWindow::suspendSound() { system_.sound.soundSuspend(); }
+
+void MainWindow::soundRedo() {
+    if (system_.sound.soundRedo(system_.scheduler.framesPerSecond))
+        system_.scheduler.setFramePeriodTicks(system_.sound.bytesPerFrame());
+}
+
+void MainWindow::shutDown() {
+    if (shutDown_) return;
+    shutDown_ = true;
+    frameTimer_.stop();
+    system_.scheduler.emulationStarted = false;
+    if (fullScreen_) toggleFullScreen();
+    system_.sound.shutdown();
+    resetPeripherals(system_);
+}
+
+}  // namespace quillon

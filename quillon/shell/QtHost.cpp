@@ -1,0 +1,79 @@
+#include "shell/QtHost.h"
+
+#include "shell/SdlDevices.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+#include <cstdio>
+
+namespace quillon {
+
+QtHost::QtHost() : startDirectory_(QDir::currentPath().toStdString()) {
+    clock_.start();
+    sdlAudio_ = initSdlAudio();
+    sdlJoystick_ = initSdlJoysticks();
+}
+
+QtHost::~QtHost() { shutdownSdl(); }
+
+void QtHost::messageBox(const std::string& title, const std::string& text) {
+    QMessageBox::information(mainWindow_, QString::fromStdString(title), QString::fromStdString(text));
+}
+
+void QtHost::debugOutput(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
+
+std::optional<std::string> QtHost::chooseFile(const FileDialogRequest& request) {
+    QFileDialog dialog(mainWindow_);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setNameFilter(QString::fromStdString(request.filter));
+    dialog.setDefaultSuffix(QString::fromStdString(request.defaultExtension));
+    const QFileInfo proposed(QString::fromStdString(request.proposedPath));
+    dialog.setDirectory(proposed.absolutePath());
+    if (!request.proposedPath.empty() && !proposed.isDir()) dialog.selectFile(proposed.fileName());
+    if (request.mode == FileDialogMode::Open) {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    } else {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, request.mode == FileDialogMode::Save);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().front().toStdString();
+}
+
+std::string QtHost::clipboardText() { return QApplication::clipboard()->text().toStdString(); }
+
+void QtHost::setClipboardText(const std::string& text) {
+    QApplication::clipboard()->setText(QString::fromStdString(text));
+}
+
+std::uint64_t QtHost::clockNanoseconds() { return static_cast<std::uint64_t>(clock_.nsecsElapsed()); }
+
+std::unique_ptr<LoopingSoundBuffer> QtHost::createSoundBuffer(std::size_t bytes) {
+    if (!sdlAudio_) return nullptr;
+    return openSdlSoundBuffer(bytes);
+}
+
+HostKeyboardState QtHost::keyboardState() {
+    HostKeyboardState state;
+    state.focused = mainWindow_ && mainWindow_->isActiveWindow();
+    if (state.focused) state.down = keysDown_;
+    return state;
+}
+
+HostJoystickState QtHost::pollJoystick(int index) {
+    if (!sdlJoystick_) return {};
+    return pollSdlJoystick(index);
+}
+
+void QtHost::setKeyDown(std::uint8_t code, bool down) {
+    if (code != 0) keysDown_[code] = down;
+}
+
+}  // namespace quillon

@@ -1,0 +1,50 @@
+#pragma once
+// The platform for the desktop window: Qt dialogs, clipboard and key state, SDL sound
+// and game controllers.
+
+#include "host/HostServices.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QWidget>
+
+#include <array>
+#include <string>
+
+namespace quillon {
+
+class QtHost : public HostServices {
+public:
+    QtHost();
+    ~QtHost() override;
+    QtHost(const QtHost&) = delete;
+    QtHost& operator=(const QtHost&) = delete;
+
+    // The window dialogs belong to and whose focus lets keys through.
+    void setMainWindow(QWidget* window) { mainWindow_ = window; }
+
+    void messageBox(const std::string& title, const std::string& text) override;
+    void debugOutput(const std::string& text) override;
+    std::optional<std::string> chooseFile(const FileDialogRequest& request) override;
+    std::string clipboardText() override;
+    void setClipboardText(const std::string& text) override;
+    std::string startDirectory() override { return startDirectory_; }
+    std::uint64_t clockNanoseconds() override;
+    std::unique_ptr<LoopingSoundBuffer> createSoundBuffer(std::size_t bytes) override;
+    HostKeyboardState keyboardState() override;
+    HostJoystickState pollJoystick(int index) override;
+
+    // Key presses and releases as the window sees them, by virtual-key code.
+    void setKeyDown(std::uint8_t code, bool down);
+    void releaseAllKeys() { keysDown_.fill(false); }
+
+private:
+    QPointer<QWidget> mainWindow_;
+    std::string startDirectory_;
+    QElapsedTimer clock_;
+    std::array<bool, 256> keysDown_{};
+    bool sdlAudio_ = false;
+    bool sdlJoystick_ = false;
+};
+
+}  // namespace quillon

@@ -1,0 +1,167 @@
+#include "shell/SdlDevices.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <vector>
+
+namespace quillon {
+
+namespace {
+
+constexpr int sampleRate = 44100;
+constexpr Uint16 deviceSamples = 512;
+
+class SdlSoundBuffer : public LoopingSoundBuffer {
+public:
+    SdlSoundBuffer(std::size_t bytes) : data_(bytes & ~std::size_t{1}, 0) {}
+    ~SdlSoundBuffer() override {
+        if (device_ != 0) SDL_CloseAudioDevice(device_);
+    }
+    SdlSoundBuffer(const SdlSoundBuffer&) = delete;
+    SdlSoundBuffer& operator=(const SdlSoundBuffer&) = delete;
+
+    bool open() {
+        SDL_AudioSpec wanted{};
+        wanted.freq = sampleRate;
+        wanted.format = AUDIO_S16SYS;
+        wanted.channels = 1;
+        wanted.samples = deviceSamples;
+        wanted.callback = &SdlSoundBuffer::fill;
+        wanted.userdata = this;
+        device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+        if (device_ == 0) return false;
+        SDL_PauseAudioDevice(device_, 0);
+        return !data_.empty();
+    }
+
+    std::size_t size() const override { return data_.size(); }
+    bool isPlaying() const override { return playing_; }
+    bool playLooping() override {
+        Locked lock(device_);
+        playing_ = true;
+        return true;
+    }
+    void stop() override {
+        Locked lock(device_);
+        playing_ = false;
+    }
+    bool setPlayPosition(std::size_t position) override {
+        Locked lock(device_);
+        cursor_ = (position % data_.size()) & ~std::size_t{1};
+        return true;
+    }
+    std::size_t playPosition() const override {
+        Locked lock(device_);
+        return cursor_;
+    }
+    bool write(std::size_t position, const std::uint8_t* bytes, std::size_t count) override {
+        if (count == 0) return false;
+        Locked lock(device_);
+        for (std::size_t i = 0; i < count; ++i) data_[(position + i) % data_.size()] = bytes[i];
+        return true;
+    }
+    // The device keeps playing through an underrun; nothing is ever taken away.
+    bool restore() override { return false; }
+
+private:
+    struct Locked {
+        explicit Locked(SDL_AudioDeviceID id) : device(id) { SDL_LockAudioDevice(device); }
+        ~Locked() { SDL_UnlockAudioDevice(device); }
+        Locked(const Locked&) = delete;
+        Locked& operator=(const Locked&) = delete;
+        SDL_AudioDeviceID device;
+    };
+
+    static void fill(void* self, Uint8* stream, int length) {
+        static_cast<SdlSoundBuffer*>(self)->play(stream, static_cast<std::size_t>(length));
+    }
+    void play(Uint8* stream, std::size_t length) {
+        if (!playing_) {
+            std::memset(stream, 0, length);
+            return;
+        }
+        std::size_t done = 0;
+        while (done < length) {
+            const std::size_t piece = std::min(length - done, data_.size() - cursor_);
+            std::memcpy(stream + done, data_.data() + cursor_, piece);
+            done += piece;
+            cursor_ = (cursor_ + piece) % data_.size();
+        }
+    }
+
+    std::vector<std::uint8_t> data_;
+    std::size_t cursor_ = 0;
+    bool playing_ = false;
+    SDL_AudioDeviceID device_ = 0;
+};
+
+std::array<SDL_Joystick*, 2> openJoysticks{};
+
+SDL_Joystick* joystick(int index) {
+    if (index < 0 || index > 1 || index >= SDL_NumJoysticks()) return nullptr;
+    auto& slot = openJoysticks[static_cast<std::size_t>(index)];
+    if (slot && !SDL_JoystickGetAttached(slot)) {
+        SDL_JoystickClose(slot);
+        slot = nullptr;
+    }
+    if (!slot) slot = SDL_JoystickOpen(index);
+    return slot;
+}
+
+}  // namespace
+
+bool initSdlAudio() { return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0; }
+
+bool initSdlJoysticks() { return SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0; }
+
+void shutdownSdl() {
+    for (auto& slot : openJoysticks) {
+        if (slot) SDL_JoystickClose(slot);
+        slot = nullptr;
+    }
+    SDL_Quit();
+}
+
+std::unique_ptr<LoopingSoundBuffer> openSdlSoundBuffer(std::size_t bytes) {
+    auto buffer = std::make_unique<SdlSoundBuffer>(bytes);
+    if (!buffer->open()) return nullptr;
+    return buffer;
+}
+
+int scaleJoystickAxis(int value) { return std::clamp(value * 720 / 32767, -720, 720); }
+
+std::uint32_t hatDirection(unsigned hatBits) {
+    switch (hatBits) {
+    case SDL_HAT_UP: return 0;
+    case SDL_HAT_RIGHTUP: return 4500;
+    case SDL_HAT_RIGHT: return 9000;
+    case SDL_HAT_RIGHTDOWN: return 13500;
+    case SDL_HAT_DOWN: return 18000;
+    case SDL_HAT_LEFTDOWN: return 22500;
+    case SDL_HAT_LEFT: return 27000;
+    case SDL_HAT_LEFTUP: return 31500;
+    default: return HostJoystickState::hatCentred;
+    }
+}
+
+HostJoystickState pollSdlJoystick(int index) {
+    SDL_JoystickUpdate();
+    SDL_Joystick* stick = joystick(index);
+    HostJoystickState state;
+    if (!stick) return state;
+    state.present = true;
+    state.axisCount = SDL_JoystickNumAxes(stick);
+    state.hatCount = SDL_JoystickNumHats(stick);
+    if (state.axisCount > 0) state.x = scaleJoystickAxis(SDL_JoystickGetAxis(stick, 0));
+    if (state.axisCount > 1) state.y = scaleJoystickAxis(SDL_JoystickGetAxis(stick, 1));
+    if (state.hatCount > 0) state.hat = hatDirection(SDL_JoystickGetHat(stick, 0));
+    const int buttons = std::min<int>(SDL_JoystickNumButtons(stick), static_cast<int>(state.buttons.size()));
+    for (int b = 0; b < buttons; ++b)
+        state.buttons[static_cast<std::size_t>(b)] = SDL_JoystickGetButton(stick, b) != 0;
+    return state;
+}
+
+}  // namespace quillon

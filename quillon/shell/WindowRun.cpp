@@ -1,0 +1,92 @@
+#include "shell/WindowRun.h"
+
+#include "cli/HeadlessRun.h"
+#include "input/QuickType.h"
+#include "settings/Settings.h"
+#include "shell/MainWindow.h"
+#include "shell/QtHost.h"
+#include "system/Emulator.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+namespace quillon {
+
+namespace {
+
+bool readableFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return static_cast<bool>(in) && in.peek() != std::ifstream::traits_type::eof();
+}
+
+bool environmentSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+// The text of --quicktype then --type, or nothing when a file cannot be read.
+std::optional<std::string> textToType(const CommandLine& line) {
+    std::string typed;
+    if (!line.quickTypePath.empty()) {
+        auto text = readWholeFile(line.quickTypePath);
+        if (!text) {
+            std::cerr << "quillon: cannot read the text file " << line.quickTypePath << '\n';
+            return std::nullopt;
+        }
+        typed = std::move(*text);
+    }
+    return typed + line.typeText;
+}
+
+// The tape of --cassette goes in once the typing is done, as a user would press play.
+void mountTapeAfterTyping(Emulator& system, QObject* owner, const std::string& path) {
+    auto* poll = new QTimer(owner);
+    QObject::connect(poll, &QTimer::timeout, owner, [&system, poll, path] {
+        if (system.quickType.isActive()) return;
+        poll->stop();
+        poll->deleteLater();
+        system.cassette.openImage(path);
+    });
+    poll->start(50);
+}
+
+}  // namespace
+
+bool displayAvailable() {
+    return environmentSet("QT_QPA_PLATFORM") || environmentSet("DISPLAY") || environmentSet("WAYLAND_DISPLAY");
+}
+
+int runWindow(const CommandLine& line, int argc, char** argv) {
+    for (const auto& [path, what] : {std::pair{line.romPath, "ROM"}, std::pair{line.cassettePath, "cassette"}}) {
+        if (!path.empty() && !readableFile(path)) {
+            std::cerr << "quillon: cannot read the " << what << " file " << path << '\n';
+            return 2;
+        }
+    }
+    const auto typed = textToType(line);
+    if (!typed) return 2;
+
+    QApplication application(argc, argv);
+    QtHost host;
+    auto system = std::make_unique<Emulator>(host);
+    readAllSettings(*system, line.iniPath, [&](Settings& settings) { adjustForThisRun(line, settings); });
+    if (line.fast) system->settings.cpuspeedopt = 3;
+    system->scheduler.applyTimingSettings();
+
+    MainWindow window(*system, host);
+    window.onPowerOn = [&] {
+        system->quickType.start(pressEnterAtLineEnds(*typed));
+        if (!line.cassettePath.empty()) mountTapeAfterTyping(*system, &window, line.cassettePath);
+    };
+    window.show();
+    window.fitWindow();
+    window.activateWindow();
+    return QApplication::exec();
+}
+
+}  // namespace quillon
