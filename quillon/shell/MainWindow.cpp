@@ -179,7 +179,10 @@ void MainWindow::runFrames() {
     QElapsedTimer budget;
     budget.start();
     while (scheduler.nanosecondsUntilDue() == 0 && budget.elapsed() < frameLoopBudgetMs) {
-        if (scheduler.runFrameStep() && presentFrame(system_)) screen_->update();
+        const bool redraw = scheduler.runFrameStep();
+        // A script's RESET HARD/SOFT, posted during the step, as the menu would run them.
+        runPostedCommands(system_);
+        if (redraw && presentFrame(system_)) screen_->update();
     }
     updateTitle();
     scheduleNextFrame();
@@ -299,6 +302,7 @@ void MainWindow::shutDown() {
     system_.scheduler.emulationStarted = false;
     if (fullScreen_) toggleFullScreen();
     system_.sound.shutdown();
+    system_.script.kill(ScriptEnd::ProgramExit);
     resetPeripherals(system_);
 }
 
