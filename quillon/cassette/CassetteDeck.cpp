@@ -47,6 +47,11 @@ std::optional<std::vector<std::uint8_t>> readRawFile(const std::string& path) {
     return bytes;
 }
 
+bool canOpen(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error) && std::ifstream(path, std::ios::binary).is_open();
+}
+
 }  // namespace
 
 std::uint32_t CassetteDeck::now() const { return machine.cycleCounter; }
@@ -64,24 +69,17 @@ std::uint8_t CassetteDeck::peekInput() const {
 // Mounting.
 
 bool CassetteDeck::openImage(const std::string& path) {
+    // A recording is streamed from its file; only an image is read whole.
+    if (hasWavExtension(path)) {
+        if (!canOpen(path)) return false;
+        stopPlayback();
+        freeImage();
+        return mountWav(path);
+    }
     auto bytes = readRawFile(path);
     if (!bytes) return false;
     stopPlayback();
     freeImage();
-    if (hasWavExtension(path)) {
-        const std::string problem = wav.open(path);
-        if (!problem.empty()) {
-            host.messageBox(settings.IsAlice ? "Alice" : "MC-10", problem);
-            return false;
-        }
-        logName = logNameFor(path);
-        wavSource = true;
-        playing = true;
-        started = false;
-        activity.bits |= activity::playing;
-        lastActivity = now();
-        return true;
-    }
     if (bytes->empty()) return false;
     rawImage = std::move(*bytes);
     if (!parseImage(-1)) {
@@ -90,6 +88,21 @@ bool CassetteDeck::openImage(const std::string& path) {
         return false;
     }
     return parseImage(0);
+}
+
+bool CassetteDeck::mountWav(const std::string& path) {
+    const std::string problem = wav.open(path);
+    if (!problem.empty()) {
+        host.messageBox(settings.IsAlice ? "Alice" : "MC-10", problem);
+        return false;
+    }
+    logName = logNameFor(path);
+    wavSource = true;
+    playing = true;
+    started = false;
+    activity.bits |= activity::playing;
+    lastActivity = now();
+    return true;
 }
 
 void CassetteDeck::chooseAndOpen(bool quickTypeActive) {

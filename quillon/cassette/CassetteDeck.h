@@ -8,6 +8,7 @@
 #include "cassette/CassetteActivity.h"
 #include "cassette/WavTape.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -112,6 +113,7 @@ struct CassetteDeck {
 
 private:
     std::uint32_t now() const;
+    bool mountWav(const std::string& path);
     bool parseImage(int target);
     void setInputLevel(bool high);
     void startPlayback();
