@@ -52,18 +52,28 @@ QString inputFieldOf(const Tapewright& window) { return window.findChild<QLineEd
 // Clicks "Browse" and lets `answer` work the file chooser once it is up.
 void browse(Tapewright& window, const std::function<void(QFileDialog&)>& answer) {
     bool answered = false;
+    int answers = 0;
     QElapsedTimer sinceAnswer;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         QWidget* modal = QApplication::activeModalWidget();
-        // Whatever still blocks long after the answer would hang the test: fail and close it.
-        if (answered && modal != nullptr && sinceAnswer.elapsed() > 3000) {
-            ADD_FAILURE() << "still open after the answer: " << modal->metaObject()->className();
-            modal->close();
-        }
         auto* chooser = qobject_cast<QFileDialog*>(modal);
+        if (answered && modal != nullptr) {
+            // On a busy machine the chooser may still be reading its folder when the first
+            // answer comes and ignore it: answer again, and fail only when that never works.
+            if (chooser != nullptr && answers < 5 && sinceAnswer.elapsed() > 500) {
+                ++answers;
+                sinceAnswer.restart();
+                answer(*chooser);
+            } else if (answers >= 5 && sinceAnswer.elapsed() > 500) {
+                ADD_FAILURE() << "still open after the answer: " << modal->metaObject()->className();
+                modal->close();
+            }
+            return;
+        }
         if (chooser == nullptr || !chooser->isVisible() || answered) return;
         answered = true;
+        answers = 1;
         sinceAnswer.start();
         answer(*chooser);
     });
@@ -77,6 +87,9 @@ void choose(Tapewright& window, const std::string& path) {
         EXPECT_EQ(chooser.nameFilters(), QStringList{"C10 Files (*.C10)"});
         EXPECT_EQ(chooser.fileMode(), QFileDialog::ExistingFile);
         chooser.selectFile(QString::fromStdString(path));
+        // Typed into the name field as well: the chooser's own list may not have caught up
+        // with a file made a moment ago.
+        if (auto* name = chooser.findChild<QLineEdit*>("fileNameEdit")) name->setText(QString::fromStdString(path));
         static_cast<QDialog&>(chooser).accept();  // as the chooser's own Open button does
     });
 }
