@@ -1,5 +1,7 @@
 #include "cassette/WavTape.h"
 
+#include "machine/Machine.h"
+
 #include <sndfile.h>
 
 #include <fstream>
@@ -9,7 +11,6 @@ namespace quillon {
 
 namespace {
 
-constexpr std::int64_t cpuCyclesPerSecond = 894900;
 constexpr std::size_t framesPerRead = 4096;
 
 bool isWaveContainer(int format) {

@@ -8,6 +8,8 @@
 namespace quillon {
 
 constexpr std::uint16_t ioLatchAddress = 0xBFFF;
+// The processor clock: every conversion between cycles and real time uses it.
+constexpr std::int64_t cpuCyclesPerSecond = 894900;
 
 struct Machine {
     // One byte per CPU address: RAM, the ROM copy placed at reset, the on-chip register

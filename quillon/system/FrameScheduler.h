@@ -3,6 +3,8 @@
 // the visible-picture budget and the border/blanking budget, then lets the devices
 // finish their frame. It also decides when the screen is redrawn and measures speed.
 
+#include "machine/Machine.h"
+
 #include <array>
 #include <cstdint>
 
@@ -10,7 +12,6 @@ namespace quillon {
 
 struct Emulator;
 
-constexpr std::int64_t cpuCyclesPerSecond = 894900;
 constexpr std::int64_t audioBytesPerSecond = 88200;  // 16-bit mono at 44,100 Hz
 
 struct FrameScheduler {

@@ -1,6 +1,7 @@
 // Tapes loaded by 6803 programs: bit by bit as a real ROM's loader reads them, and
 // through the fast-load traps of the built-in ROM's layout.
 
+#include "CassetteRig.h"
 #include "TapeImages.h"
 #include "support/RecordingHost.h"
 #include "support/RunQuillon.h"
@@ -20,13 +21,6 @@ namespace {
 using namespace testsupport;
 
 constexpr std::uint16_t statusAddress = 0x4180;
-
-std::string program(const std::string& name) { return std::string(QUILLON_PROGRAM_DIR) + "/" + name + ".bin"; }
-
-Bytes readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 Bytes slice(const Bytes& memory, std::size_t from, std::size_t count) {
     return Bytes(memory.begin() + static_cast<std::ptrdiff_t>(from),
@@ -66,11 +60,7 @@ struct TrapRig {
     std::unique_ptr<Emulator> system = std::make_unique<Emulator>(host);
 
     explicit TrapRig(bool traps) {
-        loadRomImages(*system);
-        const Bytes rom = readBytes(program("traploader"));
-        std::copy(rom.begin(), rom.end(), system->machine.romImage.begin());
-        std::copy(rom.begin(), rom.end(), system->machine.romImage.begin() + 8192);
-        hardReset(*system);
+        installAsBuiltinRom(*system, "traploader");
         system->machine.romHacksActive = traps;
     }
     // Runs frames until the program reports or `frames` have passed; returns the frames run.

@@ -1,6 +1,7 @@
 // The recorder and the printer fed by 6803 programs that write Port 2 with the
 // firmware's timings, run by the real program.
 
+#include "CassetteRig.h"
 #include "Port2Rig.h"
 #include "support/RunQuillon.h"
 #include "support/TempDirectory.h"
@@ -14,10 +15,8 @@
 namespace quillon {
 namespace {
 
-std::string program(const std::string& name) { return std::string(QUILLON_PROGRAM_DIR) + "/" + name + ".bin"; }
-
 std::string runWith(const std::string& rom, const std::string& options) {
-    return "--headless --fast --verbose --rom '" + program(rom) + "' " + options;
+    return "--headless --fast --verbose --rom '" + testsupport::program(rom) + "' " + options;
 }
 
 // What tapewriter.asm saves.

@@ -1,6 +1,7 @@
 // A WAV that tapewright makes from a .C10 loads in the emulator through its WAV input,
 // bit by bit, into the bytes of the image: the two programs agree on the tape.
 
+#include "CassetteRig.h"
 #include "TapeImages.h"
 #include "support/RunQuillon.h"
 #include "support/TempDirectory.h"
@@ -14,11 +15,6 @@ namespace quillon {
 namespace {
 
 using namespace testsupport;
-
-Bytes readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 TEST(TapewrightTape, ConvertedWavLoadsIntoTheImagesBytes) {
     const Bytes data = pattern(600, 4);
@@ -37,8 +33,7 @@ TEST(TapewrightTape, ConvertedWavLoadsIntoTheImagesBytes) {
         const std::string convert = "cd '" + dir.path().string() + "' && '" + TAPEWRIGHT_BINARY + "' " + c.options +
                                     " GAME.C10 > /dev/null";
         ASSERT_EQ(std::system(convert.c_str()), 0) << c.options;
-        const std::string loader = std::string(QUILLON_PROGRAM_DIR) + "/bitloader.bin";
-        const auto run = runQuillon(dir.path(), "--headless --fast --rom '" + loader + "' --cassette " + c.wav +
+        const auto run = runQuillon(dir.path(), "--headless --fast --rom '" + program("bitloader") + "' --cassette " + c.wav +
                                                     " --save-ram ram.bin");
         ASSERT_EQ(run.status, 0) << c.options << ": " << run.output;
         const Bytes memory = readBytes(dir.file("ram.bin"));

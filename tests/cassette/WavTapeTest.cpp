@@ -1,5 +1,6 @@
 // Recordings of real tapes played into the cassette input.
 
+#include "CassetteRig.h"
 #include "TapeWaves.h"
 #include "cassette/WavTape.h"
 #include "support/RecordingHost.h"
@@ -18,13 +19,6 @@ namespace quillon {
 namespace {
 
 using namespace testsupport;
-
-std::string program(const std::string& name) { return std::string(QUILLON_PROGRAM_DIR) + "/" + name + ".bin"; }
-
-Bytes readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 TEST(WavTape, LevelFollowsTheSampleAgainstTheMidpoint) {
     testsupport::TempDirectory dir;
@@ -118,11 +112,7 @@ TEST(WavTape, LoggerWritesTheBlocksTheRomReads) {
     testsupport::RecordingHost host;
     testsupport::TempDirectory dir;
     auto system = std::make_unique<Emulator>(host);
-    loadRomImages(*system);
-    const Bytes rom = readBytes(program("traploader"));
-    std::copy(rom.begin(), rom.end(), system->machine.romImage.begin());
-    std::copy(rom.begin(), rom.end(), system->machine.romImage.begin() + 8192);
-    hardReset(*system);
+    installAsBuiltinRom(*system, "traploader");
     ASSERT_TRUE(system->machine.romHacksActive);
     system->cassette.toggleLogger();
     const Bytes image = tapeFile("LOG", 0x4200, pattern(40));

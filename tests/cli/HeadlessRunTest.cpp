@@ -17,11 +17,6 @@ namespace {
 
 std::string program(const std::string& name) { return std::string(QUILLON_PROGRAM_DIR) + "/" + name + ".bin"; }
 
-std::vector<std::uint8_t> readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 std::vector<std::int16_t> wavSamples(const std::vector<std::uint8_t>& wav) {
     std::vector<std::int16_t> samples;
     for (std::size_t i = 44; i + 1 < wav.size(); i += 2)
@@ -34,7 +29,7 @@ TEST(HeadlessRun, AudioOutHoldsTheClicksWhereTheProgramMadeThem) {
     const auto run = testsupport::runQuillon(
         dir.path(), "--headless --fast --frames 10 --rom '" + program("clicker") + "' --audio-out clicks.wav");
     ASSERT_EQ(run.status, 0) << run.output;
-    const auto samples = wavSamples(readBytes(dir.file("clicks.wav")));
+    const auto samples = wavSamples(testsupport::readBytes(dir.file("clicks.wav")));
     // One frame is 735 samples, and the file holds exactly the ten frames run, from the
     // first. The toggles at cycles 5 and 6012 of the 14915-cycle frame fall on samples 0
     // and 296 of it; half volume halves the click.
@@ -55,7 +50,7 @@ TEST(HeadlessRun, AudioOutOfOneFrameHoldsItsClick) {
     const auto run = testsupport::runQuillon(
         dir.path(), "--headless --fast --frames 1 --rom '" + program("clicker") + "' --audio-out one.wav");
     ASSERT_EQ(run.status, 0) << run.output;
-    const auto samples = wavSamples(readBytes(dir.file("one.wav")));
+    const auto samples = wavSamples(testsupport::readBytes(dir.file("one.wav")));
     ASSERT_EQ(samples.size(), 735u);
     EXPECT_EQ(samples[0], 2599 / 2);
     EXPECT_EQ(samples[296], -(2599 / 2));
@@ -84,13 +79,13 @@ TEST(HeadlessRun, ScreenshotAndMemoryImageAreWritten) {
     const auto run = testsupport::runQuillon(dir.path(), "--headless --fast --frames 3 --rom '" + program("screen") +
                                                          "' --screenshot shot.bmp --save-ram ram.bin");
     ASSERT_EQ(run.status, 0) << run.output;
-    const auto bmp = readBytes(dir.file("shot.bmp"));
+    const auto bmp = testsupport::readBytes(dir.file("shot.bmp"));
     ASSERT_EQ(bmp.size(), 61558u);
     EXPECT_EQ(bmp[0], 'B');
     EXPECT_EQ(bmp[1], 'M');
-    const auto ram = readBytes(dir.file("ram.bin"));
+    const auto ram = testsupport::readBytes(dir.file("ram.bin"));
     ASSERT_EQ(ram.size(), 65536u);
-    const auto rom = readBytes(program("screen"));
+    const auto rom = testsupport::readBytes(program("screen"));
     EXPECT_TRUE(std::equal(rom.begin(), rom.end(), ram.begin() + 0xE000));
     EXPECT_EQ(ram[0x4000], 0x48);
 }

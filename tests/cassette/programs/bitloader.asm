@@ -70,23 +70,7 @@ bits:   bsr     bitin
         pulb
         rts
 
-; One bit into C: a short high half (197 cycles) is a 1, a long one (389) a 0.
-bitin:  psha
-        pshb
-rise:   ldaa    P2
-        anda    #TAPEIN
-        beq     rise
-        ldd     COUNTER
-        std     t0
-fall:   ldaa    P2
-        anda    #TAPEIN
-        bne     fall
-        ldd     COUNTER
-        subd    t0
-        subd    #293
-        pulb
-        pula
-        rts
+        include "bitin.inc"
 
         org     $FFFE
         dc.w    start

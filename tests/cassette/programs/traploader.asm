@@ -85,23 +85,7 @@ rbit:   bsr     bitin
         repend
         rts                     ; $FF21
 
-; One bit into C: a short high half is a 1.
-bitin:  psha
-        pshb
-rise:   ldaa    P2
-        anda    #TAPEIN
-        beq     rise
-        ldd     COUNTER
-        std     t0
-fall:   ldaa    P2
-        anda    #TAPEIN
-        bne     fall
-        ldd     COUNTER
-        subd    t0
-        subd    #293
-        pulb
-        pula
-        rts
+        include "bitin.inc"
         repeat  $FF4E - *
         nop
         repend
