@@ -1,10 +1,12 @@
 #include "shell/MainWindow.h"
 
-#include "host/AtomicFile.h"
+#include "automation/MemoryTransfer.h"
 #include "input/VirtualKeys.h"
 #include "shell/KeyTranslation.h"
 #include "shell/QtHost.h"
 #include "shell/ScreenView.h"
+#include "shell/ScriptWindow.h"
+#include "shell/UtilityDialogs.h"
 #include "system/Emulator.h"
 
 #include <QApplication>
@@ -89,8 +91,8 @@ void MainWindow::buildMenus() {
     for (const auto& [id, text] : settingsDialogs) addCommand(configure, id, QString::fromLatin1(text), false);
 
     QMenu* util = menuBar()->addMenu(QStringLiteral("Util"));
-    addCommand(util, command::loadBinary, QStringLiteral("Load Binary File"), false);
-    addCommand(util, command::csavem, QStringLiteral("CSAVEM - save RAM as .C10"), false);
+    addCommand(util, command::loadBinary, QStringLiteral("Load Binary File"));
+    addCommand(util, command::csavem, QStringLiteral("CSAVEM - save RAM as .C10"));
     addCommand(util, command::screenshot, QStringLiteral("Screenshot\tF11"))->setShortcut(Qt::Key_F11);
     addCommand(util, command::fullScreen, QStringLiteral("Full screen mode\tF12"))->setShortcut(Qt::Key_F12);
     addCommand(util, command::paste, QStringLiteral("Paste"));
@@ -107,7 +109,7 @@ void MainWindow::buildMenus() {
         {4202, "Disassembly Window"}, {4401, "Breaks Window"}, {4302, "LST Window"}, {3903, "Load LST file"}};
     for (const auto& [id, text] : debugWindows) addCommand(debug, id, QString::fromLatin1(text), false);
     addCommand(debug, command::manualBreak, QStringLiteral("Break\tPause"))->setShortcut(Qt::Key_Pause);
-    addCommand(debug, 4503, QStringLiteral("Script Window"), false);
+    addCommand(debug, command::scriptWindow, QStringLiteral("Script Window"));
     addCommand(debug, 4600, QStringLiteral("Map/Level Window"), false);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
@@ -136,6 +138,8 @@ bool MainWindow::runCommand(int id) {
     case command::exit:
         close();
         return true;
+    case command::loadBinary: LoadBinaryDialog(system_, this).exec(); break;
+    case command::csavem: CsavemDialog(system_, this).exec(); break;
     case command::screenshot: takeScreenshot(system_); break;
     case command::fullScreen:
         if (system_.debugger.openWindowCount == 0) toggleFullScreen();
@@ -146,6 +150,7 @@ bool MainWindow::runCommand(int id) {
         entry->setChecked(system_.cassette.logEnabled);
         break;
     case command::manualBreak: system_.debugger.toggleManualBreak(); break;
+    case command::scriptWindow: toggleScriptWindow(); break;
     case command::about: showAbout(); break;
     default: return false;
     }
@@ -182,7 +187,9 @@ void MainWindow::runFrames() {
         const bool redraw = scheduler.runFrameStep();
         // A script's RESET HARD/SOFT, posted during the step, as the menu would run them.
         runPostedCommands(system_);
-        if (redraw && presentFrame(system_)) screen_->update();
+        if (!redraw) continue;
+        if (presentFrame(system_)) screen_->update();
+        if (scriptWindow_) scriptWindow_->refresh();
     }
     updateTitle();
     scheduleNextFrame();
@@ -251,10 +258,19 @@ void MainWindow::mousePressEvent(QMouseEvent* event) {
     QMainWindow::mousePressEvent(event);
 }
 
-void MainWindow::saveRam() {
-    const auto& image = system_.machine.memoryImage;
-    writeFileAtomically(host_.startDirectory() + "/ram.bin", std::vector<std::uint8_t>(image.begin(), image.end()));
+// The Script window opens, or closes when open; never over the full-screen picture.
+void MainWindow::toggleScriptWindow() {
+    if (scriptWindow_) {
+        scriptWindow_->close();
+        return;
+    }
+    if (fullScreen_) return;
+    scriptWindow_ = new ScriptWindow(system_, this);
+    scriptWindow_->setAttribute(Qt::WA_DeleteOnClose);
+    scriptWindow_->show();
 }
+
+void MainWindow::saveRam() { quillon::saveRam(system_.machine, host_.startDirectory()); }
 
 void MainWindow::showAbout() {
     QMessageBox::about(this, QStringLiteral("About Quillon"),
@@ -300,6 +316,7 @@ void MainWindow::shutDown() {
     shutDown_ = true;
     frameTimer_.stop();
     system_.scheduler.emulationStarted = false;
+    delete scriptWindow_;
     if (fullScreen_) toggleFullScreen();
     system_.sound.shutdown();
     system_.script.kill(ScriptEnd::ProgramExit);
