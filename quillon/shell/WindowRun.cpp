@@ -55,6 +55,17 @@ void mountTapeAfterTyping(Emulator& system, QObject* owner, const std::string& p
     poll->start(50);
 }
 
+// The first option given that only a run without a window can honour, or null.
+const char* headlessOnlyOption(const CommandLine& line) {
+    if (line.frames) return "--frames";
+    if (line.seconds) return "--seconds";
+    if (!line.screenshotPath.empty()) return "--screenshot";
+    if (line.screenText) return "--screen-text";
+    if (!line.saveRamPath.empty()) return "--save-ram";
+    if (!line.audioOutPath.empty()) return "--audio-out";
+    return nullptr;
+}
+
 }  // namespace
 
 bool displayAvailable() {
@@ -62,7 +73,12 @@ bool displayAvailable() {
 }
 
 int runWindow(const CommandLine& line, int argc, char** argv) {
-    for (const auto& [path, what] : {std::pair{line.romPath, "ROM"}, std::pair{line.cassettePath, "cassette"}}) {
+    if (const char* option = headlessOnlyOption(line)) {
+        std::cerr << "quillon: " << option << " needs --headless\nTry 'quillon --help'.\n";
+        return 2;
+    }
+    for (const auto& [path, what] : {std::pair{line.romPath, "ROM"}, std::pair{line.cassettePath, "cassette"},
+                                     std::pair{line.scriptPath, "script"}}) {
         if (!path.empty() && !readableFile(path)) {
             std::cerr << "quillon: cannot read the " << what << " file " << path << '\n';
             return 2;
@@ -76,11 +92,16 @@ int runWindow(const CommandLine& line, int argc, char** argv) {
     auto system = std::make_unique<Emulator>(host);
     readAllSettings(*system, line.iniPath, [&](Settings& settings) { adjustForThisRun(line, settings); });
     if (line.fast) system->settings.cpuspeedopt = 3;
+    system->port2Output.recordDirectoryOverride = line.recordDir;
+    system->printer.outputPathOverride = line.printerPath;
     system->scheduler.applyTimingSettings();
 
     MainWindow window(*system, host);
     window.onPowerOn = [&] {
+        // Before the typing, which the script then waits for; the settings keep their script.
+        if (!line.scriptPath.empty()) system->script.startScript(line.scriptPath, false);
         system->quickType.start(pressEnterAtLineEnds(*typed));
+        if (line.wavLog) system->cassette.toggleLogger();
         if (!line.cassettePath.empty()) mountTapeAfterTyping(*system, &window, line.cassettePath);
     };
     window.show();

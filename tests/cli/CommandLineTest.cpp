@@ -71,6 +71,10 @@ TEST(QuillonProgram, HelpAndBadOptions) {
     const auto bad = testsupport::runQuillon(dir.path(), "--nonsense");
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.output.find("unknown option: --nonsense"), std::string::npos);
+    // With a display, options only a run without a window can honour are refused, not ignored.
+    const auto windowed = testsupport::runQuillon(dir.path(), "--frames 5");
+    EXPECT_EQ(windowed.status, 2);
+    EXPECT_NE(windowed.output.find("--frames needs --headless"), std::string::npos) << windowed.output;
 }
 
 TEST(QuillonProgram, StartsWithDefaultsAndWritesNothing) {
