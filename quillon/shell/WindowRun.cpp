@@ -8,7 +8,12 @@
 #include "system/Emulator.h"
 
 #include <QApplication>
+#include <QSocketNotifier>
 #include <QTimer>
+
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -66,6 +71,33 @@ const char* headlessOnlyOption(const CommandLine& line) {
     return nullptr;
 }
 
+int stopSignalPipe[2] = {-1, -1};
+
+void onStopSignal(int signalNumber) {
+    // A second one ends the program at once, should closing hang on a dialog.
+    std::signal(signalNumber, SIG_DFL);
+    const char byte = 1;
+    [[maybe_unused]] const auto written = write(stopSignalPipe[1], &byte, 1);
+}
+
+// SIGINT, SIGTERM and SIGHUP close the window as Exit does, so recordings and printer
+// output are flushed and closed.
+void closeOnStopSignals(QWidget& window) {
+    if (pipe2(stopSignalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    auto* notifier = new QSocketNotifier(stopSignalPipe[0], QSocketNotifier::Read, &window);
+    QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] {
+        char byte = 0;
+        while (read(stopSignalPipe[0], &byte, 1) > 0) {
+        }
+        window.close();
+    });
+    struct sigaction action {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) sigaction(signalNumber, &action, nullptr);
+}
+
 }  // namespace
 
 bool displayAvailable() {
@@ -104,6 +136,7 @@ int runWindow(const CommandLine& line, int argc, char** argv) {
         if (line.wavLog) system->cassette.toggleLogger();
         if (!line.cassettePath.empty()) mountTapeAfterTyping(*system, &window, line.cassettePath);
     };
+    closeOnStopSignals(window);
     window.show();
     window.fitWindow();
     window.activateWindow();
