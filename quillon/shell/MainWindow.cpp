@@ -26,6 +26,8 @@ namespace {
 
 // How long one pass of the frame loop may run before events get their turn (Fast! mode).
 constexpr qint64 frameLoopBudgetMs = 15;
+// How often a machine held by a modal dialog looks whether it may go on.
+constexpr int modalPollMs = 50;
 
 // The left/right form of a modifier, from its X11 key code (left when unknown).
 std::uint8_t sideOf(std::uint8_t code, std::uint32_t scanCode) {
@@ -181,6 +183,12 @@ void MainWindow::powerOnOnce() {
 void MainWindow::runFrames() {
     FrameScheduler& scheduler = system_.scheduler;
     if (shutDown_ || !scheduler.emulationStarted) return;
+    // A modal dialog, chooser or message box holds the machine until it closes.
+    if (QApplication::activeModalWidget()) {
+        suspendSound();
+        frameTimer_.start(modalPollMs);
+        return;
+    }
     QElapsedTimer budget;
     budget.start();
     while (scheduler.nanosecondsUntilDue() == 0 && budget.elapsed() < frameLoopBudgetMs) {

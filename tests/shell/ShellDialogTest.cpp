@@ -80,6 +80,23 @@ TEST(ShellDialogs, LoadBinaryErrorsKeepTheDialogOpenAndCancelKeepsTheSettings) {
     EXPECT_EQ(settingsFileText(rig).find("bloadaddr"), std::string::npos);
 }
 
+TEST(ShellDialogs, AModalDialogHoldsTheMachineUntilItCloses) {
+    WindowRig rig;
+    rig.showAndPowerOn();
+    ASSERT_TRUE(rig.screenShows("OK"));
+    std::uint32_t before = 0;
+    std::uint32_t after = 0;
+    whenShown<CsavemDialog>([&](CsavemDialog* dialog) {
+        before = rig.system->machine.cycleCounter;
+        QTest::qWait(200);
+        after = rig.system->machine.cycleCounter;
+        dialog->reject();
+    });
+    rig.window->runCommand(command::csavem);
+    EXPECT_EQ(after, before);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.system->machine.cycleCounter != after; }));
+}
+
 TEST(ShellDialogs, CsavemWritesTheImageAndShowsItsErrors) {
     WindowRig rig;
     rig.showAndPowerOn();
