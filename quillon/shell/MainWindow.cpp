@@ -2,6 +2,7 @@
 
 #include "automation/MemoryTransfer.h"
 #include "input/VirtualKeys.h"
+#include "shell/AboutBox.h"
 #include "shell/KeyTranslation.h"
 #include "shell/QtHost.h"
 #include "shell/ScreenView.h"
@@ -43,6 +44,7 @@ std::uint8_t sideOf(std::uint8_t code, std::uint32_t scanCode) {
 
 MainWindow::MainWindow(Emulator& system, QtHost& host) : system_(system), host_(host) {
     setWindowTitle(QStringLiteral("Quillon"));
+    setWindowIcon(QPixmap::fromImage(machineLettering(system_, "Q", 4)));
     screen_ = new ScreenView(system_, this);
     screen_->onPainted = [this] { setStartGateBit(gate::painted); };
     setCentralWidget(screen_);
@@ -280,12 +282,7 @@ void MainWindow::toggleScriptWindow() {
 
 void MainWindow::saveRam() { quillon::saveRam(system_.machine, host_.startDirectory()); }
 
-void MainWindow::showAbout() {
-    QMessageBox::about(this, QStringLiteral("About Quillon"),
-                       QStringLiteral("<b>Quillon %1</b><br>An emulator of the Tandy MC-10 and the Matra Alice."
-                                      "<br><br>Runs its own BASIC, or the ROM you give it.")
-                           .arg(QStringLiteral(QUILLON_VERSION)));
-}
+void MainWindow::showAbout() { showAboutBox(this, system_); }
 
 bool MainWindow::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate) setStartGateBit(gate::activated);

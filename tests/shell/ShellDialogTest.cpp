@@ -150,6 +150,15 @@ TEST(ShellDialogs, TheScriptWindowRunsAScriptAndFollowsIt) {
     EXPECT_EQ(rig.system->debugger.openWindowCount, 0);
 }
 
+TEST(ShellDialogs, TheAboutBoxNamesTheProgramAndItsVersion) {
+    WindowRig rig;
+    BoxSeen seen;
+    answerMessageBox(seen);
+    EXPECT_TRUE(rig.window->runCommand(command::about));
+    EXPECT_EQ(seen.title, QStringLiteral("About Quillon"));
+    EXPECT_TRUE(seen.text.contains(QStringLiteral(QUILLON_VERSION))) << seen.text.toStdString();
+}
+
 // The chooser answered the way a user does: the name typed, then Open.
 void chooseInNextFileDialog(const std::string& path) {
     whenShown<QFileDialog>([path](QFileDialog* chooser) {
