@@ -1,13 +1,13 @@
 #include "shell/ScriptWindow.h"
 
 #include "automation/ScriptPlayer.h"
-#include "settings/ChooseFile.h"
+#include "shell/FileField.h"
 #include "system/Emulator.h"
 
-#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace quillon {
 
@@ -15,17 +15,16 @@ ScriptWindow::ScriptWindow(Emulator& system, QWidget* parent) : QDialog(parent),
     setWindowTitle(QStringLiteral("Script"));
     setModal(false);
     path = new QLineEdit(QString::fromStdString(system_.settings.script));
-    path->setMinimumWidth(300);
-    auto* browseButton = new QPushButton(QStringLiteral("Browse"));
+    // The chooser starts from the script last played, whatever the field holds.
+    FileChoice choice{"Text Files (*.TXT)", "txt", 0, [this] { return system_.settings.script; }};
+    auto* row = fileFieldRow(path, system_.host, std::move(choice));
     goButton = new QPushButton(QStringLiteral("Go"));
+    row->addWidget(goButton);
     status = new QLabel;
     status->setTextFormat(Qt::PlainText);
-    auto* layout = new QGridLayout(this);
-    layout->addWidget(path, 0, 0);
-    layout->addWidget(browseButton, 0, 1);
-    layout->addWidget(goButton, 0, 2);
-    layout->addWidget(status, 1, 0, 1, 3);
-    connect(browseButton, &QPushButton::clicked, this, &ScriptWindow::browse);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(row);
+    layout->addWidget(status);
     connect(goButton, &QPushButton::clicked, this, &ScriptWindow::go);
     ++system_.debugger.openWindowCount;
     refresh();
@@ -36,11 +35,6 @@ ScriptWindow::~ScriptWindow() { --system_.debugger.openWindowCount; }
 void ScriptWindow::refresh() {
     const QString line = QString::fromStdString(system_.script.statusLine()).trimmed();
     if (status->text() != line) status->setText(line);
-}
-
-void ScriptWindow::browse() {
-    std::string chosen = system_.settings.script;
-    if (chooseFile(system_.host, chosen, "Text Files (*.TXT)", "txt", 0)) path->setText(QString::fromStdString(chosen));
 }
 
 void ScriptWindow::go() {

@@ -27,8 +27,6 @@ public:
     QPushButton* goButton = nullptr;
 
 private:
-    void browse();
-
     Emulator& system_;
 };
 

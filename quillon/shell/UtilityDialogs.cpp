@@ -1,5 +1,7 @@
 #include "shell/UtilityDialogs.h"
 
+#include "shell/FileField.h"
+
 #include "automation/UtilityForms.h"
 #include "settings/ChooseFile.h"
 #include "settings/SettingsFile.h"
@@ -12,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace quillon {
@@ -27,21 +28,14 @@ QLineEdit* addressField(int value, bool hexadecimal) {
     return field;
 }
 
-// The file name with its "Browse" button beside it.
-QLayout* fileRow(QLineEdit* name, QPushButton*& browse) {
-    auto* row = new QHBoxLayout;
-    name->setMinimumWidth(260);
-    row->addWidget(name);
-    browse = new QPushButton(QStringLiteral("Browse"));
-    row->addWidget(browse);
-    return row;
-}
-
-QDialogButtonBox* okCancel(QDialog* dialog) {
+// The form above OK and Cancel.
+void layOut(QDialog* dialog, QFormLayout* form) {
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    return buttons;
+    auto* layout = new QVBoxLayout(dialog);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
 }
 
 std::string textOf(const QLineEdit* field) { return field->text().toStdString(); }
@@ -64,21 +58,12 @@ LoadBinaryDialog::LoadBinaryDialog(Emulator& system, QWidget* parent)
     setExec = new QCheckBox(QStringLiteral("Set EXEC address to: "));
     setExec->setChecked(working_.pokeexecaddr);
 
-    QPushButton* browseButton = nullptr;
     auto* form = new QFormLayout;
-    form->addRow(fileRow(fileName, browseButton));
+    form->addRow(fileFieldRow(fileName, system_.host, {"Binary Files (*.bin)", "bin", 0, {}}));
     form->addRow(new QLabel(QString::fromLatin1(hexNote)));
     form->addRow(QStringLiteral("Load to address: "), loadAddress);
     form->addRow(setExec, execAddress);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addWidget(okCancel(this));
-    connect(browseButton, &QPushButton::clicked, this, &LoadBinaryDialog::browse);
-}
-
-void LoadBinaryDialog::browse() {
-    std::string path = textOf(fileName);
-    if (chooseFile(system_.host, path, "Binary Files (*.bin)", "bin", 0)) fileName->setText(QString::fromStdString(path));
+    layOut(this, form);
 }
 
 void LoadBinaryDialog::accept() {
@@ -99,9 +84,9 @@ CsavemDialog::CsavemDialog(Emulator& system, QWidget* parent)
     tapeName = new QLineEdit(QString::fromStdString(working_.csavtapename));
     tapeName->setMaxLength(static_cast<int>(tapeNameFieldLength));
 
-    QPushButton* browseButton = nullptr;
     auto* form = new QFormLayout;
-    form->addRow(fileRow(fileName, browseButton));
+    const int saveMode = chooseFileSave | chooseFileAskOverwrite;
+    form->addRow(fileFieldRow(fileName, system_.host, {"C10 Files (*.c10)", "c10", saveMode, {}}));
     form->addRow(new QLabel(QString::fromLatin1(hexNote)));
     form->addRow(QStringLiteral("Load to address: "), startAddress);
     form->addRow(QStringLiteral("End address (including):"), endAddress);
@@ -110,16 +95,7 @@ CsavemDialog::CsavemDialog(Emulator& system, QWidget* parent)
     nameRow->addWidget(tapeName);
     nameRow->addWidget(new QLabel(QStringLiteral("(8 characters maximum length)")));
     form->addRow(QStringLiteral("Tape program name:"), nameRow);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addWidget(okCancel(this));
-    connect(browseButton, &QPushButton::clicked, this, &CsavemDialog::browse);
-}
-
-void CsavemDialog::browse() {
-    std::string path = textOf(fileName);
-    if (chooseFile(system_.host, path, "C10 Files (*.c10)", "c10", chooseFileSave | chooseFileAskOverwrite))
-        fileName->setText(QString::fromStdString(path));
+    layOut(this, form);
 }
 
 void CsavemDialog::accept() {

@@ -25,8 +25,6 @@ public:
     QCheckBox* setExec = nullptr;
 
 private:
-    void browse();
-
     Emulator& system_;
     Settings working_;
 };
@@ -44,8 +42,6 @@ public:
     QLineEdit* tapeName = nullptr;
 
 private:
-    void browse();
-
     Emulator& system_;
     Settings working_;
 };

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace quillon {
 namespace {
@@ -33,6 +34,19 @@ void answerMessageBox(BoxSeen& seen) {
     });
 }
 
+// The chooser answered the way a user does: the name typed, then Open.
+void chooseInNextFileDialog(const std::string& path) {
+    whenShown<QFileDialog>([path](QFileDialog* chooser) {
+        chooser->selectFile(QString::fromStdString(path));
+        static_cast<QDialog*>(chooser)->accept();  // as Open does
+    });
+}
+
+void clickBrowse(QWidget* dialog) {
+    for (auto* button : dialog->findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("Browse")) button->click();
+}
+
 std::string settingsFileText(const WindowRig& rig) { return testsupport::readFile(rig.system->settingsPath); }
 
 TEST(ShellDialogs, LoadBinaryLoadsSetsExecAndSavesItsSettings) {
@@ -42,7 +56,9 @@ TEST(ShellDialogs, LoadBinaryLoadsSetsExecAndSavesItsSettings) {
     whenShown<LoadBinaryDialog>([&](LoadBinaryDialog* dialog) {
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Load a binary file to memory"));
         EXPECT_EQ(dialog->loadAddress->text(), QStringLiteral("$4c00"));  // the remembered address
-        dialog->fileName->setText(QString::fromStdString(file));
+        chooseInNextFileDialog(file);
+        clickBrowse(dialog);
+        EXPECT_EQ(dialog->fileName->text().toStdString(), file);
         dialog->loadAddress->setText(QStringLiteral("20480"));
         dialog->setExec->setChecked(true);
         dialog->execAddress->setText(QStringLiteral("$5000"));
@@ -157,14 +173,6 @@ TEST(ShellDialogs, TheAboutBoxNamesTheProgramAndItsVersion) {
     EXPECT_TRUE(rig.window->runCommand(command::about));
     EXPECT_EQ(seen.title, QStringLiteral("About Quillon"));
     EXPECT_TRUE(seen.text.contains(QStringLiteral(QUILLON_VERSION))) << seen.text.toStdString();
-}
-
-// The chooser answered the way a user does: the name typed, then Open.
-void chooseInNextFileDialog(const std::string& path) {
-    whenShown<QFileDialog>([path](QFileDialog* chooser) {
-        chooser->selectFile(QString::fromStdString(path));
-        static_cast<QDialog*>(chooser)->accept();  // as Open does
-    });
 }
 
 TEST(ShellDialogs, QuickTypeTypesTheChosenFile) {
