@@ -14,6 +14,9 @@ namespace {
 constexpr int sampleRate = 44100;
 constexpr Uint16 deviceSamples = 512;
 
+// Unlike a plain looping buffer, every byte the device takes is cleared behind it: when
+// the writer stalls, the device runs into silence instead of the last loop played over
+// and over.
 class SdlSoundBuffer : public LoopingSoundBuffer {
 public:
     SdlSoundBuffer(std::size_t bytes) : data_(bytes & ~std::size_t{1}, 0) {}
@@ -24,6 +27,7 @@ public:
     SdlSoundBuffer& operator=(const SdlSoundBuffer&) = delete;
 
     bool open() {
+        if (data_.empty()) return false;
         SDL_AudioSpec wanted{};
         wanted.freq = sampleRate;
         wanted.format = AUDIO_S16SYS;
@@ -34,7 +38,7 @@ public:
         device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
         if (device_ == 0) return false;
         SDL_PauseAudioDevice(device_, 0);
-        return !data_.empty();
+        return true;
     }
 
     std::size_t size() const override { return data_.size(); }
@@ -57,10 +61,17 @@ public:
         Locked lock(device_);
         return cursor_;
     }
-    bool write(std::size_t position, const std::uint8_t* bytes, std::size_t count) override {
-        if (count == 0) return false;
+    std::uint64_t bytesPlayed() const override {
         Locked lock(device_);
-        for (std::size_t i = 0; i < count; ++i) data_[(position + i) % data_.size()] = bytes[i];
+        return played_;
+    }
+    bool write(std::size_t position, const std::uint8_t* bytes, std::size_t count) override {
+        if (count == 0 || count > data_.size()) return false;
+        Locked lock(device_);
+        const std::size_t start = position % data_.size();
+        const std::size_t first = std::min(count, data_.size() - start);
+        std::memcpy(data_.data() + start, bytes, first);
+        std::memcpy(data_.data(), bytes + first, count - first);
         return true;
     }
     // The device keeps playing through an underrun; nothing is ever taken away.
@@ -87,13 +98,16 @@ private:
         while (done < length) {
             const std::size_t piece = std::min(length - done, data_.size() - cursor_);
             std::memcpy(stream + done, data_.data() + cursor_, piece);
+            std::memset(data_.data() + cursor_, 0, piece);
             done += piece;
             cursor_ = (cursor_ + piece) % data_.size();
         }
+        played_ += length;
     }
 
     std::vector<std::uint8_t> data_;
     std::size_t cursor_ = 0;
+    std::uint64_t played_ = 0;
     bool playing_ = false;
     SDL_AudioDeviceID device_ = 0;
 };
