@@ -182,7 +182,7 @@ void MainWindow::runFrames() {
         const bool redraw = scheduler.runFrameStep();
         // A script's RESET HARD/SOFT, posted during the step, as the menu would run them.
         runPostedCommands(system_);
-        if (redraw && presentFrame(system_)) screen_->update();
+        if (redraw && presentFrame(system_)) screen_->showFrame();
     }
     updateTitle();
     scheduleNextFrame();
@@ -191,7 +191,7 @@ void MainWindow::runFrames() {
 void MainWindow::scheduleNextFrame() {
     if (shutDown_) return;
     const std::int64_t nanoseconds = system_.scheduler.nanosecondsUntilDue();
-    frameTimer_.start(static_cast<int>(nanoseconds / 1'000'000));
+    frameTimer_.start(static_cast<int>((nanoseconds + 999'999) / 1'000'000));
 }
 
 void MainWindow::updateTitle() {

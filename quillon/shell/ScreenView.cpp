@@ -16,11 +16,10 @@ constexpr int fullScreenWidth = 640;
 constexpr int fullScreenHeight = 480;
 constexpr int fullScreenScale = 2;
 
-QColor colourOf(const Colour& colour) { return QColor(colour.red, colour.green, colour.blue); }
-
 }  // namespace
 
-ScreenView::ScreenView(Emulator& system, QWidget* parent) : QWidget(parent), system_(system) {
+ScreenView::ScreenView(Emulator& system, QWidget* parent)
+    : QWidget(parent), system_(system), picture_(frameWidth, frameHeight, QImage::Format_RGB32) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
 }
@@ -38,15 +37,53 @@ void ScreenView::setFullScreenLayout(bool on) {
 
 QSize ScreenView::sizeHint() const { return {layoutWidth * scale_, layoutHeight * scale_}; }
 
-QImage ScreenView::pictureImage() const {
+// Indices past the palette show black. True when a colour differs from the last frame's.
+bool ScreenView::refreshColours() {
+    std::array<QRgb, 256> colours{};
+    colours.fill(qRgb(0, 0, 0));
+    for (std::size_t i = 0; i < system_.settings.palette.size(); ++i) {
+        const Colour& colour = system_.settings.palette[i];
+        colours[i] = qRgb(colour.red, colour.green, colour.blue);
+    }
+    const int index = std::clamp(system_.video.borderIndex, 0, paletteSize - 1);
+    const QRgb border = colours[static_cast<std::size_t>(index)];
+    const bool changed = colours != colours_ || border != borderColour_;
+    colours_ = colours;
+    borderColour_ = border;
+    return changed;
+}
+
+void ScreenView::convertRows(int first, int last) {
+    for (int y = first; y <= last; ++y) {
+        const auto& row = system_.video.frameBitmap[static_cast<std::size_t>(y)];
+        auto* out = reinterpret_cast<QRgb*>(picture_.scanLine(y));
+        for (int x = 0; x < frameWidth; ++x) out[x] = colours_[row[static_cast<std::size_t>(x)]];
+        shownBitmap_[static_cast<std::size_t>(y)] = row;
+    }
+}
+
+QRect ScreenView::rowsOnScreen(int first, int last) const {
+    return QRect(borderWidth * scale_, (borderWidth + first) * scale_, frameWidth * scale_,
+                 (last - first + 1) * scale_);
+}
+
+void ScreenView::showFrame() {
     const auto& bitmap = system_.video.frameBitmap;
-    QImage image(reinterpret_cast<const uchar*>(bitmap.data()), frameWidth, frameHeight, frameWidth,
-                 QImage::Format_Indexed8);
-    QList<QRgb> colours;
-    for (const Colour& colour : system_.settings.palette) colours.append(qRgb(colour.red, colour.green, colour.blue));
-    while (colours.size() < 64) colours.append(qRgb(0, 0, 0));
-    image.setColorTable(colours);
-    return image.convertToFormat(QImage::Format_RGB32);
+    const bool sparks = (system_.debugger.stopReasons & stop::haltAndCatchFire) != 0;
+    if (refreshColours() || !anyShown_ || sparks || fullScreenLayout_) {
+        convertRows(0, frameHeight - 1);
+        anyShown_ = true;
+        update();
+        return;
+    }
+    int first = 0;
+    while (first < frameHeight && bitmap[static_cast<std::size_t>(first)] == shownBitmap_[static_cast<std::size_t>(first)])
+        ++first;
+    if (first == frameHeight) return;
+    int last = frameHeight - 1;
+    while (bitmap[static_cast<std::size_t>(last)] == shownBitmap_[static_cast<std::size_t>(last)]) --last;
+    convertRows(first, last);
+    update(rowsOnScreen(first, last));
 }
 
 // A halted processor shows 24 bright dashes scattered over the picture.
@@ -60,14 +97,19 @@ void ScreenView::addSparks(QImage& image) const {
 }
 
 void ScreenView::paintEvent(QPaintEvent*) {
+    if (!anyShown_) {
+        refreshColours();
+        convertRows(0, frameHeight - 1);
+        anyShown_ = true;
+    }
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.fillRect(rect(), Qt::black);
     int scale = scale_;
     int originX = borderWidth * scale;
     int originY = borderWidth * scale;
     if (fullScreenLayout_) {
         // The 640 x 480 layout, stretched to the screen by a whole or fractional factor.
+        painter.fillRect(rect(), Qt::black);
         const double fit = std::min(width() / double(fullScreenWidth), height() / double(fullScreenHeight));
         painter.translate((width() - fullScreenWidth * fit) / 2, (height() - fullScreenHeight * fit) / 2);
         painter.scale(fit, fit);
@@ -75,12 +117,19 @@ void ScreenView::paintEvent(QPaintEvent*) {
         originX = (fullScreenWidth - frameWidth * scale) / 2;
         originY = (fullScreenHeight - frameHeight * scale) / 2;
     }
-    const int index = std::clamp(system_.video.borderIndex, 0, paletteSize - 1);
-    painter.fillRect(originX - borderWidth * scale, originY - borderWidth * scale, layoutWidth * scale,
-                     layoutHeight * scale, colourOf(system_.settings.palette[static_cast<std::size_t>(index)]));
-    QImage picture = pictureImage();
-    if (system_.debugger.stopReasons & stop::haltAndCatchFire) addSparks(picture);
-    painter.drawImage(QRect(originX, originY, frameWidth * scale, frameHeight * scale), picture);
+    // In a window the border is the whole widget; the picture covers its middle.
+    const QRect target(originX, originY, frameWidth * scale, frameHeight * scale);
+    const QRegion border = QRegion(originX - borderWidth * scale, originY - borderWidth * scale, layoutWidth * scale,
+                                   layoutHeight * scale)
+                               .subtracted(target);
+    for (const QRect& part : border) painter.fillRect(part, QColor::fromRgb(borderColour_));
+    if (system_.debugger.stopReasons & stop::haltAndCatchFire) {
+        QImage sparked = picture_.copy();
+        addSparks(sparked);
+        painter.drawImage(target, sparked);
+    } else {
+        painter.drawImage(target, picture_);
+    }
     if (fullScreenLayout_) {
         painter.setPen(QColor(64, 64, 64));
         painter.drawText(QPoint(0, 12), QStringLiteral(" %1%  ").arg(system_.scheduler.speedPercent));

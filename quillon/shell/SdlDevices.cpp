@@ -4,7 +4,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <vector>
 
 namespace quillon {
@@ -125,11 +129,53 @@ SDL_Joystick* joystick(int index) {
     return slot;
 }
 
+// The kernel lists its sound cards one per line, each starting with its number.
+bool soundCardPresent() {
+    std::ifstream cards("/proc/asound/cards");
+    std::string line;
+    while (std::getline(cards, line)) {
+        const auto first = line.find_first_not_of(' ');
+        if (first != std::string::npos && std::isdigit(static_cast<unsigned char>(line[first]))) return true;
+    }
+    return false;
+}
+
+bool fileExists(const std::string& path) { return std::ifstream(path).good(); }
+
+// ALSA with neither a card nor a configuration of its own can only fail, and it prints a
+// dozen lines on stderr each time it tries (sndio goes through ALSA here too). Unless the
+// user chose a driver, SDL is then offered every driver it has but those two (and its file
+// and silent ones, which it never picks by itself).
+void leaveOutAlsaWithoutACard() {
+    if (std::getenv("SDL_AUDIODRIVER") || soundCardPresent() || fileExists("/etc/asound.conf")) return;
+    const char* home = std::getenv("HOME");
+    if (home && fileExists(std::string(home) + "/.asoundrc")) return;
+    std::string drivers;
+    for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) {
+        const std::string name = SDL_GetAudioDriver(i);
+        if (name == "alsa" || name == "sndio" || name == "disk" || name == "dummy") continue;
+        drivers += (drivers.empty() ? "" : ",") + name;
+    }
+    // An empty list would mean "any": keep one that cannot open instead.
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, drivers.empty() ? "none" : drivers.c_str());
+}
+
+// SDL's own SIGINT and SIGTERM handlers only queue an event that nobody here reads: the
+// window would no longer stop when asked to.
+void keepDefaultSignalHandlers() { SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); }
+
 }  // namespace
 
-bool initSdlAudio() { return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0; }
+bool initSdlAudio() {
+    keepDefaultSignalHandlers();
+    leaveOutAlsaWithoutACard();
+    return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+}
 
-bool initSdlJoysticks() { return SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0; }
+bool initSdlJoysticks() {
+    keepDefaultSignalHandlers();
+    return SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
+}
 
 void shutdownSdl() {
     for (auto& slot : openJoysticks) {
