@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QRandomGenerator>
 
+#include <cstring>
+
 namespace quillon {
 
 namespace {
@@ -19,20 +21,34 @@ constexpr int fullScreenScale = 2;
 }  // namespace
 
 ScreenView::ScreenView(Emulator& system, QWidget* parent)
-    : QWidget(parent), system_(system), picture_(frameWidth, frameHeight, QImage::Format_RGB32) {
+    : QWidget(parent), system_(system) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
 }
 
 void ScreenView::setScale(int scale) {
     scale_ = std::clamp(scale, 1, 3);
+    anyShown_ = false;
     updateGeometry();
     update();
 }
 
 void ScreenView::setFullScreenLayout(bool on) {
     fullScreenLayout_ = on;
+    anyShown_ = false;
     update();
+}
+
+int ScreenView::pictureScale() const { return fullScreenLayout_ ? fullScreenScale : scale_; }
+
+// The picture is kept enlarged, so that painting it is a plain copy.
+void ScreenView::convertAll() {
+    const int scale = pictureScale();
+    if (picture_.width() != frameWidth * scale)
+        picture_ = QImage(frameWidth * scale, frameHeight * scale, QImage::Format_RGB32);
+    refreshColours();
+    convertRows(0, frameHeight - 1);
+    anyShown_ = true;
 }
 
 QSize ScreenView::sizeHint() const { return {layoutWidth * scale_, layoutHeight * scale_}; }
@@ -54,10 +70,14 @@ bool ScreenView::refreshColours() {
 }
 
 void ScreenView::convertRows(int first, int last) {
+    const int scale = picture_.width() / frameWidth;
+    const auto rowBytes = static_cast<std::size_t>(picture_.bytesPerLine());
     for (int y = first; y <= last; ++y) {
         const auto& row = system_.video.frameBitmap[static_cast<std::size_t>(y)];
-        auto* out = reinterpret_cast<QRgb*>(picture_.scanLine(y));
-        for (int x = 0; x < frameWidth; ++x) out[x] = colours_[row[static_cast<std::size_t>(x)]];
+        auto* out = reinterpret_cast<QRgb*>(picture_.scanLine(y * scale));
+        for (std::size_t x = 0; x < row.size(); ++x)
+            for (int i = 0; i < scale; ++i) *out++ = colours_[row[x]];
+        for (int i = 1; i < scale; ++i) std::memcpy(picture_.scanLine(y * scale + i), picture_.scanLine(y * scale), rowBytes);
         shownBitmap_[static_cast<std::size_t>(y)] = row;
     }
 }
@@ -71,8 +91,7 @@ void ScreenView::showFrame() {
     const auto& bitmap = system_.video.frameBitmap;
     const bool sparks = (system_.debugger.stopReasons & stop::haltAndCatchFire) != 0;
     if (refreshColours() || !anyShown_ || sparks || fullScreenLayout_) {
-        convertRows(0, frameHeight - 1);
-        anyShown_ = true;
+        convertAll();
         update();
         return;
     }
@@ -87,21 +106,18 @@ void ScreenView::showFrame() {
 }
 
 // A halted processor shows 24 bright dashes scattered over the picture.
-void ScreenView::addSparks(QImage& image) const {
+void ScreenView::addSparks(QPainter& painter, const QRect& target) const {
     auto* random = QRandomGenerator::global();
+    const int scale = target.width() / frameWidth;
     for (int spark = 0; spark < 24; ++spark) {
         const int column = 8 * static_cast<int>(random->bounded(32u));
         const int row = static_cast<int>(random->bounded(256u)) * frameHeight / 256;
-        for (int i = 0; i < 8; ++i) image.setPixel(column + i, row, qRgb(240, 240, 240));
+        painter.fillRect(target.x() + column * scale, target.y() + row * scale, 8 * scale, scale, QColor(240, 240, 240));
     }
 }
 
 void ScreenView::paintEvent(QPaintEvent*) {
-    if (!anyShown_) {
-        refreshColours();
-        convertRows(0, frameHeight - 1);
-        anyShown_ = true;
-    }
+    if (!anyShown_) convertAll();
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     int scale = scale_;
@@ -123,13 +139,8 @@ void ScreenView::paintEvent(QPaintEvent*) {
                                    layoutHeight * scale)
                                .subtracted(target);
     for (const QRect& part : border) painter.fillRect(part, QColor::fromRgb(borderColour_));
-    if (system_.debugger.stopReasons & stop::haltAndCatchFire) {
-        QImage sparked = picture_.copy();
-        addSparks(sparked);
-        painter.drawImage(target, sparked);
-    } else {
-        painter.drawImage(target, picture_);
-    }
+    painter.drawImage(target.topLeft(), picture_);
+    if (system_.debugger.stopReasons & stop::haltAndCatchFire) addSparks(painter, target);
     if (fullScreenLayout_) {
         painter.setPen(QColor(64, 64, 64));
         painter.drawText(QPoint(0, 12), QStringLiteral(" %1%  ").arg(system_.scheduler.speedPercent));

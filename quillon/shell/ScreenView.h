@@ -5,6 +5,7 @@
 #include "video/VideoRenderer.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QWidget>
 
 #include <array>
@@ -36,15 +37,17 @@ protected:
 private:
     using Bitmap = decltype(VideoRenderer::frameBitmap);
 
+    int pictureScale() const;
     bool refreshColours();
+    void convertAll();
     void convertRows(int first, int last);
     QRect rowsOnScreen(int first, int last) const;
-    void addSparks(QImage& image) const;
+    void addSparks(QPainter& painter, const QRect& target) const;
 
     Emulator& system_;
     int scale_ = 2;
     bool fullScreenLayout_ = false;
-    // The picture as last shown: its palette indices, in colour, and its border.
+    // The picture as last shown: its palette indices, in colour and enlarged, and its border.
     Bitmap shownBitmap_{};
     QImage picture_;
     std::array<QRgb, 256> colours_{};

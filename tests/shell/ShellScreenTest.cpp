@@ -17,16 +17,15 @@
 namespace quillon {
 namespace {
 
-constexpr int scale = 2;
-constexpr int border = 12 * scale;
-
 struct ScreenRig {
     QtHost host;
     Emulator system{host};
     ScreenView view{system, nullptr};
+    int scale;
+    int border;
     int paints = 0;
 
-    ScreenRig() {
+    explicit ScreenRig(int scaleWanted = 2) : scale(scaleWanted), border(12 * scaleWanted) {
         view.setScale(scale);
         view.setFixedSize(view.sizeHint());
         view.onPainted = [this] { ++paints; };
@@ -53,7 +52,7 @@ struct ScreenRig {
                 const int index = system.video.frameBitmap[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
                 const QRgb want = colour(index);
                 if (shown.pixel(border + x * scale, border + y * scale) != want ||
-                    shown.pixel(border + x * scale + 1, border + y * scale + 1) != want)
+                    shown.pixel(border + x * scale + scale - 1, border + y * scale + scale - 1) != want)
                     return "pixel " + std::to_string(x) + "," + std::to_string(y);
             }
         return {};
@@ -73,13 +72,15 @@ TEST(ShellScreen, EveryShownFrameIsOnScreenWhateverItChanged) {
         {"a palette colour", [](Emulator& s) { s.settings.palette[11] = Colour{10, 200, 30}; }},
         {"nothing", [](Emulator&) {}},
     };
-    ScreenRig rig;
-    ASSERT_EQ(rig.mismatch(), "");
-    for (const Case& c : cases) {
-        c.apply(rig.system);
-        rig.view.showFrame();
-        QApplication::processEvents();
-        EXPECT_EQ(rig.mismatch(), "") << c.change;
+    for (const int scale : {1, 2, 3}) {
+        ScreenRig rig(scale);
+        ASSERT_EQ(rig.mismatch(), "") << "scale " << scale;
+        for (const Case& c : cases) {
+            c.apply(rig.system);
+            rig.view.showFrame();
+            QApplication::processEvents();
+            EXPECT_EQ(rig.mismatch(), "") << c.change << ", scale " << scale;
+        }
     }
 }
 
