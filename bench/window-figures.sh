@@ -58,7 +58,7 @@ cpu_percent() {
     a=$(cpu_ticks "$pid")
     sleep "$span"
     b=$(cpu_ticks "$pid")
-    echo "scale=2; ($b - $a) * 100 / $ticks_per_second / $span" | bc
+    awk -v t="$((b - a))" -v hz="$ticks_per_second" -v s="$span" 'BEGIN { printf "%.2f", t * 100 / hz / s }'
 }
 
 echo "quillon window figures ($(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, display $display)"
