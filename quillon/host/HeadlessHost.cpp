@@ -115,6 +115,7 @@ void EmulatedRateSoundBuffer::advance(std::size_t bytes) {
         const std::size_t run = std::min(bytes, data_.size() - cursor_);
         recording_.append(data_.data() + cursor_, run);
         cursor_ = (cursor_ + run) % data_.size();
+        played_ += run;
         bytes -= run;
     }
 }

@@ -48,6 +48,7 @@ public:
     void stop() override { playing_ = false; }
     bool setPlayPosition(std::size_t position) override;
     std::size_t playPosition() const override { return cursor_; }
+    std::uint64_t bytesPlayed() const override { return played_; }
     bool write(std::size_t position, const std::uint8_t* bytes, std::size_t count) override;
     bool restore() override { return false; }  // memory is never taken away
 
@@ -58,6 +59,7 @@ public:
 private:
     std::vector<std::uint8_t> data_;
     std::size_t cursor_ = 0;
+    std::uint64_t played_ = 0;
     bool playing_ = false;
     SoundRecording& recording_;
     EmulatedRateSoundBuffer*& live_;

@@ -40,6 +40,10 @@ public:
     virtual void stop() = 0;
     virtual bool setPlayPosition(std::size_t position) = 0;
     virtual std::size_t playPosition() const = 0;
+    // Bytes the device has taken from the buffer since it was made, counted without
+    // wrapping; moving the play position by hand does not count. This is what tells a
+    // writer that fell a whole loop behind from one that is just in time.
+    virtual std::uint64_t bytesPlayed() const = 0;
     // Copies `count` bytes in at `position`; what passes the end continues at the
     // start. False when nothing was written.
     virtual bool write(std::size_t position, const std::uint8_t* bytes, std::size_t count) = 0;

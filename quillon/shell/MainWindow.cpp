@@ -198,7 +198,7 @@ void MainWindow::runFrames() {
         // A script's RESET HARD/SOFT, posted during the step, as the menu would run them.
         runPostedCommands(system_);
         if (!redraw) continue;
-        if (presentFrame(system_)) screen_->update();
+        if (presentFrame(system_)) screen_->showFrame();
         if (scriptWindow_) scriptWindow_->refresh();
     }
     updateTitle();
@@ -208,7 +208,7 @@ void MainWindow::runFrames() {
 void MainWindow::scheduleNextFrame() {
     if (shutDown_) return;
     const std::int64_t nanoseconds = system_.scheduler.nanosecondsUntilDue();
-    frameTimer_.start(static_cast<int>(nanoseconds / 1'000'000));
+    frameTimer_.start(static_cast<int>((nanoseconds + 999'999) / 1'000'000));
 }
 
 void MainWindow::updateTitle() {

@@ -2,9 +2,14 @@
 // The picture and its border, enlarged pixel for pixel: 280 x 216 times the scale in a
 // window, or the 640 x 480 layout (picture at twice its size) stretched to the screen.
 
+#include "video/VideoRenderer.h"
+
 #include <QImage>
+#include <QPainter>
 #include <QWidget>
 
+#include <array>
+#include <cstdint>
 #include <functional>
 
 namespace quillon {
@@ -19,6 +24,9 @@ public:
     void setScale(int scale);
     int scale() const { return scale_; }
     void setFullScreenLayout(bool on);
+    // Takes the frame just rendered and repaints what changed since the last one shown:
+    // at a prompt that is a blinking cursor, not the whole window sixty times a second.
+    void showFrame();
     // Called after every paint, for the power-on gate.
     std::function<void()> onPainted;
     QSize sizeHint() const override;
@@ -27,12 +35,24 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QImage pictureImage() const;
-    void addSparks(QImage& image) const;
+    using Bitmap = decltype(VideoRenderer::frameBitmap);
+
+    int pictureScale() const;
+    bool refreshColours();
+    void convertAll();
+    void convertRows(int first, int last);
+    QRect rowsOnScreen(int first, int last) const;
+    void addSparks(QPainter& painter, const QRect& target) const;
 
     Emulator& system_;
     int scale_ = 2;
     bool fullScreenLayout_ = false;
+    // The picture as last shown: its palette indices, in colour and enlarged, and its border.
+    Bitmap shownBitmap_{};
+    QImage picture_;
+    std::array<QRgb, 256> colours_{};
+    QRgb borderColour_ = 0;
+    bool anyShown_ = false;
 };
 
 }  // namespace quillon

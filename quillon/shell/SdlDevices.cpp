@@ -4,7 +4,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <vector>
 
 namespace quillon {
@@ -14,6 +18,9 @@ namespace {
 constexpr int sampleRate = 44100;
 constexpr Uint16 deviceSamples = 512;
 
+// Unlike a plain looping buffer, every byte the device takes is cleared behind it: when
+// the writer stalls, the device runs into silence instead of the last loop played over
+// and over.
 class SdlSoundBuffer : public LoopingSoundBuffer {
 public:
     SdlSoundBuffer(std::size_t bytes) : data_(bytes & ~std::size_t{1}, 0) {}
@@ -24,6 +31,7 @@ public:
     SdlSoundBuffer& operator=(const SdlSoundBuffer&) = delete;
 
     bool open() {
+        if (data_.empty()) return false;
         SDL_AudioSpec wanted{};
         wanted.freq = sampleRate;
         wanted.format = AUDIO_S16SYS;
@@ -34,7 +42,7 @@ public:
         device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
         if (device_ == 0) return false;
         SDL_PauseAudioDevice(device_, 0);
-        return !data_.empty();
+        return true;
     }
 
     std::size_t size() const override { return data_.size(); }
@@ -57,10 +65,17 @@ public:
         Locked lock(device_);
         return cursor_;
     }
-    bool write(std::size_t position, const std::uint8_t* bytes, std::size_t count) override {
-        if (count == 0) return false;
+    std::uint64_t bytesPlayed() const override {
         Locked lock(device_);
-        for (std::size_t i = 0; i < count; ++i) data_[(position + i) % data_.size()] = bytes[i];
+        return played_;
+    }
+    bool write(std::size_t position, const std::uint8_t* bytes, std::size_t count) override {
+        if (count == 0 || count > data_.size()) return false;
+        Locked lock(device_);
+        const std::size_t start = position % data_.size();
+        const std::size_t first = std::min(count, data_.size() - start);
+        std::memcpy(data_.data() + start, bytes, first);
+        std::memcpy(data_.data(), bytes + first, count - first);
         return true;
     }
     // The device keeps playing through an underrun; nothing is ever taken away.
@@ -87,13 +102,16 @@ private:
         while (done < length) {
             const std::size_t piece = std::min(length - done, data_.size() - cursor_);
             std::memcpy(stream + done, data_.data() + cursor_, piece);
+            std::memset(data_.data() + cursor_, 0, piece);
             done += piece;
             cursor_ = (cursor_ + piece) % data_.size();
         }
+        played_ += length;
     }
 
     std::vector<std::uint8_t> data_;
     std::size_t cursor_ = 0;
+    std::uint64_t played_ = 0;
     bool playing_ = false;
     SDL_AudioDeviceID device_ = 0;
 };
@@ -111,11 +129,53 @@ SDL_Joystick* joystick(int index) {
     return slot;
 }
 
+// The kernel lists its sound cards one per line, each starting with its number.
+bool soundCardPresent() {
+    std::ifstream cards("/proc/asound/cards");
+    std::string line;
+    while (std::getline(cards, line)) {
+        const auto first = line.find_first_not_of(' ');
+        if (first != std::string::npos && std::isdigit(static_cast<unsigned char>(line[first]))) return true;
+    }
+    return false;
+}
+
+bool fileExists(const std::string& path) { return std::ifstream(path).good(); }
+
+// ALSA with neither a card nor a configuration of its own can only fail, and it prints a
+// dozen lines on stderr each time it tries (sndio goes through ALSA here too). Unless the
+// user chose a driver, SDL is then offered every driver it has but those two (and its file
+// and silent ones, which it never picks by itself).
+void leaveOutAlsaWithoutACard() {
+    if (std::getenv("SDL_AUDIODRIVER") || soundCardPresent() || fileExists("/etc/asound.conf")) return;
+    const char* home = std::getenv("HOME");
+    if (home && fileExists(std::string(home) + "/.asoundrc")) return;
+    std::string drivers;
+    for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) {
+        const std::string name = SDL_GetAudioDriver(i);
+        if (name == "alsa" || name == "sndio" || name == "disk" || name == "dummy") continue;
+        drivers += (drivers.empty() ? "" : ",") + name;
+    }
+    // An empty list would mean "any": keep one that cannot open instead.
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, drivers.empty() ? "none" : drivers.c_str());
+}
+
+// SDL's own SIGINT and SIGTERM handlers only queue an event that nobody here reads: the
+// window would no longer stop when asked to.
+void keepDefaultSignalHandlers() { SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); }
+
 }  // namespace
 
-bool initSdlAudio() { return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0; }
+bool initSdlAudio() {
+    keepDefaultSignalHandlers();
+    leaveOutAlsaWithoutACard();
+    return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+}
 
-bool initSdlJoysticks() { return SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0; }
+bool initSdlJoysticks() {
+    keepDefaultSignalHandlers();
+    return SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
+}
 
 void shutdownSdl() {
     for (auto& slot : openJoysticks) {

@@ -75,7 +75,37 @@ void SpeakerSound::resynchBuffers() {
     silentFrames = 0;
     nextLockSize = lockSize;
     nextLockPos = soundLeadFrames * lockSize;
+    writtenEnd = buffer->bytesPlayed() + static_cast<std::uint64_t>(nextLockPos);
     if (wasPlaying) buffer->playLooping();
+}
+
+std::int64_t SpeakerSound::bytesAhead() const {
+    if (!buffer) return 0;
+    return static_cast<std::int64_t>(writtenEnd) - static_cast<std::int64_t>(buffer->bytesPlayed());
+}
+
+// A looping buffer cannot tell by its positions alone: after a stall of a whole loop the
+// play position looks just in time while the writing lands almost a loop late.
+bool SpeakerSound::leadLost() {
+    const std::int64_t ahead = bytesAhead();
+    if (ahead < 0) {
+        ++underruns;
+        return true;
+    }
+    // The next frame would overwrite bytes not played yet.
+    if (ahead + lockSize > static_cast<std::int64_t>(buffer->size())) {
+        ++overruns;
+        return true;
+    }
+    return false;
+}
+
+// Whatever is left in the buffer is stale by now; it must not play again.
+void SpeakerSound::restartFromSilence() {
+    buffer->stop();
+    zeroBuffer();
+    resynchBuffers();
+    buffer->playLooping();
 }
 
 void SpeakerSound::onSpeakerWrite(std::uint32_t cycle, int level) {
@@ -97,7 +127,10 @@ void SpeakerSound::soundFrameStart(std::uint32_t frameStart, std::int32_t frameC
         if (!buffer->playLooping() && buffer->restore()) buffer->playLooping();
     }
     if (buffer && buffer->isPlaying()) nextLockSize = lockSize;
-    if (foundStopped || !buffer || silentFrames > 32) resynchBuffers();
+    if (foundStopped || !buffer || silentFrames > 32)
+        resynchBuffers();
+    else if (buffer->isPlaying() && leadLost())
+        restartFromSilence();
 }
 
 void SpeakerSound::soundFrameEnd() {
@@ -111,6 +144,7 @@ void SpeakerSound::soundFrameEnd() {
     }
     nextLockPos += bytes;
     if (nextLockPos >= soundBufferFrames * lockSize) nextLockPos -= soundBufferFrames * lockSize;
+    writtenEnd += static_cast<std::uint64_t>(bytes);
 }
 
 void SpeakerSound::soundSuspend() {

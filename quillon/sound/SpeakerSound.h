@@ -53,6 +53,14 @@ struct SpeakerSound {
     void soundSuspend();
     void resynchBuffers();
 
+    // Times the device played past everything written (the host stalled), and times the
+    // writing ran a whole loop ahead of the device; each restarted the buffer three frames
+    // ahead. Kept across soundRedo, for reports.
+    std::uint32_t underruns = 0;
+    std::uint32_t overruns = 0;
+    // How far the writing is ahead of the device now, in bytes (negative: behind).
+    std::int64_t bytesAhead() const;
+
     // The frame scheduler sets its frame period from this: one frame lasts exactly as
     // long as these bytes take to play.
     int bytesPerFrame() const { return lockSize; }
@@ -64,6 +72,8 @@ struct SpeakerSound {
     int lockSize = 0;      // bytes per frame
     int nextLockPos = 0;   // where the next frame's bytes go in the buffer
     int nextLockSize = 0;  // bytes to write at the next frame end
+    // The device's played-byte count at which it reaches the end of what was written.
+    std::uint64_t writtenEnd = 0;
     std::vector<std::int16_t> sampleBuffer;  // one frame's samples
     std::vector<std::uint8_t> sampleBytes;   // the same, as the buffer takes them
     std::vector<SpeakerToggle> toggles;      // this frame's, at most lockSize of them
@@ -85,6 +95,9 @@ private:
     // Samples from `from` up to `to`: the rest of the sounding click, then silence.
     void fillClick(int from, int to);
     void writeSamples(int bytes);
+    // After an underrun or an overrun: the lead is rebuilt over silence.
+    bool leadLost();
+    void restartFromSilence();
 };
 
 }  // namespace quillon

@@ -312,6 +312,64 @@ TEST_F(SpeakerSoundTest, SuspendStopsAndClearsTheBufferOnceUntilTheNextFrame) {
     EXPECT_EQ(sound.nextLockPos, 2 * soundLeadFrames * lock);
 }
 
+// The device plays on while the emulation stands still (a stalled window). Within the
+// lead the next frame is merely late; past it, the lead is rebuilt over silence, so the
+// frame is heard three frames on and nothing stale plays first, however long the stall.
+TEST_F(SpeakerSoundTest, AStallPastTheLeadRestartsThreeFramesAheadOverSilence) {
+    struct Case {
+        int stalledFrames;
+        bool underrun;
+        int heardAfterFrames;
+    };
+    for (const Case c : {Case{2, false, 1}, Case{3, false, 0}, Case{4, true, 3}, Case{20, true, 3},
+                         Case{soundBufferFrames + 9, true, 3}}) {
+        ASSERT_TRUE(sound.soundRedo(60));
+        for (int f = 0; f < 8; ++f) frame({{0, f % 2}});  // a click in every frame
+        host.soundBuffer()->advance(static_cast<std::size_t>(c.stalledFrames * lock));
+        const std::size_t mark = host.soundRecording().bytes().size();
+        const std::uint32_t underrunsBefore = sound.underruns;
+
+        frame({{200, 1}});
+        for (int f = 0; f < soundLeadFrames; ++f) frame();
+        EXPECT_EQ(sound.underruns - underrunsBefore, c.underrun ? 1u : 0u) << c.stalledFrames;
+        const auto& bytes = host.soundRecording().bytes();
+        const Samples before = samplesFromBytes(bytes, mark, static_cast<std::size_t>(c.heardAfterFrames * perFrame));
+        if (c.underrun) {
+            EXPECT_TRUE(std::all_of(before.begin(), before.end(), [](std::int16_t v) { return v == 0; }))
+                << c.stalledFrames;
+        }
+        const auto heardAt = mark + static_cast<std::size_t>(c.heardAfterFrames * lock);
+        EXPECT_EQ(samplesFromBytes(bytes, heardAt, perFrame), expected({{100, true}})) << c.stalledFrames;
+    }
+    EXPECT_EQ(sound.overruns, 0u);
+}
+
+// A device that takes nothing while frames keep coming (or one far slower than the host):
+// the writing restarts before it would overwrite bytes not played yet.
+TEST_F(SpeakerSoundTest, WritingALoopAheadOfTheDeviceRestartsTheLead) {
+    start();
+    // The lead plus these frames fill the buffer exactly.
+    for (int f = 0; f < soundBufferFrames - soundLeadFrames; ++f) {
+        sound.soundFrameStart(frameStart, lock);
+        sound.soundFrameEnd();
+    }
+    EXPECT_EQ(sound.overruns, 0u);
+    EXPECT_EQ(sound.bytesAhead(), soundBufferFrames * lock);
+    sound.soundFrameStart(frameStart, lock);
+    EXPECT_EQ(sound.overruns, 1u);
+    EXPECT_EQ(sound.underruns, 0u);
+    EXPECT_EQ(sound.bytesAhead(), soundLeadFrames * lock);
+    EXPECT_EQ(host.soundBuffer()->playPosition(), 0u);
+}
+
+TEST_F(SpeakerSoundTest, ADeviceKeepingPaceNeverCountsAnUnderrun) {
+    start();
+    for (int f = 0; f < 4 * soundBufferFrames; ++f) frame({{static_cast<std::uint32_t>(f), f % 2}});
+    EXPECT_EQ(sound.underruns, 0u);
+    EXPECT_EQ(sound.overruns, 0u);
+    EXPECT_EQ(sound.bytesAhead(), soundLeadFrames * lock);
+}
+
 TEST(SpeakerSoundOff, ClickerOffAsksForNoBufferAndStillSizesTheFrame) {
     struct Case {
         int framesPerSecond;
@@ -389,6 +447,7 @@ public:
         return true;
     }
     std::size_t playPosition() const override { return position; }
+    std::uint64_t bytesPlayed() const override { return 0; }
     bool write(std::size_t at, const std::uint8_t* bytes, std::size_t count) override {
         if (lost || at >= data.size() || count > data.size()) return false;
         for (std::size_t i = 0; i < count; ++i) data[(at + i) % data.size()] = bytes[i];
