@@ -22,6 +22,11 @@ constexpr std::array<std::uint8_t, 256> cycleTable = [] {
 
 constexpr std::uint8_t branchToItself = 0xFE;
 
+// The last offset in a page with four bytes left in it.
+constexpr unsigned lastWholeWordInPage = 0xFC;
+// While a debugger watch must see every read, no page is read ahead.
+constexpr std::array<const std::uint8_t*, 256> noCodePages{};
+
 }  // namespace
 
 std::uint32_t CodeBytesReader::outsideWindow(std::uint16_t pc) {
@@ -123,6 +128,11 @@ struct Cpu6803::Run {
     std::uint32_t readDirect = 0;
     std::uint32_t writeDirect = 0;
     bool trapsArmed = false;
+    // Where whole pages of code can be read in one load (see MemoryMap::codePages), and
+    // the operand bytes of the instruction running when they came from there.
+    const std::uint8_t* const* codePages = nullptr;
+    std::uint32_t operandBytes = 0;
+    bool operandsLoaded = false;
     // Cycles run since the processor's counts were last brought up to date, and how many
     // may pass before the checks at the end of an instruction have something to do.
     std::int32_t pending = 0;
@@ -159,6 +169,8 @@ struct Cpu6803::Run {
         readDirect = (checks & readHookChecks) ? 0 : access::Direct;
         writeDirect = (checks & writeHookChecks) ? 0 : access::Direct << access::writeShift;
         trapsArmed = cpu.machine.romHacksActive;
+        const MemoryMap& map = cpu.memory;
+        codePages = !readDirect ? noCodePages.data() : trapsArmed ? map.codePagesBesideTraps.data() : map.codePages.data();
         threshold = cpu.cyclesBeforeChecks();
     }
 
@@ -238,9 +250,34 @@ struct Cpu6803::Run {
         pushByte(cc);
     }
 
+    // The instruction's first byte. Its three following bytes come along where the page
+    // allows; elsewhere each byte is read when the instruction asks for it, as the bus
+    // would see it.
+    QUILLON_HOT std::uint8_t fetchInstruction(HistoryEntry& entry, CodeBytesReader& codeBytes) {
+        const std::uint8_t* page = codePages[pc >> 8];
+        const unsigned offset = pc & 0xFF;
+        if (page && offset <= lastWholeWordInPage) [[likely]] {
+            std::uint32_t word;
+            std::memcpy(&word, page + offset, sizeof word);
+            entry.codeBytes = word;
+            operandBytes = word >> 8;
+            operandsLoaded = true;
+            return static_cast<std::uint8_t>(word);
+        }
+        entry.codeBytes = codeBytes.at(pc);
+        operandsLoaded = false;
+        return fetchOpcode();
+    }
+
     // Operands.
     QUILLON_HOT std::uint8_t nextByte() {
-        const std::uint8_t value = read(pc);
+        std::uint8_t value;
+        if (operandsLoaded) [[likely]] {
+            value = static_cast<std::uint8_t>(operandBytes);
+            operandBytes >>= 8;
+        } else {
+            value = read(pc);
+        }
         pc = static_cast<std::uint16_t>(pc + 1);
         return value;
     }
@@ -583,9 +620,7 @@ void Cpu6803::Run::loop() {
         previousPc = pc;
         HistoryEntry& entry = history[historyIndex];
         entry.pcBefore = pc;
-        entry.codeBytes = codeBytes.at(pc);
-
-        const std::uint8_t opcode = fetchOpcode();
+        const std::uint8_t opcode = fetchInstruction(entry, codeBytes);
         pc = static_cast<std::uint16_t>(pc + 1);
         executeOpcode(opcode);
 

@@ -90,6 +90,31 @@ TEST_P(MemoryLayout, EveryAddressCarriesItsWordAndAValidPointer) {
     EXPECT_EQ(expectedNext, 0x10000u);
 }
 
+// The execute loop reads whole instructions from the code pages: a page is listed exactly
+// when all its bytes read straight from storage, and what it lists is what a read finds.
+TEST_P(MemoryLayout, CodePagesAreThePlainPagesAndReadAsTheMapDoes) {
+    const LayoutCase& layout = GetParam();
+    for (bool writeRom : {false, true}) {
+        MachineFixture fixture(layout.config, writeRom);
+        for (unsigned address = 0; address <= 0xFFFF; ++address)
+            fixture.memory(static_cast<std::uint16_t>(address)) = static_cast<std::uint8_t>(address * 7 + (address >> 8));
+        const MemoryMap& map = fixture.map();
+        for (unsigned page = 0; page < 0x100; ++page) {
+            bool plain = true;
+            for (unsigned offset = 0; offset < 0x100; ++offset)
+                plain = plain && (map.accessClass[page << 8 | offset] & Direct);
+            const std::uint8_t* bytes = map.codePages[page];
+            ASSERT_EQ(bytes != nullptr, plain) << std::hex << page;
+            const bool trapPage = page >= (MemoryMap::firstTrapAddress >> 8) && page <= (MemoryMap::lastTrapAddress >> 8);
+            EXPECT_EQ(map.codePagesBesideTraps[page], trapPage ? nullptr : bytes) << std::hex << page;
+            for (unsigned offset = 0; bytes && offset < 0x100; ++offset) {
+                const auto address = static_cast<std::uint16_t>(page << 8 | offset);
+                ASSERT_EQ(bytes[offset], fixture.map().peekByte(address)) << std::hex << address;
+            }
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(AllConfigurations, MemoryLayout, ::testing::ValuesIn(layouts),
                          [](const auto& param) { return configName(param.param.config); });
 
