@@ -27,6 +27,16 @@ constexpr unsigned lastWholeWordInPage = 0xFC;
 // While a debugger watch must see every read, no page is read ahead.
 constexpr std::array<const std::uint8_t*, 256> noCodePages{};
 
+// The operand bytes each opcode reads: all the bytes after the opcode, except for the
+// store-immediate forms, which write there instead.
+constexpr std::array<std::uint8_t, 256> operandReads = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (std::size_t opcode = 0; opcode < table.size(); ++opcode)
+        table[opcode] = static_cast<std::uint8_t>(opcodeInfoTable[opcode].length - 1);
+    for (std::size_t storeImmediate : {0x87, 0x8F, 0xC7, 0xCD, 0xCF}) table[storeImmediate] = 0;
+    return table;
+}();
+
 }  // namespace
 
 std::uint32_t CodeBytesReader::outsideWindow(std::uint16_t pc) {
@@ -78,7 +88,7 @@ namespace {
 
 enum class Mode { Immediate, Direct, Indexed, Extended };
 
-QUILLON_HOT bool branchTaken(std::uint8_t opcode, std::uint8_t cc) {
+constexpr bool branchTaken(std::uint8_t opcode, std::uint8_t cc) {
     const bool c = cc & ccbit::C, z = cc & ccbit::Z, n = cc & ccbit::N, v = cc & ccbit::V;
     switch (opcode & 0x0F) {
         case 0x0: return true;
@@ -100,6 +110,22 @@ QUILLON_HOT bool branchTaken(std::uint8_t opcode, std::uint8_t cc) {
     }
 }
 
+// Per branch condition, one bit for each combination of N, Z, V and C (CC's low four
+// bits): the branch is taken where the bit is set. A look-up costs no host branch.
+constexpr std::array<std::uint16_t, 16> branchConditions = [] {
+    std::array<std::uint16_t, 16> table{};
+    for (unsigned condition = 0; condition < 16; ++condition)
+        for (unsigned flags = 0; flags < 16; ++flags)
+            if (branchTaken(static_cast<std::uint8_t>(condition), static_cast<std::uint8_t>(flags)))
+                table[condition] = static_cast<std::uint16_t>(table[condition] | 1u << flags);
+    return table;
+}();
+static_assert((ccbit::C | ccbit::V | ccbit::Z | ccbit::N) == 0x0F);
+
+QUILLON_HOT bool branchTakenNow(std::uint8_t opcode, std::uint8_t cc) {
+    return (branchConditions[opcode & 0x0F] >> (cc & 0x0F)) & 1;
+}
+
 }  // namespace
 
 struct Cpu6803::Run {
@@ -107,14 +133,14 @@ struct Cpu6803::Run {
         : cpu(cpuRef),
           accessClass(cpuRef.memory.accessClass.data()),
           backingPointer(cpuRef.memory.backingPointer.data()),
-          history(cpuRef.debugger.history.entries.data()) {
+          historyBegin(cpuRef.debugger.history.entries.data()) {
         takeBack();
     }
 
     Cpu6803& cpu;
     const std::uint32_t* const accessClass;
     std::uint8_t* const* const backingPointer;
-    HistoryEntry* const history;
+    HistoryEntry* const historyBegin;
 
     std::uint16_t d = 0;
     std::uint16_t x = 0;
@@ -122,21 +148,27 @@ struct Cpu6803::Run {
     std::uint16_t pc = 0;
     std::uint16_t previousPc = 0;
     std::uint8_t cc = 0;
-    std::uint32_t historyIndex = 0;
+    HistoryEntry* nextEntry = nullptr;
     // The access bits that let a read or a write go straight to storage: none while a
     // debugger watch must see every access.
     std::uint32_t readDirect = 0;
     std::uint32_t writeDirect = 0;
     bool trapsArmed = false;
     // Where whole pages of code can be read in one load (see MemoryMap::codePages), and
-    // the operand bytes of the instruction running when they came from there.
+    // the operand bytes of the running instruction, first byte lowest.
     const std::uint8_t* const* codePages = nullptr;
     std::uint32_t operandBytes = 0;
-    bool operandsLoaded = false;
-    // Cycles run since the processor's counts were last brought up to date, and how many
-    // may pass before the checks at the end of an instruction have something to do.
-    std::int32_t pending = 0;
-    std::int32_t threshold = 0;
+    // How many cycles may pass before the checks at the end of an instruction have
+    // something to do, as last worked out, and how many of them are left: the difference
+    // has run since the processor's counts were last brought up to date.
+    std::int32_t allowance = 0;
+    std::int32_t allowanceLeft = 0;
+
+    std::int32_t pending() const { return allowance - allowanceLeft; }
+    void forceChecks() {
+        allowance -= allowanceLeft;
+        allowanceLeft = 0;
+    }
 
     QUILLON_HOT void handBack() {
         cpu.d = d;
@@ -145,12 +177,12 @@ struct Cpu6803::Run {
         cpu.pc = pc;
         cpu.cc = cc;
         cpu.previousPc = previousPc;
-        cpu.debugger.history.count = historyIndex;
-        const auto spent = static_cast<std::uint32_t>(pending);
-        cpu.counter += spent;
-        cpu.machine.cycleCounter += spent;
-        cpu.cyclesLeft -= pending;
-        pending = 0;
+        cpu.debugger.history.count = static_cast<std::uint32_t>(nextEntry - historyBegin);
+        const std::int32_t spent = pending();
+        cpu.counter += static_cast<std::uint32_t>(spent);
+        cpu.machine.cycleCounter += static_cast<std::uint32_t>(spent);
+        cpu.cyclesLeft -= spent;
+        allowance = allowanceLeft;
     }
 
     QUILLON_HOT void takeBackRegisters() {
@@ -164,14 +196,14 @@ struct Cpu6803::Run {
     QUILLON_HOT void takeBack() {
         takeBackRegisters();
         previousPc = cpu.previousPc;
-        historyIndex = cpu.debugger.history.count;
+        nextEntry = historyBegin + cpu.debugger.history.count;
         const std::uint32_t checks = cpu.debugger.enabledChecks;
         readDirect = (checks & readHookChecks) ? 0 : access::Direct;
         writeDirect = (checks & writeHookChecks) ? 0 : access::Direct << access::writeShift;
         trapsArmed = cpu.machine.romHacksActive;
         const MemoryMap& map = cpu.memory;
         codePages = !readDirect ? noCodePages.data() : trapsArmed ? map.codePagesBesideTraps.data() : map.codePages.data();
-        threshold = cpu.cyclesBeforeChecks();
+        allowance = allowanceLeft = cpu.cyclesBeforeChecks();
     }
 
     std::uint8_t a() const { return static_cast<std::uint8_t>(d >> 8); }
@@ -250,9 +282,10 @@ struct Cpu6803::Run {
         pushByte(cc);
     }
 
-    // The instruction's first byte. Its three following bytes come along where the page
-    // allows; elsewhere each byte is read when the instruction asks for it, as the bus
-    // would see it.
+    // The instruction's opcode, with its operand bytes ready in operandBytes; PC is left
+    // on the first operand byte. Where the page allows, all come in one load. Elsewhere
+    // they are read over the bus one by one, in the order and from the addresses the
+    // instruction reads them (every instruction reads its operands before anything else).
     QUILLON_HOT std::uint8_t fetchInstruction(HistoryEntry& entry, CodeBytesReader& codeBytes) {
         const std::uint8_t* page = codePages[pc >> 8];
         const unsigned offset = pc & 0xFF;
@@ -261,23 +294,30 @@ struct Cpu6803::Run {
             std::memcpy(&word, page + offset, sizeof word);
             entry.codeBytes = word;
             operandBytes = word >> 8;
-            operandsLoaded = true;
+            pc = static_cast<std::uint16_t>(pc + 1);
             return static_cast<std::uint8_t>(word);
         }
         entry.codeBytes = codeBytes.at(pc);
-        operandsLoaded = false;
-        return fetchOpcode();
+        const std::uint8_t opcode = fetchOpcode();
+        pc = static_cast<std::uint16_t>(pc + 1);
+        readOperandsOverTheBus(operandReads[opcode]);
+        return opcode;
+    }
+
+    QUILLON_HOT void readOperandsOverTheBus(unsigned count) {
+        operandBytes = 0;
+        for (unsigned i = 0; i < count; ++i) {
+            operandBytes |= static_cast<std::uint32_t>(read(pc)) << (8 * i);
+            pc = static_cast<std::uint16_t>(pc + 1);
+        }
+        // Back to the first operand: the instruction steps PC over them as it takes them.
+        pc = static_cast<std::uint16_t>(pc - count);
     }
 
     // Operands.
     QUILLON_HOT std::uint8_t nextByte() {
-        std::uint8_t value;
-        if (operandsLoaded) [[likely]] {
-            value = static_cast<std::uint8_t>(operandBytes);
-            operandBytes >>= 8;
-        } else {
-            value = read(pc);
-        }
+        const auto value = static_cast<std::uint8_t>(operandBytes);
+        operandBytes >>= 8;
         pc = static_cast<std::uint16_t>(pc + 1);
         return value;
     }
@@ -326,12 +366,12 @@ struct Cpu6803::Run {
     // TAP, CLI and SEI: the lines are looked at again after the next instruction.
     QUILLON_HOT void deferIrqCheck() {
         cpu.deferredIrqCheck = -2;
-        threshold = 0;
+        forceChecks();
     }
 
     QUILLON_HOT void haltAndCatchFire() {
         cpu.debugger.haltAndCatchFire();
-        threshold = 0;
+        forceChecks();
     }
 
     QUILLON_HOT void executeOpcode(std::uint8_t opcode);
@@ -421,7 +461,7 @@ void Cpu6803::Run::executeOpcode(std::uint8_t opcode) {
         case 0x20: case 0x21: case 0x22: case 0x23: case 0x24: case 0x25: case 0x26: case 0x27:
         case 0x28: case 0x29: case 0x2A: case 0x2B: case 0x2C: case 0x2D: case 0x2E: case 0x2F: {
             const std::uint8_t offset = nextByte();
-            if (branchTaken(opcode, cc)) pc = static_cast<std::uint16_t>(pc + static_cast<std::int8_t>(offset));
+            if (branchTakenNow(opcode, cc)) pc = static_cast<std::uint16_t>(pc + static_cast<std::int8_t>(offset));
             if (opcode == 0x20 && offset == branchToItself) eatCycles();
             break;
         }
@@ -618,17 +658,16 @@ void Cpu6803::Run::loop() {
     CodeBytesReader codeBytes(cpu.memory, cpu.machine.memoryImage.data());
     for (;;) {
         previousPc = pc;
-        HistoryEntry& entry = history[historyIndex];
+        HistoryEntry& entry = *nextEntry;
         entry.pcBefore = pc;
         const std::uint8_t opcode = fetchInstruction(entry, codeBytes);
-        pc = static_cast<std::uint16_t>(pc + 1);
         executeOpcode(opcode);
 
         const std::int32_t cycles = cycleTable[opcode];
-        pending += cycles;
+        allowanceLeft -= cycles;
         recordAfter(entry);
-        if (++historyIndex == HistoryRing::capacity) historyIndex = 0;
-        if (pending >= threshold) [[unlikely]] {
+        if (++nextEntry == historyBegin + HistoryRing::capacity) nextEntry = historyBegin;
+        if (allowanceLeft <= 0) [[unlikely]] {
             if (!checksAfterInstruction(entry, cycles)) return;
         }
     }
@@ -640,9 +679,9 @@ void Cpu6803::Run::loop() {
 bool Cpu6803::Run::checksAfterInstruction(HistoryEntry& entry, std::int32_t cycles) {
     if (cpu.deferredIrqCheck < 0 && ++cpu.deferredIrqCheck == 0) {
         // Taken before the instruction's cycles count, and recorded as its outcome.
-        pending -= cycles;
+        allowanceLeft += cycles;
         checkIrqLines();
-        pending += cycles;
+        allowanceLeft -= cycles;
         recordAfter(entry);
     }
     handBack();
