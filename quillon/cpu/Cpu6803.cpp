@@ -5,6 +5,7 @@
 #include "cpu/FlagRules6803.h"
 #include "cpu/Opcodes6803.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -129,18 +130,10 @@ QUILLON_HOT bool branchTakenNow(std::uint8_t opcode, std::uint8_t cc) {
 }  // namespace
 
 struct Cpu6803::Run {
-    explicit Run(Cpu6803& cpuRef)
-        : cpu(cpuRef),
-          accessClass(cpuRef.memory.accessClass.data()),
-          backingPointer(cpuRef.memory.backingPointer.data()),
-          historyBegin(cpuRef.debugger.history.entries.data()) {
-        takeBack();
-    }
+    explicit Run(Cpu6803& cpuRef) : cpu(cpuRef), map(cpuRef.memory) { takeBack(); }
 
     Cpu6803& cpu;
-    const std::uint32_t* const accessClass;
-    std::uint8_t* const* const backingPointer;
-    HistoryEntry* const historyBegin;
+    MemoryMap& map;
 
     std::uint16_t d = 0;
     std::uint16_t x = 0;
@@ -165,6 +158,7 @@ struct Cpu6803::Run {
     std::int32_t allowanceLeft = 0;
 
     std::int32_t pending() const { return allowance - allowanceLeft; }
+    HistoryEntry* historyBegin() const { return cpu.debugger.history.entries.data(); }
     void forceChecks() {
         allowance -= allowanceLeft;
         allowanceLeft = 0;
@@ -177,7 +171,7 @@ struct Cpu6803::Run {
         cpu.pc = pc;
         cpu.cc = cc;
         cpu.previousPc = previousPc;
-        cpu.debugger.history.count = static_cast<std::uint32_t>(nextEntry - historyBegin);
+        cpu.debugger.history.count = static_cast<std::uint32_t>(nextEntry - historyBegin());
         const std::int32_t spent = pending();
         cpu.counter += static_cast<std::uint32_t>(spent);
         cpu.machine.cycleCounter += static_cast<std::uint32_t>(spent);
@@ -196,14 +190,17 @@ struct Cpu6803::Run {
     QUILLON_HOT void takeBack() {
         takeBackRegisters();
         previousPc = cpu.previousPc;
-        nextEntry = historyBegin + cpu.debugger.history.count;
+        const std::uint32_t historyCount = cpu.debugger.history.count;
+        nextEntry = historyBegin() + historyCount;
         const std::uint32_t checks = cpu.debugger.enabledChecks;
         readDirect = (checks & readHookChecks) ? 0 : access::Direct;
         writeDirect = (checks & writeHookChecks) ? 0 : access::Direct << access::writeShift;
         trapsArmed = cpu.machine.romHacksActive;
-        const MemoryMap& map = cpu.memory;
         codePages = !readDirect ? noCodePages.data() : trapsArmed ? map.codePagesBesideTraps.data() : map.codePages.data();
-        allowance = allowanceLeft = cpu.cyclesBeforeChecks();
+        // An instruction takes two cycles at least: the checks come round before the
+        // history ring's last entry is passed, and wrap it there.
+        const auto entriesLeft = static_cast<std::int32_t>(HistoryRing::capacity - historyCount);
+        allowance = allowanceLeft = std::min(cpu.cyclesBeforeChecks(), 2 * entriesLeft);
     }
 
     std::uint8_t a() const { return static_cast<std::uint8_t>(d >> 8); }
@@ -213,8 +210,8 @@ struct Cpu6803::Run {
 
     // Memory as the processor sees it: plain RAM and ROM here, the rest through the map.
     QUILLON_HOT std::uint8_t read(std::uint16_t address) {
-        if (accessClass[address] & readDirect) [[likely]]
-            return *backingPointer[address];
+        if (map.accessClass[address] & readDirect) [[likely]]
+            return *map.backingPointer[address];
         handBack();
         const std::uint8_t value = cpu.readOnBus(address);
         takeBack();
@@ -222,8 +219,8 @@ struct Cpu6803::Run {
     }
 
     QUILLON_HOT void write(std::uint16_t address, std::uint8_t value) {
-        if (accessClass[address] & writeDirect) [[likely]] {
-            *backingPointer[address] = value;
+        if (map.accessClass[address] & writeDirect) [[likely]] {
+            *map.backingPointer[address] = value;
             return;
         }
         handBack();
@@ -666,7 +663,7 @@ void Cpu6803::Run::loop() {
         const std::int32_t cycles = cycleTable[opcode];
         allowanceLeft -= cycles;
         recordAfter(entry);
-        if (++nextEntry == historyBegin + HistoryRing::capacity) nextEntry = historyBegin;
+        ++nextEntry;
         if (allowanceLeft <= 0) [[unlikely]] {
             if (!checksAfterInstruction(entry, cycles)) return;
         }
@@ -677,6 +674,7 @@ void Cpu6803::Run::loop() {
 // something asked for a look: a deferred interrupt check, the debugger, a stop, a wait.
 // Returns false when the run ends here, with everything handed back.
 bool Cpu6803::Run::checksAfterInstruction(HistoryEntry& entry, std::int32_t cycles) {
+    if (nextEntry == historyBegin() + HistoryRing::capacity) nextEntry = historyBegin();
     if (cpu.deferredIrqCheck < 0 && ++cpu.deferredIrqCheck == 0) {
         // Taken before the instruction's cycles count, and recorded as its outcome.
         allowanceLeft += cycles;
