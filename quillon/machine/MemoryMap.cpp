@@ -152,6 +152,8 @@ void mapRom(MemoryMap& map, unsigned first, unsigned last) {
 void mapLowRam(MemoryMap& map, MemoryConfiguration config) {
     const bool enhanced = config == MemoryConfiguration::Enhanced;
     mapNoPointer(map, 0x0000, 0x001F, access::chipRegisterWord);
+    auto* image = map.machine.memoryImage.data();
+    mapRange(map, port1Data, port1Data, access::port1DataWord, [image](unsigned a) { return image + a; });
     if (enhanced) mapRam(map, 0x0020, 0x007F); else mapUnmapped(map, 0x0020, 0x007F);
     mapRam(map, 0x0080, 0x00FF);
     if (enhanced) mapRam(map, 0x0100, 0x0FFF); else mapUnmapped(map, 0x0100, 0x0FFF);
