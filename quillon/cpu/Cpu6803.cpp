@@ -139,8 +139,8 @@ struct Cpu6803::Run {
     std::uint16_t x = 0;
     std::uint16_t sp = 0;
     std::uint16_t pc = 0;
-    std::uint16_t previousPc = 0;
     std::uint8_t cc = 0;
+    // The history entry of the running instruction.
     HistoryEntry* nextEntry = nullptr;
     // The access bits that let a read or a write go straight to storage: none while a
     // debugger watch must see every access.
@@ -170,7 +170,7 @@ struct Cpu6803::Run {
         cpu.sp = sp;
         cpu.pc = pc;
         cpu.cc = cc;
-        cpu.previousPc = previousPc;
+        cpu.previousPc = static_cast<std::uint16_t>(nextEntry->pcBefore);
         cpu.debugger.history.count = static_cast<std::uint32_t>(nextEntry - historyBegin());
         const std::int32_t spent = pending();
         cpu.counter += static_cast<std::uint32_t>(spent);
@@ -189,7 +189,6 @@ struct Cpu6803::Run {
 
     QUILLON_HOT void takeBack() {
         takeBackRegisters();
-        previousPc = cpu.previousPc;
         const std::uint32_t historyCount = cpu.debugger.history.count;
         nextEntry = historyBegin() + historyCount;
         const std::uint32_t checks = cpu.debugger.enabledChecks;
@@ -283,7 +282,9 @@ struct Cpu6803::Run {
     // on the first operand byte. Where the page allows, all come in one load. Elsewhere
     // they are read over the bus one by one, in the order and from the addresses the
     // instruction reads them (every instruction reads its operands before anything else).
-    QUILLON_HOT std::uint8_t fetchInstruction(HistoryEntry& entry, CodeBytesReader& codeBytes) {
+    QUILLON_HOT std::uint8_t fetchInstruction(CodeBytesReader& codeBytes) {
+        HistoryEntry& entry = *nextEntry;
+        entry.pcBefore = pc;
         const std::uint8_t* page = codePages[pc >> 8];
         const unsigned offset = pc & 0xFF;
         if (page && offset <= lastWholeWordInPage) [[likely]] {
@@ -373,7 +374,8 @@ struct Cpu6803::Run {
 
     QUILLON_HOT void executeOpcode(std::uint8_t opcode);
     QUILLON_HOT void recordAfter(HistoryEntry& entry) const;
-    QUILLON_HOT bool checksAfterInstruction(HistoryEntry& entry, std::int32_t cycles);
+    QUILLON_HOT void moveToNextEntry();
+    QUILLON_HOT bool checksAfterInstruction(std::int32_t cycles);
     QUILLON_HOT void loop();
 };
 
@@ -651,21 +653,27 @@ void Cpu6803::Run::recordAfter(HistoryEntry& entry) const {
     entry.cc = cc;
 }
 
+// The running instruction is recorded: the ring moves on, wrapping at its end.
+void Cpu6803::Run::moveToNextEntry() {
+    std::uint32_t& count = cpu.debugger.history.count;
+    if (++count == HistoryRing::capacity) count = 0;
+    nextEntry = historyBegin() + count;
+}
+
 void Cpu6803::Run::loop() {
     CodeBytesReader codeBytes(cpu.memory, cpu.machine.memoryImage.data());
     for (;;) {
-        previousPc = pc;
-        HistoryEntry& entry = *nextEntry;
-        entry.pcBefore = pc;
-        const std::uint8_t opcode = fetchInstruction(entry, codeBytes);
+        const std::uint8_t opcode = fetchInstruction(codeBytes);
         executeOpcode(opcode);
 
         const std::int32_t cycles = cycleTable[opcode];
         allowanceLeft -= cycles;
-        recordAfter(entry);
-        ++nextEntry;
+        recordAfter(*nextEntry);
         if (allowanceLeft <= 0) [[unlikely]] {
-            if (!checksAfterInstruction(entry, cycles)) return;
+            if (!checksAfterInstruction(cycles)) return;
+        } else {
+            // The allowance ends before the ring's last entry: no wrap here.
+            ++nextEntry;
         }
     }
 }
@@ -673,16 +681,16 @@ void Cpu6803::Run::loop() {
 // The end of an instruction once the run's budget is spent, a timer event is due, or
 // something asked for a look: a deferred interrupt check, the debugger, a stop, a wait.
 // Returns false when the run ends here, with everything handed back.
-bool Cpu6803::Run::checksAfterInstruction(HistoryEntry& entry, std::int32_t cycles) {
-    if (nextEntry == historyBegin() + HistoryRing::capacity) nextEntry = historyBegin();
+bool Cpu6803::Run::checksAfterInstruction(std::int32_t cycles) {
     if (cpu.deferredIrqCheck < 0 && ++cpu.deferredIrqCheck == 0) {
         // Taken before the instruction's cycles count, and recorded as its outcome.
         allowanceLeft += cycles;
         checkIrqLines();
         allowanceLeft -= cycles;
-        recordAfter(entry);
+        recordAfter(*nextEntry);
     }
     handBack();
+    moveToNextEntry();
     if (cpu.debugger.enabledChecks) cpu.debugger.afterInstruction();
     if (cpu.counter >= cpu.nextTimerEvent) cpu.checkTimerEvent();
     if (cpu.debugger.stopReasons || cpu.cyclesLeft <= 0) return false;
