@@ -153,11 +153,15 @@ struct Cpu6803::Run {
     std::uint32_t operandBytes = 0;
     // How many cycles may pass before the checks at the end of an instruction have
     // something to do, as last worked out, and how many of them are left: the difference
-    // has run since the processor's counts were last brought up to date.
+    // has run since the processor's counts were last brought up to date. The running
+    // instruction's cycles come off when it starts; until it ends they have not run yet
+    // (cyclesNotRunYet, stale between instructions, where nothing is handed back before
+    // it is set again).
     std::int32_t allowance = 0;
     std::int32_t allowanceLeft = 0;
+    std::int32_t cyclesNotRunYet = 0;
 
-    std::int32_t pending() const { return allowance - allowanceLeft; }
+    std::int32_t pending() const { return allowance - allowanceLeft - cyclesNotRunYet; }
     HistoryEntry* historyBegin() const { return cpu.debugger.history.entries.data(); }
     void forceChecks() {
         allowance -= allowanceLeft;
@@ -176,7 +180,7 @@ struct Cpu6803::Run {
         cpu.counter += static_cast<std::uint32_t>(spent);
         cpu.machine.cycleCounter += static_cast<std::uint32_t>(spent);
         cpu.cyclesLeft -= spent;
-        allowance = allowanceLeft;
+        allowance = allowanceLeft + cyclesNotRunYet;
     }
 
     QUILLON_HOT void takeBackRegisters() {
@@ -199,7 +203,8 @@ struct Cpu6803::Run {
         // An instruction takes two cycles at least: the checks come round before the
         // history ring's last entry is passed, and wrap it there.
         const auto entriesLeft = static_cast<std::int32_t>(HistoryRing::capacity - historyCount);
-        allowance = allowanceLeft = std::min(cpu.cyclesBeforeChecks(), 2 * entriesLeft);
+        allowance = std::min(cpu.cyclesBeforeChecks(), 2 * entriesLeft);
+        allowanceLeft = allowance - cyclesNotRunYet;
     }
 
     std::uint8_t a() const { return static_cast<std::uint8_t>(d >> 8); }
@@ -296,6 +301,7 @@ struct Cpu6803::Run {
             return static_cast<std::uint8_t>(word);
         }
         entry.codeBytes = codeBytes.at(pc);
+        cyclesNotRunYet = 0;  // the last instruction's have run
         const std::uint8_t opcode = fetchOpcode();
         pc = static_cast<std::uint16_t>(pc + 1);
         readOperandsOverTheBus(operandReads[opcode]);
@@ -375,7 +381,7 @@ struct Cpu6803::Run {
     QUILLON_HOT void executeOpcode(std::uint8_t opcode);
     QUILLON_HOT void recordAfter(HistoryEntry& entry) const;
     QUILLON_HOT void moveToNextEntry();
-    QUILLON_HOT bool checksAfterInstruction(std::int32_t cycles);
+    QUILLON_HOT bool checksAfterInstruction();
     QUILLON_HOT void loop();
 };
 
@@ -664,13 +670,13 @@ void Cpu6803::Run::loop() {
     CodeBytesReader codeBytes(cpu.memory, cpu.machine.memoryImage.data());
     for (;;) {
         const std::uint8_t opcode = fetchInstruction(codeBytes);
+        cyclesNotRunYet = cycleTable[opcode];
+        allowanceLeft -= cyclesNotRunYet;
         executeOpcode(opcode);
 
-        const std::int32_t cycles = cycleTable[opcode];
-        allowanceLeft -= cycles;
         recordAfter(*nextEntry);
         if (allowanceLeft <= 0) [[unlikely]] {
-            if (!checksAfterInstruction(cycles)) return;
+            if (!checksAfterInstruction()) return;
         } else {
             // The allowance ends before the ring's last entry: no wrap here.
             ++nextEntry;
@@ -681,14 +687,13 @@ void Cpu6803::Run::loop() {
 // The end of an instruction once the run's budget is spent, a timer event is due, or
 // something asked for a look: a deferred interrupt check, the debugger, a stop, a wait.
 // Returns false when the run ends here, with everything handed back.
-bool Cpu6803::Run::checksAfterInstruction(std::int32_t cycles) {
+bool Cpu6803::Run::checksAfterInstruction() {
     if (cpu.deferredIrqCheck < 0 && ++cpu.deferredIrqCheck == 0) {
         // Taken before the instruction's cycles count, and recorded as its outcome.
-        allowanceLeft += cycles;
         checkIrqLines();
-        allowanceLeft -= cycles;
         recordAfter(*nextEntry);
     }
+    cyclesNotRunYet = 0;
     handBack();
     moveToNextEntry();
     if (cpu.debugger.enabledChecks) cpu.debugger.afterInstruction();
