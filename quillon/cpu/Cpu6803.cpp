@@ -141,7 +141,7 @@ struct Cpu6803::Run {
     std::uint16_t pc = 0;
     std::uint8_t cc = 0;
     // The history entry of the running instruction.
-    HistoryEntry* nextEntry = nullptr;
+    HistoryEntry* currentEntry = nullptr;
     // The access bits that let a read or a write go straight to storage: none while a
     // debugger watch must see every access.
     std::uint32_t readDirect = 0;
@@ -174,8 +174,8 @@ struct Cpu6803::Run {
         cpu.sp = sp;
         cpu.pc = pc;
         cpu.cc = cc;
-        cpu.previousPc = static_cast<std::uint16_t>(nextEntry->pcBefore);
-        cpu.debugger.history.count = static_cast<std::uint32_t>(nextEntry - historyBegin());
+        cpu.previousPc = static_cast<std::uint16_t>(currentEntry->pcBefore);
+        cpu.debugger.history.count = static_cast<std::uint32_t>(currentEntry - historyBegin());
         const std::int32_t spent = pending();
         cpu.counter += static_cast<std::uint32_t>(spent);
         cpu.machine.cycleCounter += static_cast<std::uint32_t>(spent);
@@ -194,7 +194,7 @@ struct Cpu6803::Run {
     QUILLON_HOT void takeBack() {
         takeBackRegisters();
         const std::uint32_t historyCount = cpu.debugger.history.count;
-        nextEntry = historyBegin() + historyCount;
+        currentEntry = historyBegin() + historyCount;
         const std::uint32_t checks = cpu.debugger.enabledChecks;
         readDirect = (checks & readHookChecks) ? 0 : access::Direct;
         writeDirect = (checks & writeHookChecks) ? 0 : access::Direct << access::writeShift;
@@ -288,7 +288,7 @@ struct Cpu6803::Run {
     // they are read over the bus one by one, in the order and from the addresses the
     // instruction reads them (every instruction reads its operands before anything else).
     QUILLON_HOT std::uint8_t fetchInstruction(CodeBytesReader& codeBytes) {
-        HistoryEntry& entry = *nextEntry;
+        HistoryEntry& entry = *currentEntry;
         entry.pcBefore = pc;
         const std::uint8_t* page = codePages[pc >> 8];
         const unsigned offset = pc & 0xFF;
@@ -663,7 +663,7 @@ void Cpu6803::Run::recordAfter(HistoryEntry& entry) const {
 void Cpu6803::Run::moveToNextEntry() {
     std::uint32_t& count = cpu.debugger.history.count;
     if (++count == HistoryRing::capacity) count = 0;
-    nextEntry = historyBegin() + count;
+    currentEntry = historyBegin() + count;
 }
 
 void Cpu6803::Run::loop() {
@@ -674,12 +674,12 @@ void Cpu6803::Run::loop() {
         allowanceLeft -= cyclesNotRunYet;
         executeOpcode(opcode);
 
-        recordAfter(*nextEntry);
+        recordAfter(*currentEntry);
         if (allowanceLeft <= 0) [[unlikely]] {
             if (!checksAfterInstruction()) return;
         } else {
             // The allowance ends before the ring's last entry: no wrap here.
-            ++nextEntry;
+            ++currentEntry;
         }
     }
 }
@@ -691,7 +691,7 @@ bool Cpu6803::Run::checksAfterInstruction() {
     if (cpu.deferredIrqCheck < 0 && ++cpu.deferredIrqCheck == 0) {
         // Taken before the instruction's cycles count, and recorded as its outcome.
         checkIrqLines();
-        recordAfter(*nextEntry);
+        recordAfter(*currentEntry);
     }
     cyclesNotRunYet = 0;
     handBack();
