@@ -9,7 +9,7 @@ packages=(
   xvfb xauth imagemagick xdotool
   dasm
   libgtest-dev libgmock-dev googletest
-  libbenchmark-dev
+  libbenchmark-dev valgrind
   clang libclang-rt-dev
   binutils-m68hc1x cc65 d52 z80dasm pasmo
 )

@@ -5,6 +5,7 @@
 #include "cpu/FlagRules6803.h"
 #include "cpu/Opcodes6803.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -21,6 +22,21 @@ constexpr std::array<std::uint8_t, 256> cycleTable = [] {
 }();
 
 constexpr std::uint8_t branchToItself = 0xFE;
+
+// The last offset in a page with four bytes left in it.
+constexpr unsigned lastWholeWordInPage = 0xFC;
+// While a debugger watch must see every read, no page is read ahead.
+constexpr std::array<const std::uint8_t*, 256> noCodePages{};
+
+// The operand bytes each opcode reads: all the bytes after the opcode, except for the
+// store-immediate forms, which write there instead.
+constexpr std::array<std::uint8_t, 256> operandReads = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (std::size_t opcode = 0; opcode < table.size(); ++opcode)
+        table[opcode] = static_cast<std::uint8_t>(opcodeInfoTable[opcode].length - 1);
+    for (std::size_t storeImmediate : {0x87, 0x8F, 0xC7, 0xCD, 0xCF}) table[storeImmediate] = 0;
+    return table;
+}();
 
 }  // namespace
 
@@ -54,85 +70,320 @@ std::uint32_t CodeBytesReader::byteByByte(std::uint16_t pc) const {
 
 int Cpu6803::cyclesOf(std::uint8_t opcode) { return cycleTable[opcode]; }
 
-std::int32_t Cpu6803::execute(std::int32_t cycles) {
-    if (debugger.stopReasons) return 0;
-
-    // Keep the counter's wrap count from growing across runs.
-    const auto wraps = static_cast<std::uint16_t>(counter >> 16);
-    const auto compareWrap = static_cast<std::uint16_t>((outputCompare >> 16) - wraps);
-    outputCompare = (static_cast<std::uint32_t>(compareWrap) << 16) | (outputCompare & 0xFFFF);
-    overflowHigh = static_cast<std::uint16_t>(overflowHigh - wraps);
-    counter &= 0xFFFF;
-    recomputeNextTimerEvent();
-
-    cyclesLeft = cycles;
-    passInterruptEntryCycles();
-
-    HistoryRing& history = debugger.history;
-    CodeBytesReader codeBytes(memory, machine.memoryImage.data());
-    do {
-        if (waitingForInterrupt) [[unlikely]] {
-            const std::int32_t before = cyclesLeft;
-            eatCycles();
-            // A wait that cannot reach a timer event ends the run rather than spin.
-            if (waitingForInterrupt && cyclesLeft == before) cyclesLeft = 0;
-            continue;
-        }
-        previousPc = pc;
-        HistoryEntry& entry = history.entries[history.count];
-        entry.pcBefore = pc;
-        entry.codeBytes = codeBytes.at(pc);
-
-        const std::uint8_t opcode = memory.fetchOpcode(pc);
-        pc = static_cast<std::uint16_t>(pc + 1);
-        executeOpcode(opcode);
-
-        if (deferredIrqCheck < 0 && ++deferredIrqCheck == 0) checkIrqLines();
-
-        const std::uint32_t spent = cycleTable[opcode];
-        machine.cycleCounter += spent;
-        entry.pcAfter = pc;
-        entry.d = d;
-        entry.x = x;
-        entry.sp = sp;
-        entry.cc = cc;
-        if (++history.count == HistoryRing::capacity) history.count = 0;
-
-        if (debugger.enabledChecks) [[unlikely]] debugger.afterInstruction();
-
-        counter += spent;
-        cyclesLeft -= static_cast<std::int32_t>(spent);
-        if (counter >= nextTimerEvent) checkTimerEvent();
-        if (debugger.stopReasons) [[unlikely]] break;
-    } while (cyclesLeft > 0);
-
-    passInterruptEntryCycles();
-    return cycles - cyclesLeft;
-}
-
-// Interrupt entries owe their cycles until here. The machine's cycle count takes them at
-// the same moment as the counter: a timer interrupt's clicks then fall at the spacing the
-// program set on the counter, across run ends too (taking them at entry instead would
-// stretch each period by the entry and shorten the first one after every run end).
-void Cpu6803::passInterruptEntryCycles() {
-    const auto owed = static_cast<std::uint32_t>(extraCycles);
-    counter += owed;
-    machine.cycleCounter += owed;
-    cyclesLeft -= extraCycles;
-    if (counter >= nextTimerEvent) checkTimerEvent();
-    extraCycles = 0;  // an entry made by this check costs nothing, on either count
-}
-
 // ---------------------------------------------------------------------------------------
-// The instruction set.
+// One execute run.
+//
+// The registers live in a Run, a local the compiler keeps in host registers for the whole
+// run. Emulated memory is written through byte pointers, which may alias anything in
+// memory: fields of the processor itself would be reloaded after every such store. The
+// rest of the emulator only ever looks at the processor's own fields, so every call out
+// of the run hands the registers and the cycles run so far back to them first (handBack)
+// and takes them again afterwards (takeBack). Only plain RAM and ROM accesses with no
+// debugger watch armed stay inside the run.
+
+// The operand helpers run several times per instruction; a call each would cost more than
+// their bodies.
+#define QUILLON_HOT [[gnu::always_inline]] inline
 
 namespace {
 
 enum class Mode { Immediate, Direct, Indexed, Extended };
 
-// The operand helpers run several times per instruction; a call each would cost more than
-// their bodies.
-#define QUILLON_HOT [[gnu::always_inline]] inline
+constexpr bool branchTaken(std::uint8_t opcode, std::uint8_t cc) {
+    const bool c = cc & ccbit::C, z = cc & ccbit::Z, n = cc & ccbit::N, v = cc & ccbit::V;
+    switch (opcode & 0x0F) {
+        case 0x0: return true;
+        case 0x1: return false;
+        case 0x2: return !c && !z;
+        case 0x3: return c || z;
+        case 0x4: return !c;
+        case 0x5: return c;
+        case 0x6: return !z;
+        case 0x7: return z;
+        case 0x8: return !v;
+        case 0x9: return v;
+        case 0xA: return !n;
+        case 0xB: return n;
+        case 0xC: return n == v;
+        case 0xD: return n != v;
+        case 0xE: return !z && n == v;
+        default: return z || n != v;
+    }
+}
+
+// Per branch condition, one bit for each combination of N, Z, V and C (CC's low four
+// bits): the branch is taken where the bit is set. A look-up costs no host branch.
+constexpr std::array<std::uint16_t, 16> branchConditions = [] {
+    std::array<std::uint16_t, 16> table{};
+    for (unsigned condition = 0; condition < 16; ++condition)
+        for (unsigned flags = 0; flags < 16; ++flags)
+            if (branchTaken(static_cast<std::uint8_t>(condition), static_cast<std::uint8_t>(flags)))
+                table[condition] = static_cast<std::uint16_t>(table[condition] | 1u << flags);
+    return table;
+}();
+static_assert((ccbit::C | ccbit::V | ccbit::Z | ccbit::N) == 0x0F);
+
+QUILLON_HOT bool branchTakenNow(std::uint8_t opcode, std::uint8_t cc) {
+    return (branchConditions[opcode & 0x0F] >> (cc & 0x0F)) & 1;
+}
+
+}  // namespace
+
+struct Cpu6803::Run {
+    explicit Run(Cpu6803& cpuRef) : cpu(cpuRef), map(cpuRef.memory) { takeBack(); }
+
+    Cpu6803& cpu;
+    MemoryMap& map;
+
+    std::uint16_t d = 0;
+    std::uint16_t x = 0;
+    std::uint16_t sp = 0;
+    std::uint16_t pc = 0;
+    std::uint8_t cc = 0;
+    // The history entry of the running instruction.
+    HistoryEntry* currentEntry = nullptr;
+    // The access bits that let a read or a write go straight to storage: none while a
+    // debugger watch must see every access.
+    std::uint32_t readDirect = 0;
+    std::uint32_t writeDirect = 0;
+    bool trapsArmed = false;
+    // Where whole pages of code can be read in one load (see MemoryMap::codePages), and
+    // the operand bytes of the running instruction, first byte lowest.
+    const std::uint8_t* const* codePages = nullptr;
+    std::uint32_t operandBytes = 0;
+    // How many cycles may pass before the checks at the end of an instruction have
+    // something to do, as last worked out, and how many of them are left: the difference
+    // has run since the processor's counts were last brought up to date. The running
+    // instruction's cycles come off when it starts; until it ends they have not run yet
+    // (cyclesNotRunYet, stale between instructions, where nothing is handed back before
+    // it is set again).
+    std::int32_t allowance = 0;
+    std::int32_t allowanceLeft = 0;
+    std::int32_t cyclesNotRunYet = 0;
+
+    std::int32_t pending() const { return allowance - allowanceLeft - cyclesNotRunYet; }
+    HistoryEntry* historyBegin() const { return cpu.debugger.history.entries.data(); }
+    void forceChecks() {
+        allowance -= allowanceLeft;
+        allowanceLeft = 0;
+    }
+
+    QUILLON_HOT void handBack() {
+        cpu.d = d;
+        cpu.x = x;
+        cpu.sp = sp;
+        cpu.pc = pc;
+        cpu.cc = cc;
+        cpu.previousPc = static_cast<std::uint16_t>(currentEntry->pcBefore);
+        cpu.debugger.history.count = static_cast<std::uint32_t>(currentEntry - historyBegin());
+        const std::int32_t spent = pending();
+        cpu.counter += static_cast<std::uint32_t>(spent);
+        cpu.machine.cycleCounter += static_cast<std::uint32_t>(spent);
+        cpu.cyclesLeft -= spent;
+        allowance = allowanceLeft + cyclesNotRunYet;
+    }
+
+    QUILLON_HOT void takeBackRegisters() {
+        d = cpu.d;
+        x = cpu.x;
+        sp = cpu.sp;
+        pc = cpu.pc;
+        cc = cpu.cc;
+    }
+
+    QUILLON_HOT void takeBack() {
+        takeBackRegisters();
+        const std::uint32_t historyCount = cpu.debugger.history.count;
+        currentEntry = historyBegin() + historyCount;
+        const std::uint32_t checks = cpu.debugger.enabledChecks;
+        readDirect = (checks & readHookChecks) ? 0 : access::Direct;
+        writeDirect = (checks & writeHookChecks) ? 0 : access::Direct << access::writeShift;
+        trapsArmed = cpu.machine.romHacksActive;
+        codePages = !readDirect ? noCodePages.data() : trapsArmed ? map.codePagesBesideTraps.data() : map.codePages.data();
+        // An instruction takes two cycles at least: the checks come round before the
+        // history ring's last entry is passed, and wrap it there.
+        const auto entriesLeft = static_cast<std::int32_t>(HistoryRing::capacity - historyCount);
+        allowance = std::min(cpu.cyclesBeforeChecks(), 2 * entriesLeft);
+        allowanceLeft = allowance - cyclesNotRunYet;
+    }
+
+    std::uint8_t a() const { return static_cast<std::uint8_t>(d >> 8); }
+    std::uint8_t b() const { return static_cast<std::uint8_t>(d & 0xFF); }
+    void setA(std::uint8_t value) { d = static_cast<std::uint16_t>((value << 8) | (d & 0x00FF)); }
+    void setB(std::uint8_t value) { d = static_cast<std::uint16_t>((d & 0xFF00) | value); }
+
+    // Memory as the processor sees it: plain RAM and ROM here, the rest through the map.
+    QUILLON_HOT std::uint8_t read(std::uint16_t address) {
+        if (map.accessClass[address] & readDirect) [[likely]]
+            return *map.backingPointer[address];
+        handBack();
+        const std::uint8_t value = cpu.readOnBus(address);
+        takeBack();
+        return value;
+    }
+
+    QUILLON_HOT void write(std::uint16_t address, std::uint8_t value) {
+        if (map.accessClass[address] & writeDirect) [[likely]] {
+            *map.backingPointer[address] = value;
+            return;
+        }
+        handBack();
+        cpu.writeOnBus(address, value);
+        takeBack();
+    }
+
+    QUILLON_HOT std::uint8_t fetchOpcode() {
+        using Map = MemoryMap;
+        if (trapsArmed && pc >= Map::firstTrapAddress && pc <= Map::lastTrapAddress) [[unlikely]] {
+            handBack();
+            const std::uint8_t opcode = cpu.fetchOnBus(pc);
+            takeBack();
+            return opcode;
+        }
+        return read(pc);
+    }
+
+    QUILLON_HOT std::uint16_t readWord(std::uint16_t address) {
+        const std::uint8_t high = read(address);
+        const std::uint8_t low = read(static_cast<std::uint16_t>(address + 1));
+        return static_cast<std::uint16_t>(high << 8 | low);
+    }
+
+    QUILLON_HOT void writeWord(std::uint16_t address, std::uint16_t value) {
+        write(address, static_cast<std::uint8_t>(value >> 8));
+        write(static_cast<std::uint16_t>(address + 1), static_cast<std::uint8_t>(value & 0xFF));
+    }
+
+    QUILLON_HOT void pushByte(std::uint8_t value) {
+        write(sp, value);
+        sp = static_cast<std::uint16_t>(sp - 1);
+    }
+
+    QUILLON_HOT std::uint8_t pullByte() {
+        sp = static_cast<std::uint16_t>(sp + 1);
+        return read(sp);
+    }
+
+    QUILLON_HOT void pushWord(std::uint16_t value) {
+        pushByte(static_cast<std::uint8_t>(value & 0xFF));
+        pushByte(static_cast<std::uint8_t>(value >> 8));
+    }
+
+    QUILLON_HOT std::uint16_t pullWord() {
+        const std::uint8_t high = pullByte();
+        const std::uint8_t low = pullByte();
+        return static_cast<std::uint16_t>(high << 8 | low);
+    }
+
+    QUILLON_HOT void pushAllRegisters() {
+        pushWord(pc);
+        pushWord(x);
+        pushByte(a());
+        pushByte(b());
+        pushByte(cc);
+    }
+
+    // The instruction's opcode, with its operand bytes ready in operandBytes; PC is left
+    // on the first operand byte. Where the page allows, all come in one load. Elsewhere
+    // they are read over the bus one by one, in the order and from the addresses the
+    // instruction reads them (every instruction reads its operands before anything else).
+    QUILLON_HOT std::uint8_t fetchInstruction(CodeBytesReader& codeBytes) {
+        HistoryEntry& entry = *currentEntry;
+        entry.pcBefore = pc;
+        const std::uint8_t* page = codePages[pc >> 8];
+        const unsigned offset = pc & 0xFF;
+        if (page && offset <= lastWholeWordInPage) [[likely]] {
+            std::uint32_t word;
+            std::memcpy(&word, page + offset, sizeof word);
+            entry.codeBytes = word;
+            operandBytes = word >> 8;
+            pc = static_cast<std::uint16_t>(pc + 1);
+            return static_cast<std::uint8_t>(word);
+        }
+        entry.codeBytes = codeBytes.at(pc);
+        cyclesNotRunYet = 0;  // the last instruction's have run
+        const std::uint8_t opcode = fetchOpcode();
+        pc = static_cast<std::uint16_t>(pc + 1);
+        readOperandsOverTheBus(operandReads[opcode]);
+        return opcode;
+    }
+
+    QUILLON_HOT void readOperandsOverTheBus(unsigned count) {
+        operandBytes = 0;
+        for (unsigned i = 0; i < count; ++i) {
+            operandBytes |= static_cast<std::uint32_t>(read(pc)) << (8 * i);
+            pc = static_cast<std::uint16_t>(pc + 1);
+        }
+        // Back to the first operand: the instruction steps PC over them as it takes them.
+        pc = static_cast<std::uint16_t>(pc - count);
+    }
+
+    // Operands.
+    QUILLON_HOT std::uint8_t nextByte() {
+        const auto value = static_cast<std::uint8_t>(operandBytes);
+        operandBytes >>= 8;
+        pc = static_cast<std::uint16_t>(pc + 1);
+        return value;
+    }
+
+    QUILLON_HOT std::uint16_t nextWord() {
+        const std::uint8_t high = nextByte();
+        const std::uint8_t low = nextByte();
+        return static_cast<std::uint16_t>(high << 8 | low);
+    }
+
+    QUILLON_HOT std::uint16_t indexedAddress() { return static_cast<std::uint16_t>(x + nextByte()); }
+    QUILLON_HOT std::uint16_t extendedAddress() { return nextWord(); }
+
+    template <Mode mode>
+    QUILLON_HOT std::uint16_t effectiveAddress() {
+        if constexpr (mode == Mode::Direct) return nextByte();
+        else if constexpr (mode == Mode::Indexed) return indexedAddress();
+        else return extendedAddress();
+    }
+
+    template <Mode mode>
+    QUILLON_HOT std::uint8_t operand8() {
+        if constexpr (mode == Mode::Immediate) return nextByte();
+        else return read(effectiveAddress<mode>());
+    }
+
+    template <Mode mode>
+    QUILLON_HOT std::uint16_t operand16() {
+        if constexpr (mode == Mode::Immediate) return nextWord();
+        else return readWord(effectiveAddress<mode>());
+    }
+
+    // What reaches past the registers: interrupts, waits and the debugger.
+    QUILLON_HOT void checkIrqLines() {
+        handBack();
+        cpu.checkIrqLines();
+        takeBack();
+    }
+
+    QUILLON_HOT void eatCycles() {
+        handBack();
+        cpu.eatCycles();
+        takeBack();
+    }
+
+    // TAP, CLI and SEI: the lines are looked at again after the next instruction.
+    QUILLON_HOT void deferIrqCheck() {
+        cpu.deferredIrqCheck = -2;
+        forceChecks();
+    }
+
+    QUILLON_HOT void haltAndCatchFire() {
+        cpu.debugger.haltAndCatchFire();
+        forceChecks();
+    }
+
+    QUILLON_HOT void executeOpcode(std::uint8_t opcode);
+    QUILLON_HOT void recordAfter(HistoryEntry& entry) const;
+    QUILLON_HOT void moveToNextEntry();
+    QUILLON_HOT bool checksAfterInstruction();
+    QUILLON_HOT void loop();
+};
 
 // Rows 8-F use immediate, direct, indexed, extended in turn; stores and JSR have no
 // immediate form.
@@ -166,75 +417,17 @@ enum class Mode { Immediate, Direct, Indexed, Extended };
     case 0x40 + (low): setA(function(cc, a())); break;                               \
     case 0x50 + (low): setB(function(cc, b())); break;                               \
     case 0x60 + (low): {                                                             \
-        const std::uint16_t ea = indexedAddress(*this);                              \
-        memory.writeByte(ea, function(cc, memory.readByte(ea)));                     \
+        const std::uint16_t ea = indexedAddress();                                   \
+        write(ea, function(cc, read(ea)));                                           \
         break;                                                                       \
     }                                                                                \
     case 0x70 + (low): {                                                             \
-        const std::uint16_t ea = extendedAddress(*this);                             \
-        memory.writeByte(ea, function(cc, memory.readByte(ea)));                     \
+        const std::uint16_t ea = extendedAddress();                                  \
+        write(ea, function(cc, read(ea)));                                           \
         break;                                                                       \
     }
 
-QUILLON_HOT std::uint8_t nextByte(Cpu6803& cpu) {
-    const std::uint8_t value = cpu.memory.readOperand(cpu.pc);
-    cpu.pc = static_cast<std::uint16_t>(cpu.pc + 1);
-    return value;
-}
-
-QUILLON_HOT std::uint16_t nextWord(Cpu6803& cpu) {
-    const std::uint8_t high = nextByte(cpu);
-    const std::uint8_t low = nextByte(cpu);
-    return static_cast<std::uint16_t>(high << 8 | low);
-}
-
-QUILLON_HOT std::uint16_t indexedAddress(Cpu6803& cpu) { return static_cast<std::uint16_t>(cpu.x + nextByte(cpu)); }
-QUILLON_HOT std::uint16_t extendedAddress(Cpu6803& cpu) { return nextWord(cpu); }
-
-template <Mode mode>
-QUILLON_HOT std::uint16_t effectiveAddress(Cpu6803& cpu) {
-    if constexpr (mode == Mode::Direct) return nextByte(cpu);
-    else if constexpr (mode == Mode::Indexed) return indexedAddress(cpu);
-    else return extendedAddress(cpu);
-}
-
-template <Mode mode>
-QUILLON_HOT std::uint8_t operand8(Cpu6803& cpu) {
-    if constexpr (mode == Mode::Immediate) return nextByte(cpu);
-    else return cpu.memory.readByte(effectiveAddress<mode>(cpu));
-}
-
-template <Mode mode>
-QUILLON_HOT std::uint16_t operand16(Cpu6803& cpu) {
-    if constexpr (mode == Mode::Immediate) return nextWord(cpu);
-    else return cpu.readWord(effectiveAddress<mode>(cpu));
-}
-
-QUILLON_HOT bool branchTaken(std::uint8_t opcode, std::uint8_t cc) {
-    const bool c = cc & ccbit::C, z = cc & ccbit::Z, n = cc & ccbit::N, v = cc & ccbit::V;
-    switch (opcode & 0x0F) {
-        case 0x0: return true;
-        case 0x1: return false;
-        case 0x2: return !c && !z;
-        case 0x3: return c || z;
-        case 0x4: return !c;
-        case 0x5: return c;
-        case 0x6: return !z;
-        case 0x7: return z;
-        case 0x8: return !v;
-        case 0x9: return v;
-        case 0xA: return !n;
-        case 0xB: return n;
-        case 0xC: return n == v;
-        case 0xD: return n != v;
-        case 0xE: return !z && n == v;
-        default: return z || n != v;
-    }
-}
-
-}  // namespace
-
-void Cpu6803::executeOpcode(std::uint8_t opcode) {
+void Cpu6803::Run::executeOpcode(std::uint8_t opcode) {
     using namespace flagrule;
     switch (opcode) {
         // Row 0
@@ -244,7 +437,7 @@ void Cpu6803::executeOpcode(std::uint8_t opcode) {
         case 0x03: setA(0xFF); break;  // illegal
         case 0x04: d = shiftRight16(cc, d); break;  // LSRD
         case 0x05: d = shiftLeft16(cc, d); break;  // ASLD
-        case 0x06: cc = static_cast<std::uint8_t>(a() | ccbit::alwaysSet); deferredIrqCheck = -2; break;  // TAP
+        case 0x06: cc = static_cast<std::uint8_t>(a() | ccbit::alwaysSet); deferIrqCheck(); break;  // TAP
         case 0x07: setA(static_cast<std::uint8_t>(cc | ccbit::alwaysSet)); break;  // TPA
         case 0x08: x = static_cast<std::uint16_t>(x + 1); setZero16(cc, x); break;  // INX
         case 0x09: x = static_cast<std::uint16_t>(x - 1); setZero16(cc, x); break;  // DEX
@@ -252,8 +445,8 @@ void Cpu6803::executeOpcode(std::uint8_t opcode) {
         case 0x0B: cc |= ccbit::V; break;  // SEV
         case 0x0C: cc &= static_cast<std::uint8_t>(~ccbit::C); break;  // CLC
         case 0x0D: cc |= ccbit::C; break;  // SEC
-        case 0x0E: cc &= static_cast<std::uint8_t>(~ccbit::I); deferredIrqCheck = -2; break;  // CLI
-        case 0x0F: cc |= ccbit::I; deferredIrqCheck = -2; break;  // SEI
+        case 0x0E: cc &= static_cast<std::uint8_t>(~ccbit::I); deferIrqCheck(); break;  // CLI
+        case 0x0F: cc |= ccbit::I; deferIrqCheck(); break;  // SEI
 
         // Row 1
         case 0x10: setA(subtract8(cc, a(), b(), 0)); break;  // SBA
@@ -272,8 +465,8 @@ void Cpu6803::executeOpcode(std::uint8_t opcode) {
         // BRA BRN BHI BLS BCC BCS BNE BEQ BVC BVS BPL BMI BGE BLT BGT BLE
         case 0x20: case 0x21: case 0x22: case 0x23: case 0x24: case 0x25: case 0x26: case 0x27:
         case 0x28: case 0x29: case 0x2A: case 0x2B: case 0x2C: case 0x2D: case 0x2E: case 0x2F: {
-            const std::uint8_t offset = nextByte(*this);
-            if (branchTaken(opcode, cc)) pc = static_cast<std::uint16_t>(pc + static_cast<std::int8_t>(offset));
+            const std::uint8_t offset = nextByte();
+            if (branchTakenNow(opcode, cc)) pc = static_cast<std::uint16_t>(pc + static_cast<std::int8_t>(offset));
             if (opcode == 0x20 && offset == branchToItself) eatCycles();
             break;
         }
@@ -302,9 +495,11 @@ void Cpu6803::executeOpcode(std::uint8_t opcode) {
         case 0x3D: d = multiply(cc, a(), b()); break;  // MUL
         case 0x3E:  // WAI
             pushAllRegisters();
-            waitingForInterrupt = true;
-            checkIrqLines();
-            if (waitingForInterrupt) eatCycles();
+            handBack();
+            cpu.waitingForInterrupt = true;
+            cpu.checkIrqLines();
+            if (cpu.waitingForInterrupt) cpu.eatCycles();
+            takeBack();
             break;
         case 0x3F:  // SWI
             pushAllRegisters();
@@ -325,75 +520,75 @@ void Cpu6803::executeOpcode(std::uint8_t opcode) {
         QUILLON_READ_MODIFY_WRITE(0xC, increment)             // INCA INCB INC INC
         case 0x41: testKeepingValue(cc, a()); break;  // illegal
         case 0x51: testKeepingValue(cc, b()); break;  // illegal
-        case 0x61: testKeepingValue(cc, memory.readByte(indexedAddress(*this))); break;  // illegal (AIM on the 6301)
-        case 0x71: testKeepingValue(cc, memory.readByte(extendedAddress(*this))); break;  // illegal (AIM on the 6301)
+        case 0x61: testKeepingValue(cc, read(indexedAddress())); break;  // illegal (AIM on the 6301)
+        case 0x71: testKeepingValue(cc, read(extendedAddress())); break;  // illegal (AIM on the 6301)
         case 0x42: setA(subtract8(cc, 0, a(), cc & ccbit::C)); break;  // illegal
         case 0x52: setB(subtract8(cc, 0, b(), cc & ccbit::C)); break;  // illegal
         case 0x62: case 0x72: {  // illegal (OIM on the 6301)
-            const std::uint16_t ea = opcode == 0x62 ? indexedAddress(*this) : extendedAddress(*this);
-            memory.writeByte(ea, negateWithBorrowIn(cc, memory.readByte(ea)));
+            const std::uint16_t ea = opcode == 0x62 ? indexedAddress() : extendedAddress();
+            write(ea, negateWithBorrowIn(cc, read(ea)));
             break;
         }
         case 0x45: setA(logicalShiftRight(cc, a())); break;  // illegal
         case 0x55: setB(logicalShiftRight(cc, b())); break;  // illegal
         case 0x65: case 0x75: {  // illegal (EIM on the 6301)
-            const std::uint16_t ea = opcode == 0x65 ? indexedAddress(*this) : extendedAddress(*this);
-            const std::uint8_t value = memory.readByte(ea);
+            const std::uint16_t ea = opcode == 0x65 ? indexedAddress() : extendedAddress();
+            const std::uint8_t value = read(ea);
             logicalShiftRight(cc, value);  // flags of the shift, value written back as it was
-            memory.writeByte(ea, value);
+            write(ea, value);
             break;
         }
         case 0x4D: test(cc, a()); break;  // TSTA
         case 0x5D: test(cc, b()); break;  // TSTB
-        case 0x6D: test(cc, memory.readByte(indexedAddress(*this))); break;  // TST
-        case 0x7D: test(cc, memory.readByte(extendedAddress(*this))); break;  // TST
-        case 0x4E: case 0x5E: debugger.haltAndCatchFire(); break;  // illegal: halts
+        case 0x6D: test(cc, read(indexedAddress())); break;  // TST
+        case 0x7D: test(cc, read(extendedAddress())); break;  // TST
+        case 0x4E: case 0x5E: haltAndCatchFire(); break;  // illegal: halts
         case 0x4F: setA(0); clear(cc); break;  // CLRA
         case 0x5F: setB(0); clear(cc); break;  // CLRB
-        case 0x6E: pc = indexedAddress(*this); break;  // JMP
-        case 0x7E: pc = extendedAddress(*this); break;  // JMP
-        case 0x6F: memory.writeByte(indexedAddress(*this), 0); clear(cc); break;  // CLR
-        case 0x7F: memory.writeByte(extendedAddress(*this), 0); clear(cc); break;  // CLR
+        case 0x6E: pc = indexedAddress(); break;  // JMP
+        case 0x7E: pc = extendedAddress(); break;  // JMP
+        case 0x6F: write(indexedAddress(), 0); clear(cc); break;  // CLR
+        case 0x7F: write(extendedAddress(), 0); clear(cc); break;  // CLR
 
         // Rows 8-B: accumulator A, X and S.
         // SUBA
-        QUILLON_FOUR_MODES(0x80, setA(subtract8(cc, a(), operand8<mode>(*this), 0)))
+        QUILLON_FOUR_MODES(0x80, setA(subtract8(cc, a(), operand8<mode>(), 0)))
         // CMPA
-        QUILLON_FOUR_MODES(0x81, subtract8(cc, a(), operand8<mode>(*this), 0))
+        QUILLON_FOUR_MODES(0x81, subtract8(cc, a(), operand8<mode>(), 0))
         // SBCA
-        QUILLON_FOUR_MODES(0x82, setA(subtract8(cc, a(), operand8<mode>(*this), cc & ccbit::C)))
+        QUILLON_FOUR_MODES(0x82, setA(subtract8(cc, a(), operand8<mode>(), cc & ccbit::C)))
         // SUBD
-        QUILLON_FOUR_MODES(0x83, d = subtract16(cc, d, operand16<mode>(*this)))
+        QUILLON_FOUR_MODES(0x83, d = subtract16(cc, d, operand16<mode>()))
         // ANDA
-        QUILLON_FOUR_MODES(0x84, setA(static_cast<std::uint8_t>(a() & operand8<mode>(*this))); setLogical8(cc, a()))
+        QUILLON_FOUR_MODES(0x84, setA(static_cast<std::uint8_t>(a() & operand8<mode>())); setLogical8(cc, a()))
         // BITA
-        QUILLON_FOUR_MODES(0x85, setLogical8(cc, static_cast<std::uint8_t>(a() & operand8<mode>(*this))))
+        QUILLON_FOUR_MODES(0x85, setLogical8(cc, static_cast<std::uint8_t>(a() & operand8<mode>())))
         // LDAA
-        QUILLON_FOUR_MODES(0x86, setA(operand8<mode>(*this)); setLogical8(cc, a()))
+        QUILLON_FOUR_MODES(0x86, setA(operand8<mode>()); setLogical8(cc, a()))
         // EORA
-        QUILLON_FOUR_MODES(0x88, setA(static_cast<std::uint8_t>(a() ^ operand8<mode>(*this))); setLogical8(cc, a()))
+        QUILLON_FOUR_MODES(0x88, setA(static_cast<std::uint8_t>(a() ^ operand8<mode>())); setLogical8(cc, a()))
         // ADCA
-        QUILLON_FOUR_MODES(0x89, setA(add8(cc, a(), operand8<mode>(*this), cc & ccbit::C)))
+        QUILLON_FOUR_MODES(0x89, setA(add8(cc, a(), operand8<mode>(), cc & ccbit::C)))
         // ORAA
-        QUILLON_FOUR_MODES(0x8A, setA(static_cast<std::uint8_t>(a() | operand8<mode>(*this))); setLogical8(cc, a()))
+        QUILLON_FOUR_MODES(0x8A, setA(static_cast<std::uint8_t>(a() | operand8<mode>())); setLogical8(cc, a()))
         // ADDA
-        QUILLON_FOUR_MODES(0x8B, setA(add8(cc, a(), operand8<mode>(*this), 0)))
+        QUILLON_FOUR_MODES(0x8B, setA(add8(cc, a(), operand8<mode>(), 0)))
         // CPX
-        QUILLON_FOUR_MODES(0x8C, subtract16(cc, x, operand16<mode>(*this)))
+        QUILLON_FOUR_MODES(0x8C, subtract16(cc, x, operand16<mode>()))
         // LDS
-        QUILLON_FOUR_MODES(0x8E, sp = operand16<mode>(*this); setMove16(cc, sp))
+        QUILLON_FOUR_MODES(0x8E, sp = operand16<mode>(); setMove16(cc, sp))
         // STAA
-        QUILLON_THREE_MODES(0x87, memory.writeByte(effectiveAddress<mode>(*this), a()); setLogical8(cc, a()))
+        QUILLON_THREE_MODES(0x87, write(effectiveAddress<mode>(), a()); setLogical8(cc, a()))
         // JSR
         QUILLON_THREE_MODES(0x8D, {
-            const std::uint16_t target = effectiveAddress<mode>(*this);
+            const std::uint16_t target = effectiveAddress<mode>();
             pushWord(pc);
             pc = target;
         })
         // STS
-        QUILLON_THREE_MODES(0x8F, writeWord(effectiveAddress<mode>(*this), sp); setMove16(cc, sp))
+        QUILLON_THREE_MODES(0x8F, writeWord(effectiveAddress<mode>(), sp); setMove16(cc, sp))
         case 0x8D: {  // BSR
-            const std::uint8_t offset = nextByte(*this);
+            const std::uint8_t offset = nextByte();
             pushWord(pc);
             pc = static_cast<std::uint16_t>(pc + static_cast<std::int8_t>(offset));
             break;
@@ -401,43 +596,43 @@ void Cpu6803::executeOpcode(std::uint8_t opcode) {
 
         // Rows C-F: accumulator B, D and X.
         // SUBB
-        QUILLON_FOUR_MODES(0xC0, setB(subtract8(cc, b(), operand8<mode>(*this), 0)))
+        QUILLON_FOUR_MODES(0xC0, setB(subtract8(cc, b(), operand8<mode>(), 0)))
         // CMPB
-        QUILLON_FOUR_MODES(0xC1, subtract8(cc, b(), operand8<mode>(*this), 0))
+        QUILLON_FOUR_MODES(0xC1, subtract8(cc, b(), operand8<mode>(), 0))
         // SBCB
-        QUILLON_FOUR_MODES(0xC2, setB(subtract8(cc, b(), operand8<mode>(*this), cc & ccbit::C)))
+        QUILLON_FOUR_MODES(0xC2, setB(subtract8(cc, b(), operand8<mode>(), cc & ccbit::C)))
         // ADDD
-        QUILLON_FOUR_MODES(0xC3, d = add16(cc, d, operand16<mode>(*this)))
+        QUILLON_FOUR_MODES(0xC3, d = add16(cc, d, operand16<mode>()))
         // ANDB
-        QUILLON_FOUR_MODES(0xC4, setB(static_cast<std::uint8_t>(b() & operand8<mode>(*this))); setLogical8(cc, b()))
+        QUILLON_FOUR_MODES(0xC4, setB(static_cast<std::uint8_t>(b() & operand8<mode>())); setLogical8(cc, b()))
         // BITB
-        QUILLON_FOUR_MODES(0xC5, setLogical8(cc, static_cast<std::uint8_t>(b() & operand8<mode>(*this))))
+        QUILLON_FOUR_MODES(0xC5, setLogical8(cc, static_cast<std::uint8_t>(b() & operand8<mode>())))
         // LDAB
-        QUILLON_FOUR_MODES(0xC6, setB(operand8<mode>(*this)); setLogical8(cc, b()))
+        QUILLON_FOUR_MODES(0xC6, setB(operand8<mode>()); setLogical8(cc, b()))
         // EORB
-        QUILLON_FOUR_MODES(0xC8, setB(static_cast<std::uint8_t>(b() ^ operand8<mode>(*this))); setLogical8(cc, b()))
+        QUILLON_FOUR_MODES(0xC8, setB(static_cast<std::uint8_t>(b() ^ operand8<mode>())); setLogical8(cc, b()))
         // ADCB
-        QUILLON_FOUR_MODES(0xC9, setB(add8(cc, b(), operand8<mode>(*this), cc & ccbit::C)))
+        QUILLON_FOUR_MODES(0xC9, setB(add8(cc, b(), operand8<mode>(), cc & ccbit::C)))
         // ORAB
-        QUILLON_FOUR_MODES(0xCA, setB(static_cast<std::uint8_t>(b() | operand8<mode>(*this))); setLogical8(cc, b()))
+        QUILLON_FOUR_MODES(0xCA, setB(static_cast<std::uint8_t>(b() | operand8<mode>())); setLogical8(cc, b()))
         // ADDB
-        QUILLON_FOUR_MODES(0xCB, setB(add8(cc, b(), operand8<mode>(*this), 0)))
+        QUILLON_FOUR_MODES(0xCB, setB(add8(cc, b(), operand8<mode>(), 0)))
         // LDD
-        QUILLON_FOUR_MODES(0xCC, d = operand16<mode>(*this); setMove16(cc, d))
+        QUILLON_FOUR_MODES(0xCC, d = operand16<mode>(); setMove16(cc, d))
         // LDX
-        QUILLON_FOUR_MODES(0xCE, x = operand16<mode>(*this); setMove16(cc, x))
+        QUILLON_FOUR_MODES(0xCE, x = operand16<mode>(); setMove16(cc, x))
         // STAB
-        QUILLON_THREE_MODES(0xC7, memory.writeByte(effectiveAddress<mode>(*this), b()); setLogical8(cc, b()))
+        QUILLON_THREE_MODES(0xC7, write(effectiveAddress<mode>(), b()); setLogical8(cc, b()))
         // STD
-        QUILLON_THREE_MODES(0xCD, writeWord(effectiveAddress<mode>(*this), d); setMove16(cc, d))
+        QUILLON_THREE_MODES(0xCD, writeWord(effectiveAddress<mode>(), d); setMove16(cc, d))
         // STX
-        QUILLON_THREE_MODES(0xCF, writeWord(effectiveAddress<mode>(*this), x); setMove16(cc, x))
+        QUILLON_THREE_MODES(0xCF, writeWord(effectiveAddress<mode>(), x); setMove16(cc, x))
         // Store-immediate forms: the operand bytes themselves are the destination.
         case 0x87: case 0xC7: {  // STAA, STAB
             const std::uint16_t ea = pc;
             pc = static_cast<std::uint16_t>(pc + 1);
             const std::uint8_t value = opcode == 0x87 ? a() : b();
-            memory.writeByte(ea, value);
+            write(ea, value);
             setLogical8(cc, value);
             break;
         }
@@ -455,10 +650,125 @@ void Cpu6803::executeOpcode(std::uint8_t opcode) {
 #undef QUILLON_FOUR_MODES
 #undef QUILLON_THREE_MODES
 #undef QUILLON_READ_MODIFY_WRITE
+
+void Cpu6803::Run::recordAfter(HistoryEntry& entry) const {
+    entry.pcAfter = pc;
+    entry.d = d;
+    entry.x = x;
+    entry.sp = sp;
+    entry.cc = cc;
+}
+
+// The running instruction is recorded: the ring moves on, wrapping at its end.
+void Cpu6803::Run::moveToNextEntry() {
+    std::uint32_t& count = cpu.debugger.history.count;
+    if (++count == HistoryRing::capacity) count = 0;
+    currentEntry = historyBegin() + count;
+}
+
+void Cpu6803::Run::loop() {
+    CodeBytesReader codeBytes(cpu.memory, cpu.machine.memoryImage.data());
+    for (;;) {
+        const std::uint8_t opcode = fetchInstruction(codeBytes);
+        cyclesNotRunYet = cycleTable[opcode];
+        allowanceLeft -= cyclesNotRunYet;
+        executeOpcode(opcode);
+
+        recordAfter(*currentEntry);
+        if (allowanceLeft <= 0) [[unlikely]] {
+            if (!checksAfterInstruction()) return;
+        } else {
+            // The allowance ends before the ring's last entry: no wrap here.
+            ++currentEntry;
+        }
+    }
+}
+
+// The end of an instruction once the run's budget is spent, a timer event is due, or
+// something asked for a look: a deferred interrupt check, the debugger, a stop, a wait.
+// Returns false when the run ends here, with everything handed back.
+bool Cpu6803::Run::checksAfterInstruction() {
+    if (cpu.deferredIrqCheck < 0 && ++cpu.deferredIrqCheck == 0) {
+        // Taken before the instruction's cycles count, and recorded as its outcome.
+        checkIrqLines();
+        recordAfter(*currentEntry);
+    }
+    cyclesNotRunYet = 0;
+    handBack();
+    moveToNextEntry();
+    if (cpu.debugger.enabledChecks) cpu.debugger.afterInstruction();
+    if (cpu.counter >= cpu.nextTimerEvent) cpu.checkTimerEvent();
+    if (cpu.debugger.stopReasons || cpu.cyclesLeft <= 0) return false;
+    if (cpu.waitingForInterrupt && !cpu.waitForInterrupt()) return false;
+    takeBack();
+    return true;
+}
+
 #undef QUILLON_HOT
 
+std::int32_t Cpu6803::execute(std::int32_t cycles) {
+    if (debugger.stopReasons) return 0;
+
+    // Keep the counter's wrap count from growing across runs.
+    const auto wraps = static_cast<std::uint16_t>(counter >> 16);
+    const auto compareWrap = static_cast<std::uint16_t>((outputCompare >> 16) - wraps);
+    outputCompare = (static_cast<std::uint32_t>(compareWrap) << 16) | (outputCompare & 0xFFFF);
+    overflowHigh = static_cast<std::uint16_t>(overflowHigh - wraps);
+    counter &= 0xFFFF;
+    recomputeNextTimerEvent();
+
+    cyclesLeft = cycles;
+    passInterruptEntryCycles();
+    // A wait left over from the last run goes on first; otherwise a run always starts an
+    // instruction, whatever the interrupt entries before it cost.
+    if (!waitingForInterrupt || waitForInterrupt()) Run(*this).loop();
+
+    passInterruptEntryCycles();
+    return cycles - cyclesLeft;
+}
+
+// Interrupt entries owe their cycles until here. The machine's cycle count takes them at
+// the same moment as the counter: a timer interrupt's clicks then fall at the spacing the
+// program set on the counter, across run ends too (taking them at entry instead would
+// stretch each period by the entry and shorten the first one after every run end).
+void Cpu6803::passInterruptEntryCycles() {
+    const auto owed = static_cast<std::uint32_t>(extraCycles);
+    counter += owed;
+    machine.cycleCounter += owed;
+    cyclesLeft -= extraCycles;
+    if (counter >= nextTimerEvent) checkTimerEvent();
+    extraCycles = 0;  // an entry made by this check costs nothing, on either count
+}
+
+// Passes the time of a WAI until an interrupt ends it or the run's budget is spent;
+// returns whether budget is left to run instructions.
+bool Cpu6803::waitForInterrupt() {
+    do {
+        const std::int32_t before = cyclesLeft;
+        eatCycles();
+        // A wait that cannot reach a timer event ends the run rather than spin.
+        if (waitingForInterrupt && cyclesLeft == before) cyclesLeft = 0;
+    } while (waitingForInterrupt && cyclesLeft > 0);
+    return cyclesLeft > 0;
+}
+
+// How many cycles a run may go on before the end of an instruction has work: a due timer
+// event or the end of the budget, or none while a stop, a debugger check, a deferred
+// interrupt check or a wait is pending.
+std::int32_t Cpu6803::cyclesBeforeChecks() const {
+    if (debugger.stopReasons || debugger.enabledChecks || deferredIrqCheck || waitingForInterrupt) return 0;
+    if (counter >= nextTimerEvent || cyclesLeft <= 0) return 0;
+    const std::uint32_t toTimerEvent = nextTimerEvent - counter;
+    return toTimerEvent < static_cast<std::uint32_t>(cyclesLeft) ? static_cast<std::int32_t>(toTimerEvent) : cyclesLeft;
+}
+
+// The accesses a run hands to the memory map, with the registers handed back.
+std::uint8_t Cpu6803::readOnBus(std::uint16_t address) { return memory.readByte(address); }
+void Cpu6803::writeOnBus(std::uint16_t address, std::uint8_t value) { memory.writeByte(address, value); }
+std::uint8_t Cpu6803::fetchOnBus(std::uint16_t address) { return memory.fetchOpcode(address); }
+
 // ---------------------------------------------------------------------------------------
-// Memory words and the stack.
+// Memory words and the stack outside a run: interrupt entries, reset and the debugger.
 
 std::uint16_t Cpu6803::readWord(std::uint16_t address) {
     const std::uint8_t high = memory.readByte(address);
@@ -476,20 +786,9 @@ void Cpu6803::pushByte(std::uint8_t value) {
     sp = static_cast<std::uint16_t>(sp - 1);
 }
 
-std::uint8_t Cpu6803::pullByte() {
-    sp = static_cast<std::uint16_t>(sp + 1);
-    return memory.readByte(sp);
-}
-
 void Cpu6803::pushWord(std::uint16_t value) {
     pushByte(static_cast<std::uint8_t>(value & 0xFF));
     pushByte(static_cast<std::uint8_t>(value >> 8));
-}
-
-std::uint16_t Cpu6803::pullWord() {
-    const std::uint8_t high = pullByte();
-    const std::uint8_t low = pullByte();
-    return static_cast<std::uint16_t>(high << 8 | low);
 }
 
 void Cpu6803::pushAllRegisters() {

@@ -146,7 +146,12 @@ struct Cpu6803 {
     void eatCycles();
 
 private:
-    [[gnu::always_inline]] inline void executeOpcode(std::uint8_t opcode);
+    struct Run;
+    bool waitForInterrupt();
+    std::int32_t cyclesBeforeChecks() const;
+    std::uint8_t readOnBus(std::uint16_t address);
+    void writeOnBus(std::uint16_t address, std::uint8_t value);
+    std::uint8_t fetchOnBus(std::uint16_t address);
     void passInterruptEntryCycles();
     void recomputePendingTimerIrqs();
     void recomputeNextTimerEvent();
@@ -155,9 +160,7 @@ private:
     void enterTimerInterrupt(std::uint8_t flag);
     void enterFirstPendingTimerInterrupt();
     void pushByte(std::uint8_t value);
-    std::uint8_t pullByte();
     void pushWord(std::uint16_t value);
-    std::uint16_t pullWord();
     void pushAllRegisters();
 };
 

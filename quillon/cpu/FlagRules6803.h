@@ -5,6 +5,7 @@
 
 #include "cpu/ConditionCodes6803.h"
 
+#include <array>
 #include <cstdint>
 
 namespace quillon::flagrule {
@@ -23,7 +24,14 @@ constexpr unsigned NZ = ccbit::N | ccbit::Z;
 constexpr unsigned NZV = NZ | ccbit::V;
 constexpr unsigned NZVC = NZV | ccbit::C;
 
-QUILLON_FLAG_RULE unsigned nz8(unsigned r) { return ((r & 0x80) >> 4) | ((r & 0xFF) == 0 ? ccbit::Z : 0u); }
+// N and Z of every byte, looked up: nearly every instruction sets them.
+inline constexpr std::array<std::uint8_t, 256> nz8Table = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (unsigned r = 0; r < 256; ++r) table[r] = static_cast<std::uint8_t>(((r & 0x80) >> 4) | (r == 0 ? ccbit::Z : 0u));
+    return table;
+}();
+
+QUILLON_FLAG_RULE unsigned nz8(unsigned r) { return nz8Table[r & 0xFF]; }
 QUILLON_FLAG_RULE unsigned nz16(unsigned r) { return ((r & 0x8000) >> 12) | ((r & 0xFFFF) == 0 ? ccbit::Z : 0u); }
 QUILLON_FLAG_RULE unsigned bitIf(bool on, unsigned bit) { return on ? bit : 0u; }
 

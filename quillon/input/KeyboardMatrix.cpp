@@ -5,6 +5,7 @@
 #include "machine/DeviceHooks.h"
 
 #include <bit>
+#include <cstring>
 
 namespace quillon {
 
@@ -50,6 +51,21 @@ constexpr RowReadTables rowReadTables = makeRowReadTables();
 // row of columns 2..4 and are not wired.
 constexpr std::uint8_t wiredRows[8] = {0x3F, 0x3F, 0x37, 0x37, 0x37, 0x3F, 0x3F, 0x3F};
 
+constexpr int matrixFlags = 8 * 6;
+
+// A program waiting at its prompt scans the keyboard all the time with no key down: a
+// few word loads say so before any column is looked at.
+bool anyMatrixKeyDown(const std::array<std::uint8_t, keyflag::count>& keyDown) {
+    static_assert(matrixFlags % 8 == 0 && matrixFlags <= keyflag::count);
+    std::uint64_t any = 0;
+    for (int i = 0; i < matrixFlags; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, keyDown.data() + i, sizeof word);
+        any |= word;
+    }
+    return any != 0;
+}
+
 }  // namespace
 
 KeyboardMatrix::KeyboardMatrix(Emulator& hooksRef, const Machine& machineRef, const Settings& settingsRef,
@@ -68,7 +84,7 @@ std::uint8_t KeyboardMatrix::readRows(std::uint8_t port1Data, std::uint8_t port1
 
     // A column is selected by an output line driven low; an input line selects nothing.
     const unsigned selected = ~port1Data & port1Direction & 0xFFu;
-    if (selected == 0) return value;
+    if (selected == 0 || !anyMatrixKeyDown(keyDown)) return value;
 
     int found = 0;
     for (unsigned lines = selected; lines != 0; lines &= lines - 1) {

@@ -30,6 +30,9 @@ constexpr std::uint32_t word(std::uint32_t readClass, std::uint32_t writeClass) 
 constexpr std::uint32_t ramWord = word(Direct | Ram, Direct | Ram);
 constexpr std::uint32_t unmappedWord = word(Direct | Unmapped, Unmapped);
 constexpr std::uint32_t chipRegisterWord = word(ChipRegister, ChipRegister);
+// Port 1's data register ($02) keeps what was written and reads it back, nothing more:
+// its byte in the memory image serves as plain storage.
+constexpr std::uint32_t port1DataWord = word(Direct | ChipRegister, Direct | ChipRegister);
 constexpr std::uint32_t readOnlyRamImageWord = word(Direct | RamMirror, RamMirror);
 constexpr std::uint32_t readWriteRamImageWord = word(Direct | RamMirror, Direct | RamMirror);
 constexpr std::uint32_t portImageWord = word(IoMirror, IoMirror);

@@ -4,6 +4,8 @@
 #include "machine/DeviceHooks.h"
 #include "settings/Settings.h"
 
+#include <bit>
+
 namespace quillon {
 
 namespace {
@@ -150,6 +152,8 @@ void mapRom(MemoryMap& map, unsigned first, unsigned last) {
 void mapLowRam(MemoryMap& map, MemoryConfiguration config) {
     const bool enhanced = config == MemoryConfiguration::Enhanced;
     mapNoPointer(map, 0x0000, 0x001F, access::chipRegisterWord);
+    auto* image = map.machine.memoryImage.data();
+    mapRange(map, port1Data, port1Data, access::port1DataWord, [image](unsigned a) { return image + a; });
     if (enhanced) mapRam(map, 0x0020, 0x007F); else mapUnmapped(map, 0x0020, 0x007F);
     mapRam(map, 0x0080, 0x00FF);
     if (enhanced) mapRam(map, 0x0100, 0x0FFF); else mapUnmapped(map, 0x0100, 0x0FFF);
@@ -199,6 +203,25 @@ void mapRomArea(MemoryMap& map, MemoryConfiguration config, const Settings& sett
     mapRom(map, 0xE000, 0xFFFF);
 }
 
+// A page qualifies when every address reads straight from storage, byte after byte.
+const std::uint8_t* contiguousStorage(const MemoryMap& map, unsigned page) {
+    if constexpr (std::endian::native != std::endian::little) return nullptr;
+    const unsigned first = page << 8;
+    const std::uint8_t* start = map.backingPointer[first];
+    for (unsigned offset = 0; offset < 0x100; ++offset) {
+        if (!(map.accessClass[first + offset] & access::Direct)) return nullptr;
+        if (map.backingPointer[first + offset] != start + offset) return nullptr;
+    }
+    return start;
+}
+
+void findCodePages(MemoryMap& map) {
+    for (unsigned page = 0; page < map.codePages.size(); ++page) map.codePages[page] = contiguousStorage(map, page);
+    map.codePagesBesideTraps = map.codePages;
+    for (unsigned page = MemoryMap::firstTrapAddress >> 8; page <= MemoryMap::lastTrapAddress >> 8u; ++page)
+        map.codePagesBesideTraps[page] = nullptr;
+}
+
 }  // namespace
 
 void buildMemoryMap(MemoryMap& map, const Settings& settings) {
@@ -210,6 +233,7 @@ void buildMemoryMap(MemoryMap& map, const Settings& settings) {
     mapLowRam(map, config);
     mapPortArea(map, config);
     mapRomArea(map, config, settings);
+    findCodePages(map);
 }
 
 }  // namespace quillon

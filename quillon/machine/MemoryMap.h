@@ -29,6 +29,12 @@ struct MemoryMap {
     std::array<std::uint32_t, 65536> accessClass{};
     std::array<std::uint8_t*, 65536> backingPointer{};
     std::array<std::uint8_t, 256> openBusPage{};
+    // Per 256-byte page, where its bytes lie when the page reads as one contiguous run of
+    // plain storage (RAM, ROM or their images), else null: the execute loop takes an
+    // instruction's bytes from there in one load. The second table leaves out the pages
+    // of the cassette's fetch traps.
+    std::array<const std::uint8_t*, 256> codePages{};
+    std::array<const std::uint8_t*, 256> codePagesBesideTraps{};
 
     Machine& machine;
     Debugger& debugger;

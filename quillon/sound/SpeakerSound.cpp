@@ -1,7 +1,9 @@
 #include "sound/SpeakerSound.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
+#include <cstring>
 
 namespace quillon {
 
@@ -162,10 +164,15 @@ void SpeakerSound::soundSuspend() {
 
 void SpeakerSound::writeSamples(int bytes) {
     const auto count = static_cast<std::size_t>(bytes);
-    for (std::size_t i = 0; i < count / 2; ++i) {
-        const auto sample = static_cast<std::uint16_t>(sampleBuffer[i]);
-        sampleBytes[2 * i] = static_cast<std::uint8_t>(sample & 0xFF);
-        sampleBytes[2 * i + 1] = static_cast<std::uint8_t>(sample >> 8);
+    // Little-endian 16-bit samples: on a little-endian host that is the buffer as it lies.
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(sampleBytes.data(), sampleBuffer.data(), count / 2 * 2);
+    } else {
+        for (std::size_t i = 0; i < count / 2; ++i) {
+            const auto sample = static_cast<std::uint16_t>(sampleBuffer[i]);
+            sampleBytes[2 * i] = static_cast<std::uint8_t>(sample & 0xFF);
+            sampleBytes[2 * i + 1] = static_cast<std::uint8_t>(sample >> 8);
+        }
     }
     const auto position = static_cast<std::size_t>(nextLockPos);
     if (!buffer->write(position, sampleBytes.data(), count) && buffer->restore())
@@ -176,11 +183,11 @@ void SpeakerSound::fillClick(int from, int to) {
     const std::array<std::int16_t, clickLength>* click = currentClick == Click::Positive ? &positiveClick
                                                          : currentClick == Click::Negative ? &negativeClick
                                                                                            : nullptr;
-    for (int w = from; w < to; ++w) {
-        std::int16_t sample = 0;
-        if (click && clickPos < clickLength) sample = (*click)[static_cast<std::size_t>(clickPos++)];
-        sampleBuffer[static_cast<std::size_t>(w)] = sample;
-    }
+    int w = from;
+    for (; w < to && click && clickPos < clickLength; ++w)
+        sampleBuffer[static_cast<std::size_t>(w)] = (*click)[static_cast<std::size_t>(clickPos++)];
+    // Past the click the speaker is silent.
+    if (w < to) std::fill(sampleBuffer.begin() + w, sampleBuffer.begin() + to, std::int16_t{0});
 }
 
 void SpeakerSound::synthesise(int count) {

@@ -114,12 +114,19 @@ void buildGraphics(VideoRenderer& video) {
 void VideoRenderer::rebuildVideoTables() {
     buildGlyphs(*this);
     buildGraphics(*this);
+    drawnLatch = -1;
 }
 
 void VideoRenderer::renderFrame() {
     const std::uint8_t latch = machine.ioLatch();
     const int colourSet = (latch & latchColourSet) ? 1 : 0;
     const std::uint8_t* video = machine.memoryImage.data() + videoRamAddress;
+
+    static_assert(sizeof drawnVideo == graphicsWindow);
+    const std::size_t shownBytes = (latch & latchGraphics) ? graphicsWindow : 512;
+    if (latch == drawnLatch && std::memcmp(video, drawnVideo.data(), shownBytes) == 0) return;
+    drawnLatch = latch;
+    std::memcpy(drawnVideo.data(), video, shownBytes);
 
     if (!(latch & latchGraphics)) {
         borderIndex = 4 + colourSet;

@@ -41,6 +41,12 @@ struct VideoRenderer {
     void rebuildVideoTables();
     // Draws frameBitmap and sets borderIndex from the memory and latch as they are now.
     void renderFrame();
+
+    // What frameBitmap was last drawn from: a frame with the same latch and the same
+    // video memory is drawn already (an idle prompt redraws nothing). -1: nothing drawn
+    // since the tables were built.
+    int drawnLatch = -1;
+    std::array<std::uint8_t, 4096> drawnVideo{};
     // Zeroes $4000-$41FF, the text screen.
     void clearVideoRam();
 };

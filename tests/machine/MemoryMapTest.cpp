@@ -54,21 +54,25 @@ using namespace access;
 
 const std::vector<LayoutCase> layouts = {
     {Config::Standard,
-     {{0x0000, 0x001F, chipRegisterWord}, {0x0020, 0x007F, unmappedWord}, {0x0080, 0x00FF, ramWord},
+     {{0x0000, 0x0001, chipRegisterWord}, {0x0002, 0x0002, port1DataWord}, {0x0003, 0x001F, chipRegisterWord},
+      {0x0020, 0x007F, unmappedWord}, {0x0080, 0x00FF, ramWord},
       {0x0100, 0x3FFF, unmappedWord}, {0x4000, 0x4FFF, ramWord}, {0x5000, 0x5FFF, readOnlyRamImageWord},
       {0x6000, 0x6FFF, readWriteRamImageWord}, {0x7000, 0x7FFF, readOnlyRamImageWord},
       {0x8000, 0xBFFE, portImageWord}, {0xBFFF, 0xBFFF, portWord}, {0xC000, 0xDFFF, romImageWord},
       {0xE000, 0xFFFF, romWord}}},
     {Config::Expansion16K,
-     {{0x0000, 0x001F, chipRegisterWord}, {0x0020, 0x007F, unmappedWord}, {0x0080, 0x00FF, ramWord},
+     {{0x0000, 0x0001, chipRegisterWord}, {0x0002, 0x0002, port1DataWord}, {0x0003, 0x001F, chipRegisterWord},
+      {0x0020, 0x007F, unmappedWord}, {0x0080, 0x00FF, ramWord},
       {0x0100, 0x3FFF, unmappedWord}, {0x4000, 0x8FFF, ramWord}, {0x9000, 0xBFFE, portImageWord},
       {0xBFFF, 0xBFFF, portWord}, {0xC000, 0xDFFF, romImageWord}, {0xE000, 0xFFFF, romWord}}},
     {Config::Expansion40K,
-     {{0x0000, 0x001F, chipRegisterWord}, {0x0020, 0x007F, unmappedWord}, {0x0080, 0x00FF, ramWord},
+     {{0x0000, 0x0001, chipRegisterWord}, {0x0002, 0x0002, port1DataWord}, {0x0003, 0x001F, chipRegisterWord},
+      {0x0020, 0x007F, unmappedWord}, {0x0080, 0x00FF, ramWord},
       {0x0100, 0x0FFF, unmappedWord}, {0x1000, 0x9FFF, ramWord}, {0xA000, 0xBFFE, portImageWord},
       {0xBFFF, 0xBFFF, portWord}, {0xC000, 0xDFFF, ramWord}, {0xE000, 0xFFFF, romWord}}},
     {Config::Enhanced,
-     {{0x0000, 0x001F, chipRegisterWord}, {0x0020, 0xBEFF, ramWord}, {0xBF00, 0xBFFE, portImageWord},
+     {{0x0000, 0x0001, chipRegisterWord}, {0x0002, 0x0002, port1DataWord}, {0x0003, 0x001F, chipRegisterWord},
+      {0x0020, 0xBEFF, ramWord}, {0xBF00, 0xBFFE, portImageWord},
       {0xBFFF, 0xBFFF, portWord}, {0xC000, 0xDFFF, ramWord}, {0xE000, 0xFFFF, romWord}}},
 };
 
@@ -88,6 +92,31 @@ TEST_P(MemoryLayout, EveryAddressCarriesItsWordAndAValidPointer) {
         expectedNext = range.last + 1;
     }
     EXPECT_EQ(expectedNext, 0x10000u);
+}
+
+// The execute loop reads whole instructions from the code pages: a page is listed exactly
+// when all its bytes read straight from storage, and what it lists is what a read finds.
+TEST_P(MemoryLayout, CodePagesAreThePlainPagesAndReadAsTheMapDoes) {
+    const LayoutCase& layout = GetParam();
+    for (bool writeRom : {false, true}) {
+        MachineFixture fixture(layout.config, writeRom);
+        for (unsigned address = 0; address <= 0xFFFF; ++address)
+            fixture.memory(static_cast<std::uint16_t>(address)) = static_cast<std::uint8_t>(address * 7 + (address >> 8));
+        const MemoryMap& map = fixture.map();
+        for (unsigned page = 0; page < 0x100; ++page) {
+            bool plain = true;
+            for (unsigned offset = 0; offset < 0x100; ++offset)
+                plain = plain && (map.accessClass[page << 8 | offset] & Direct);
+            const std::uint8_t* bytes = map.codePages[page];
+            ASSERT_EQ(bytes != nullptr, plain) << std::hex << page;
+            const bool trapPage = page >= (MemoryMap::firstTrapAddress >> 8) && page <= (MemoryMap::lastTrapAddress >> 8);
+            EXPECT_EQ(map.codePagesBesideTraps[page], trapPage ? nullptr : bytes) << std::hex << page;
+            for (unsigned offset = 0; bytes && offset < 0x100; ++offset) {
+                const auto address = static_cast<std::uint16_t>(page << 8 | offset);
+                ASSERT_EQ(bytes[offset], fixture.map().peekByte(address)) << std::hex << address;
+            }
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(AllConfigurations, MemoryLayout, ::testing::ValuesIn(layouts),

@@ -182,6 +182,28 @@ TEST_F(Video, ExternalSetUsesSemigraphics6Bands) {
     EXPECT_EQ(pixel(0, 5), 10);
 }
 
+// An unchanged screen is not drawn again; every change since the last frame is.
+TEST_F(Video, EachFrameShowsTheMemoryAndLatchAsTheyAreNow) {
+    poke(0x4000, 0x60);
+    video().renderFrame();
+    EXPECT_EQ(pixel(0, 0), 7);
+    video().renderFrame();
+    EXPECT_EQ(pixel(0, 0), 7);
+    poke(0x41FF, 0x8F);  // the last text cell
+    video().renderFrame();
+    EXPECT_EQ(pixel(255, 191), 11);
+    setLatch(0x40);
+    video().renderFrame();
+    EXPECT_EQ(pixel(0, 0), 20);
+    EXPECT_EQ(video().borderIndex, 5);
+    setLatch(0x20 | 0x1C);  // RG6: the bytes past the text screen count too
+    video().renderFrame();
+    EXPECT_EQ(pixel(0, 100), 41);
+    poke(0x4000 + 100 * 32, 0x80);
+    video().renderFrame();
+    EXPECT_EQ(pixel(0, 100), 42);
+}
+
 TEST_F(Video, CharacterImagesShowOnlyAfterARebuild) {
     setLatch(0x04);
     poke(0x4000, 0x41);
