@@ -44,7 +44,10 @@ int createTemporaryBeside(const std::filesystem::path& target, std::string& temp
     const auto seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
                       (static_cast<std::uint64_t>(::getpid()) << 32);
     for (std::uint64_t attempt = 0; attempt < 16; ++attempt) {
-        temporary = (folder / ("." + target.filename().string() + ".tmp" + std::to_string(seed + attempt))).string();
+        // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about "." + string.
+        std::string name(1, '.');
+        name.append(target.filename().string()).append(".tmp").append(std::to_string(seed + attempt));
+        temporary = (folder / name).string();
         const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
