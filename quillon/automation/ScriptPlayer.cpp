@@ -5,10 +5,13 @@
 #include "settings/SettingsFile.h"
 #include "system/Emulator.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -144,10 +147,30 @@ ScriptLine classifyScriptLine(std::string_view text, const std::string& startDir
     return line;
 }
 
+// A relative path with a folder in it, not found from here, is tried under each folder
+// of PATH in turn (posix_spawnp looks up bare names only).
+std::string findRelativePathAlongPath(const std::string& program) {
+    const char* searchPath = std::getenv("PATH");
+    if (!searchPath || program.empty() || program.front() == '/' || fileExists(program)) return program;
+    std::string_view folders(searchPath);
+    while (!folders.empty()) {
+        const std::size_t end = std::min(folders.find(':'), folders.size());
+        const std::string folder(folders.substr(0, end));
+        const std::string candidate = (folder.empty() ? std::string(".") : folder) + "/" + program;
+        if (fileExists(candidate)) return candidate;
+        folders.remove_prefix(std::min(end + 1, folders.size()));
+    }
+    return program;
+}
+
 std::optional<int> runHostProgram(const std::string& program) {
-    // A file at the given path runs as it is; only a bare name is looked up along PATH.
+    // A file at the given path runs as it is; a bare name is looked up along PATH.
     std::string name = program;
-    if (name.find('/') == std::string::npos && fileExists(name)) name = "./" + name;
+    if (name.find('/') == std::string::npos) {
+        if (fileExists(name)) name = "./" + name;
+    } else {
+        name = findRelativePathAlongPath(name);
+    }
     std::array<char*, 2> arguments{name.data(), nullptr};
     pid_t child = 0;
     if (::posix_spawnp(&child, name.c_str(), nullptr, nullptr, arguments.data(), environ) != 0) return std::nullopt;

@@ -1,10 +1,13 @@
 #include "shell/MainWindow.h"
 
-#include "host/AtomicFile.h"
+#include "automation/MemoryTransfer.h"
 #include "input/VirtualKeys.h"
+#include "shell/AboutBox.h"
 #include "shell/KeyTranslation.h"
 #include "shell/QtHost.h"
 #include "shell/ScreenView.h"
+#include "shell/ScriptWindow.h"
+#include "shell/UtilityDialogs.h"
 #include "system/Emulator.h"
 
 #include <QApplication>
@@ -24,6 +27,8 @@ namespace {
 
 // How long one pass of the frame loop may run before events get their turn (Fast! mode).
 constexpr qint64 frameLoopBudgetMs = 15;
+// How often a machine held by a modal dialog looks whether it may go on.
+constexpr int modalPollMs = 50;
 
 // The left/right form of a modifier, from its X11 key code (left when unknown).
 std::uint8_t sideOf(std::uint8_t code, std::uint32_t scanCode) {
@@ -39,6 +44,7 @@ std::uint8_t sideOf(std::uint8_t code, std::uint32_t scanCode) {
 
 MainWindow::MainWindow(Emulator& system, QtHost& host) : system_(system), host_(host) {
     setWindowTitle(QStringLiteral("Quillon"));
+    setWindowIcon(QPixmap::fromImage(machineLettering(system_, "Q", 4)));
     screen_ = new ScreenView(system_, this);
     screen_->onPainted = [this] { setStartGateBit(gate::painted); };
     setCentralWidget(screen_);
@@ -89,8 +95,8 @@ void MainWindow::buildMenus() {
     for (const auto& [id, text] : settingsDialogs) addCommand(configure, id, QString::fromLatin1(text), false);
 
     QMenu* util = menuBar()->addMenu(QStringLiteral("Util"));
-    addCommand(util, command::loadBinary, QStringLiteral("Load Binary File"), false);
-    addCommand(util, command::csavem, QStringLiteral("CSAVEM - save RAM as .C10"), false);
+    addCommand(util, command::loadBinary, QStringLiteral("Load Binary File"));
+    addCommand(util, command::csavem, QStringLiteral("CSAVEM - save RAM as .C10"));
     addCommand(util, command::screenshot, QStringLiteral("Screenshot\tF11"))->setShortcut(Qt::Key_F11);
     addCommand(util, command::fullScreen, QStringLiteral("Full screen mode\tF12"))->setShortcut(Qt::Key_F12);
     addCommand(util, command::paste, QStringLiteral("Paste"));
@@ -107,7 +113,7 @@ void MainWindow::buildMenus() {
         {4202, "Disassembly Window"}, {4401, "Breaks Window"}, {4302, "LST Window"}, {3903, "Load LST file"}};
     for (const auto& [id, text] : debugWindows) addCommand(debug, id, QString::fromLatin1(text), false);
     addCommand(debug, command::manualBreak, QStringLiteral("Break\tPause"))->setShortcut(Qt::Key_Pause);
-    addCommand(debug, 4503, QStringLiteral("Script Window"), false);
+    addCommand(debug, command::scriptWindow, QStringLiteral("Script Window"));
     addCommand(debug, 4600, QStringLiteral("Map/Level Window"), false);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
@@ -136,6 +142,8 @@ bool MainWindow::runCommand(int id) {
     case command::exit:
         close();
         return true;
+    case command::loadBinary: LoadBinaryDialog(system_, this).exec(); break;
+    case command::csavem: CsavemDialog(system_, this).exec(); break;
     case command::screenshot: takeScreenshot(system_); break;
     case command::fullScreen:
         if (system_.debugger.openWindowCount == 0) toggleFullScreen();
@@ -146,6 +154,7 @@ bool MainWindow::runCommand(int id) {
         entry->setChecked(system_.cassette.logEnabled);
         break;
     case command::manualBreak: system_.debugger.toggleManualBreak(); break;
+    case command::scriptWindow: toggleScriptWindow(); break;
     case command::about: showAbout(); break;
     default: return false;
     }
@@ -176,13 +185,21 @@ void MainWindow::powerOnOnce() {
 void MainWindow::runFrames() {
     FrameScheduler& scheduler = system_.scheduler;
     if (shutDown_ || !scheduler.emulationStarted) return;
+    // A modal dialog, chooser or message box holds the machine until it closes.
+    if (QApplication::activeModalWidget()) {
+        suspendSound();
+        frameTimer_.start(modalPollMs);
+        return;
+    }
     QElapsedTimer budget;
     budget.start();
     while (scheduler.nanosecondsUntilDue() == 0 && budget.elapsed() < frameLoopBudgetMs) {
         const bool redraw = scheduler.runFrameStep();
         // A script's RESET HARD/SOFT, posted during the step, as the menu would run them.
         runPostedCommands(system_);
-        if (redraw && presentFrame(system_)) screen_->showFrame();
+        if (!redraw) continue;
+        if (presentFrame(system_)) screen_->showFrame();
+        if (scriptWindow_) scriptWindow_->refresh();
     }
     updateTitle();
     scheduleNextFrame();
@@ -251,17 +268,21 @@ void MainWindow::mousePressEvent(QMouseEvent* event) {
     QMainWindow::mousePressEvent(event);
 }
 
-void MainWindow::saveRam() {
-    const auto& image = system_.machine.memoryImage;
-    writeFileAtomically(host_.startDirectory() + "/ram.bin", std::vector<std::uint8_t>(image.begin(), image.end()));
+// The Script window opens, or closes when open; never over the full-screen picture.
+void MainWindow::toggleScriptWindow() {
+    if (scriptWindow_) {
+        scriptWindow_->close();
+        return;
+    }
+    if (fullScreen_) return;
+    scriptWindow_ = new ScriptWindow(system_, this);
+    scriptWindow_->setAttribute(Qt::WA_DeleteOnClose);
+    scriptWindow_->show();
 }
 
-void MainWindow::showAbout() {
-    QMessageBox::about(this, QStringLiteral("About Quillon"),
-                       QStringLiteral("<b>Quillon %1</b><br>An emulator of the Tandy MC-10 and the Matra Alice."
-                                      "<br><br>Runs its own BASIC, or the ROM you give it.")
-                           .arg(QStringLiteral(QUILLON_VERSION)));
-}
+void MainWindow::saveRam() { quillon::saveRam(system_.machine, host_.startDirectory()); }
+
+void MainWindow::showAbout() { showAboutBox(this, system_); }
 
 bool MainWindow::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate) setStartGateBit(gate::activated);
@@ -300,6 +321,7 @@ void MainWindow::shutDown() {
     shutDown_ = true;
     frameTimer_.stop();
     system_.scheduler.emulationStarted = false;
+    delete scriptWindow_;
     if (fullScreen_) toggleFullScreen();
     system_.sound.shutdown();
     system_.script.kill(ScriptEnd::ProgramExit);

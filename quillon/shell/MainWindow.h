@@ -2,8 +2,11 @@
 // The emulator's main window: the picture, the menus and their commands, and the frame
 // loop that runs between events.
 
+#include "shell/ScriptWindow.h"
+
 #include <QAction>
 #include <QMainWindow>
+#include <QPointer>
 #include <QTimer>
 
 #include <cstdint>
@@ -14,6 +17,7 @@ namespace quillon {
 struct Emulator;
 class QtHost;
 class ScreenView;
+
 
 // Menu command numbers; the settings and script files of other versions use them too.
 namespace command {
@@ -30,6 +34,7 @@ constexpr int fullScreen = 3787;
 constexpr int paste = 3790;
 constexpr int wavLogger = 3791;
 constexpr int manualBreak = 3792;
+constexpr int scriptWindow = 4503;
 constexpr int about = 104;
 }  // namespace command
 
@@ -53,6 +58,7 @@ public:
     void setStartGateBit(std::uint32_t bit);
     bool isFullScreenMode() const { return fullScreen_; }
     ScreenView& screen() { return *screen_; }
+    ScriptWindow* scriptWindow() const { return scriptWindow_; }
     // Makes the picture area exactly 280 x 216 times the scale.
     void fitWindow();
     void setScale(int scale);
@@ -76,6 +82,7 @@ private:
     void toggleFullScreen();
     void toggleFullScreenMenu();
     void saveRam();
+    void toggleScriptWindow();
     void showAbout();
     void shutDown();
     void handleKey(QKeyEvent* event, bool down);
@@ -85,6 +92,7 @@ private:
     Emulator& system_;
     QtHost& host_;
     ScreenView* screen_ = nullptr;
+    QPointer<ScriptWindow> scriptWindow_;
     QTimer frameTimer_;
     std::map<int, QAction*> actions_;
     std::uint32_t startGate_ = 0;

@@ -9,14 +9,19 @@
 #include "system/Emulator.h"
 
 #include <QApplication>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <memory>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace quillon {
 
@@ -115,6 +120,44 @@ private:
     std::int64_t samples_ = 0;
 };
 
+// The first option given that only a run without a window can honour, or null.
+const char* headlessOnlyOption(const CommandLine& line) {
+    if (line.frames) return "--frames";
+    if (line.seconds) return "--seconds";
+    if (!line.screenshotPath.empty()) return "--screenshot";
+    if (line.screenText) return "--screen-text";
+    if (!line.saveRamPath.empty()) return "--save-ram";
+    if (!line.audioOutPath.empty()) return "--audio-out";
+    return nullptr;
+}
+
+int stopSignalPipe[2] = {-1, -1};
+
+void onStopSignal(int signalNumber) {
+    // A second one ends the program at once, should closing hang on a dialog.
+    std::signal(signalNumber, SIG_DFL);
+    const char byte = 1;
+    [[maybe_unused]] const auto written = write(stopSignalPipe[1], &byte, 1);
+}
+
+// SIGINT, SIGTERM and SIGHUP close the window as Exit does, so recordings and printer
+// output are flushed and closed.
+void closeOnStopSignals(QWidget& window) {
+    if (pipe2(stopSignalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    auto* notifier = new QSocketNotifier(stopSignalPipe[0], QSocketNotifier::Read, &window);
+    QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] {
+        char byte = 0;
+        while (read(stopSignalPipe[0], &byte, 1) > 0) {
+        }
+        window.close();
+    });
+    struct sigaction action {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) sigaction(signalNumber, &action, nullptr);
+}
+
 }  // namespace
 
 bool displayAvailable() {
@@ -122,7 +165,12 @@ bool displayAvailable() {
 }
 
 int runWindow(const CommandLine& line, int argc, char** argv) {
-    for (const auto& [path, what] : {std::pair{line.romPath, "ROM"}, std::pair{line.cassettePath, "cassette"}}) {
+    if (const char* option = headlessOnlyOption(line)) {
+        std::cerr << "quillon: " << option << " needs --headless\nTry 'quillon --help'.\n";
+        return 2;
+    }
+    for (const auto& [path, what] : {std::pair{line.romPath, "ROM"}, std::pair{line.cassettePath, "cassette"},
+                                     std::pair{line.scriptPath, "script"}}) {
         if (!path.empty() && !readableFile(path)) {
             std::cerr << "quillon: cannot read the " << what << " file " << path << '\n';
             return 2;
@@ -136,16 +184,22 @@ int runWindow(const CommandLine& line, int argc, char** argv) {
     auto system = std::make_unique<Emulator>(host);
     readAllSettings(*system, line.iniPath, [&](Settings& settings) { adjustForThisRun(line, settings); });
     if (line.fast) system->settings.cpuspeedopt = 3;
+    system->port2Output.recordDirectoryOverride = line.recordDir;
+    system->printer.outputPathOverride = line.printerPath;
     system->scheduler.applyTimingSettings();
 
     MainWindow window(*system, host);
     window.onPowerOn = [&] {
+        // Before the typing, which the script then waits for; the settings keep their script.
+        if (!line.scriptPath.empty()) system->script.startScript(line.scriptPath, false);
         system->quickType.start(pressEnterAtLineEnds(*typed));
+        if (line.wavLog) system->cassette.toggleLogger();
         if (!line.cassettePath.empty()) mountTapeAfterTyping(*system, &window, line.cassettePath);
     };
     std::unique_ptr<WindowStats> stats;
     if (environmentSet("QUILLON_WINDOW_STATS"))
         stats = std::make_unique<WindowStats>(*system, window, std::max(1, std::atoi(std::getenv("QUILLON_WINDOW_STATS"))));
+    closeOnStopSignals(window);
     window.show();
     window.fitWindow();
     window.activateWindow();

@@ -187,6 +187,16 @@ TEST_F(ScriptRig, DobatchGoesOnOnlyWhenTheProgramExitsWithZero) {
     EXPECT_EQ(runHostProgram(dir.file("three.sh")), 3);
     EXPECT_FALSE(runHostProgram("no-such-program-here"));
     EXPECT_EQ(runHostProgram("true"), 0);  // along PATH
+    {
+        // A relative path with a folder, not found from here, is tried under PATH's folders.
+        std::filesystem::create_directory(dir.path() / "tools");
+        executable("tools/seven.sh", "exit 7\n");
+        const std::string previousPath = std::getenv("PATH");
+        setenv("PATH", ("/nonexistent::" + dir.path().string() + ":" + previousPath).c_str(), 1);
+        const auto found = runHostProgram("tools/seven.sh");
+        setenv("PATH", previousPath.c_str(), 1);
+        EXPECT_EQ(found, 7);
+    }
 
     play("DOBATCH $EXEDIR/ok.sh\nDOBATCH " + dir.file("three.sh") + "\nWAIT 1\n");
     player.frameStep();

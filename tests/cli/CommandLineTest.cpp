@@ -4,6 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -71,6 +78,10 @@ TEST(QuillonProgram, HelpAndBadOptions) {
     const auto bad = testsupport::runQuillon(dir.path(), "--nonsense");
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.output.find("unknown option: --nonsense"), std::string::npos);
+    // With a display, options only a run without a window can honour are refused, not ignored.
+    const auto windowed = testsupport::runQuillon(dir.path(), "--frames 5");
+    EXPECT_EQ(windowed.status, 2);
+    EXPECT_NE(windowed.output.find("--frames needs --headless"), std::string::npos) << windowed.output;
 }
 
 TEST(QuillonProgram, StartsWithDefaultsAndWritesNothing) {
@@ -92,6 +103,32 @@ TEST(QuillonProgram, IniOptionNamesTheSettingsFileAndAMissingRomIsReported) {
     EXPECT_NE(run.output.find("Quillon - File Missing: Could not load in ROM OS file gone.rom See Configuration/Memory."),
               std::string::npos)
         << run.output;
+}
+
+// The window, stopped from outside as a desktop session or a terminal's Ctrl+C does,
+// closes as Exit would and ends with status 0.
+TEST(QuillonProgram, TheWindowClosesOnTerminationSignals) {
+    for (int signalNumber : {SIGTERM, SIGINT}) {
+        testsupport::TempDirectory dir;
+        const std::string ini = dir.file("window.ini");
+        const char* arguments[] = {QUILLON_BINARY, "--ini", ini.c_str(), nullptr};
+        pid_t child = 0;
+        ASSERT_EQ(posix_spawn(&child, QUILLON_BINARY, nullptr, nullptr, const_cast<char**>(arguments), environ), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        kill(child, signalNumber);
+        int status = 0;
+        bool ended = false;
+        for (int waited = 0; waited < 200 && !ended; ++waited) {
+            ended = waitpid(child, &status, WNOHANG) == child;
+            if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        if (!ended) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+        }
+        EXPECT_TRUE(ended) << "signal " << signalNumber;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "signal " << signalNumber;
+    }
 }
 
 }  // namespace

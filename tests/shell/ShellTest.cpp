@@ -8,6 +8,7 @@
 #include "shell/ScreenView.h"
 #include "shell/SdlDevices.h"
 #include "support/TempDirectory.h"
+#include "shell/WindowRig.h"
 #include "system/Emulator.h"
 #include "video/ScreenText.h"
 
@@ -28,41 +29,7 @@ namespace quillon {
 namespace {
 
 using testsupport::TempDirectory;
-
-// A window on a fresh machine, started in its own folder (screenshots and ram.bin land there).
-struct WindowRig {
-    TempDirectory dir;
-    std::filesystem::path previous = std::filesystem::current_path();
-    std::unique_ptr<QtHost> host;
-    std::unique_ptr<Emulator> system;
-    std::unique_ptr<MainWindow> window;
-
-    WindowRig() {
-        std::filesystem::current_path(dir.path());
-        host = std::make_unique<QtHost>();
-        system = std::make_unique<Emulator>(*host);
-        readAllSettings(*system, dir.file("quillon.ini"));
-        system->settings.cpuspeedopt = 3;  // Fast!, so the tests wait little
-        system->scheduler.applyTimingSettings();
-        window = std::make_unique<MainWindow>(*system, *host);
-    }
-    ~WindowRig() {
-        window.reset();
-        std::filesystem::current_path(previous);
-    }
-    WindowRig(const WindowRig&) = delete;
-    WindowRig& operator=(const WindowRig&) = delete;
-
-    void showAndPowerOn() {
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return (window->startGate() & gate::poweredOn) != 0; }));
-    }
-    bool screenShows(const std::string& text, int timeoutMs = 5000) {
-        return QTest::qWaitFor([&] { return screenText(system->machine).find(text) != std::string::npos; }, timeoutMs);
-    }
-};
+using testsupport::WindowRig;
 
 TEST(ShellKeys, QtKeysBecomeVirtualKeyCodes) {
     struct Case {
@@ -140,8 +107,9 @@ TEST(ShellWindow, MenusHoldTheCommandsWithTheirTextsAndKeys) {
     EXPECT_EQ(rig.window->action(command::manualBreak)->shortcut(), QKeySequence(Qt::Key_Pause));
     EXPECT_EQ(rig.window->action(command::about)->shortcuts().size(), 2);
     // Dialogs still to come are there, greyed, and do nothing.
-    ASSERT_NE(rig.window->action(command::loadBinary), nullptr);
-    EXPECT_FALSE(rig.window->action(command::loadBinary)->isEnabled());
+    ASSERT_NE(rig.window->action(900), nullptr);
+    EXPECT_EQ(rig.window->action(900)->text(), QStringLiteral("Emulated System..."));
+    EXPECT_FALSE(rig.window->action(900)->isEnabled());
     EXPECT_FALSE(rig.window->runCommand(900));
 }
 

@@ -1,0 +1,78 @@
+#pragma once
+// A main window on a fresh machine for the window tests, and a way to answer the modal
+// dialogs and message boxes that a command opens.
+
+#include "shell/MainWindow.h"
+#include "shell/QtHost.h"
+#include "support/TempDirectory.h"
+#include "system/Emulator.h"
+#include "video/ScreenText.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace quillon::testsupport {
+
+// A window on a fresh machine, started in its own folder (screenshots and ram.bin land there).
+struct WindowRig {
+    TempDirectory dir;
+    std::filesystem::path previous = std::filesystem::current_path();
+    std::unique_ptr<QtHost> host;
+    std::unique_ptr<Emulator> system;
+    std::unique_ptr<MainWindow> window;
+
+    WindowRig() {
+        std::filesystem::current_path(dir.path());
+        host = std::make_unique<QtHost>();
+        system = std::make_unique<Emulator>(*host);
+        readAllSettings(*system, dir.file("quillon.ini"));
+        system->settings.cpuspeedopt = 3;  // Fast!, so the tests wait little
+        system->scheduler.applyTimingSettings();
+        window = std::make_unique<MainWindow>(*system, *host);
+    }
+    ~WindowRig() {
+        window.reset();
+        std::filesystem::current_path(previous);
+    }
+    WindowRig(const WindowRig&) = delete;
+    WindowRig& operator=(const WindowRig&) = delete;
+
+    void showAndPowerOn() {
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (window->startGate() & gate::poweredOn) != 0; }));
+    }
+    bool screenShows(const std::string& text, int timeoutMs = 5000) {
+        return QTest::qWaitFor([&] { return screenText(system->machine).find(text) != std::string::npos; }, timeoutMs);
+    }
+};
+
+// Runs `act` on the first visible top-level widget of type T to appear, from inside the
+// modal loop that shows it.
+template <typename T>
+void whenShown(std::function<void(T*)> act) {
+    auto* poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [poll, act] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* shown = dynamic_cast<T*>(widget);
+            if (!shown || !shown->isVisible()) continue;
+            poll->stop();
+            poll->deleteLater();
+            act(shown);
+            return;
+        }
+    });
+    poll->start();
+}
+
+}  // namespace quillon::testsupport
