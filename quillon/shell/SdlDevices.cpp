@@ -160,8 +160,8 @@ void leaveOutAlsaWithoutACard() {
     SDL_SetHint(SDL_HINT_AUDIODRIVER, drivers.empty() ? "none" : drivers.c_str());
 }
 
-// SDL's own SIGINT and SIGTERM handlers only queue an event that nobody here reads: the
-// window would no longer stop when asked to.
+// SDL's own SIGINT and SIGTERM handlers only queue an event that nobody here reads; the
+// window has handlers of its own, which SDL must neither replace nor reset at shutdown.
 void keepDefaultSignalHandlers() { SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); }
 
 }  // namespace
