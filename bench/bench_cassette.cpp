@@ -3,13 +3,15 @@
 // accessing files" does. "emulated_s" is the emulated time from CLOADM being typed to the
 // tape's end; the benchmark's own time is the host time that took.
 
+#include "automation/MemoryTransfer.h"
 #include "host/HeadlessHost.h"
+#include "machine/Machine.h"
 #include "system/Emulator.h"
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -22,35 +24,15 @@ using quillon::Emulator;
 
 constexpr std::uint16_t loadAddress = 0x4C00;
 constexpr std::size_t programBytes = 16384;
-constexpr double cyclesPerSecond = 894900.0;
-
-std::vector<std::uint8_t> block(std::uint8_t type, const std::vector<std::uint8_t>& data) {
-    std::vector<std::uint8_t> out{0x55, 0x3C, type, static_cast<std::uint8_t>(data.size())};
-    unsigned sum = type + static_cast<unsigned>(data.size());
-    for (std::uint8_t byte : data) sum += byte;
-    out.insert(out.end(), data.begin(), data.end());
-    out.push_back(static_cast<std::uint8_t>(sum));
-    out.push_back(0x55);
-    return out;
-}
 
 // A CSAVEM-style tape of 16 KiB of varied bytes, written once to a temporary file.
 std::string sixteenKilobyteTape() {
     static const std::string path = "/tmp/quillon-bench-16k-" + std::to_string(::getpid()) + ".c10";
-    std::vector<std::uint8_t> tape(128, 0x55);
-    const std::vector<std::uint8_t> name{'B', 'I', 'G', ' ', ' ', ' ', ' ', ' ', 2, 0, 0,
-                                         loadAddress >> 8, loadAddress & 0xFF, loadAddress >> 8, loadAddress & 0xFF};
-    auto append = [&tape](const std::vector<std::uint8_t>& bytes) { tape.insert(tape.end(), bytes.begin(), bytes.end()); };
-    append(block(0x00, name));
-    append(std::vector<std::uint8_t>(128, 0x55));
-    for (std::size_t at = 0; at < programBytes; at += 255) {
-        std::vector<std::uint8_t> data;
-        for (std::size_t i = at; i < std::min(programBytes, at + 255); ++i) data.push_back(static_cast<std::uint8_t>(i * 7 + 3));
-        append(block(0x01, data));
-    }
-    append(block(0xFF, {}));
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(tape.data()),
-                                                static_cast<std::streamsize>(tape.size()));
+    auto memory = std::make_unique<std::array<std::uint8_t, 65536>>();
+    for (std::size_t i = 0; i < programBytes; ++i) (*memory)[loadAddress + i] = static_cast<std::uint8_t>(i * 7 + 3);
+    const auto lastAddress = static_cast<std::uint16_t>(loadAddress + programBytes - 1);
+    const quillon::CsavemRange range{loadAddress, lastAddress, loadAddress, "BIG"};
+    quillon::writeCsavemFile(path, *memory, range);
     return path;
 }
 
@@ -76,7 +58,7 @@ double loadOnce(bool fastLoad) {
     }
     const auto& memory = system->machine.memoryImage;
     const bool loaded = memory[loadAddress + programBytes - 1] == static_cast<std::uint8_t>((programBytes - 1) * 7 + 3);
-    return loaded ? system->machine.cycleCounter / cyclesPerSecond : -1;
+    return loaded ? system->machine.cycleCounter / double(quillon::cpuCyclesPerSecond) : -1;
 }
 
 void BM_Load16KiB(benchmark::State& state, bool fastLoad) {

@@ -4,8 +4,7 @@
 // built-in firmware's idle prompt (a keyboard-scanning loop) run as headless Fast! frames.
 // "instructions" counts emulated instructions (from the history ring's count).
 
-#include "host/HeadlessHost.h"
-#include "system/Emulator.h"
+#include "BenchMachines.h"
 #include "system/Presentation.h"
 
 #include <benchmark/benchmark.h>
@@ -19,12 +18,6 @@ namespace {
 using quillon::Emulator;
 using quillon::HistoryRing;
 
-constexpr std::uint8_t mixedLoop[] = {
-    0xCE, 0x48, 0x00, 0xA6, 0x00, 0xAB, 0x01, 0xA7, 0x02, 0xD6, 0x90, 0xCB, 0x03, 0xD7, 0x90, 0xBD,
-    0x40, 0x1A, 0x08, 0x8C, 0x49, 0x00, 0x26, 0xEB, 0x20, 0xE6, 0x36, 0xB6, 0x4A, 0x00, 0x88, 0x55,
-    0xB7, 0x4A, 0x00, 0x32, 0x39,
-};
-
 // Runs stay under the ring's size, so each run's entries are the count's step.
 std::uint32_t entriesSince(const Emulator& system, std::uint32_t before) {
     return (system.debugger.history.count + HistoryRing::capacity - before) % HistoryRing::capacity;
@@ -35,9 +28,7 @@ void BM_CpuMix(benchmark::State& state) {
     auto system = std::make_unique<Emulator>(host);
     quillon::loadRomImages(*system);
     quillon::powerOn(*system);
-    for (std::size_t i = 0; i < sizeof mixedLoop; ++i) system->machine.memoryImage[0x4000 + i] = mixedLoop[i];
-    system->cpu.pc = 0x4000;
-    system->cpu.sp = 0x4FFF;
+    quillon::bench::startMixedLoop(*system);
     std::uint64_t instructions = 0;
     for (auto _ : state) {
         for (std::int64_t run = 0; run < state.range(0); ++run) {
@@ -51,15 +42,7 @@ void BM_CpuMix(benchmark::State& state) {
 
 void BM_IdlePrompt(benchmark::State& state) {
     quillon::HeadlessHost host(std::cerr, false);
-    host.soundRecording().setKeeping(false);
-    auto system = std::make_unique<Emulator>(host);
-    quillon::loadRomImages(*system);
-    system->settings.cpuspeedopt = 3;
-    system->scheduler.applyTimingSettings();
-    system->scheduler.initCounter();
-    if (system->sound.init(system->scheduler.framesPerSecond))
-        system->scheduler.setFramePeriodTicks(system->sound.bytesPerFrame());
-    quillon::powerOn(*system);
+    auto system = quillon::bench::fastMachine(host);
     const auto frameBytes = static_cast<std::size_t>(system->sound.bytesPerFrame());
     auto frame = [&] {
         if (system->scheduler.runFrameStep()) quillon::presentFrame(*system);
