@@ -10,8 +10,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -25,16 +23,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int lock = 1470;  // bytes per frame at 60 frames per second
 constexpr auto frameTime = std::chrono::microseconds(1'000'000 * lock / soundBytesPerSecond);
-
-std::vector<std::int16_t> readSamples(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<std::int16_t> samples(bytes.size() / 2);
-    for (std::size_t i = 0; i < samples.size(); ++i)
-        samples[i] = static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[2 * i]) |
-                                               (static_cast<std::uint8_t>(bytes[2 * i + 1]) << 8));
-    return samples;
-}
 
 // Where clicks of either sign begin.
 std::vector<std::size_t> clickStarts(const std::vector<std::int16_t>& samples, const SpeakerSound& sound) {
@@ -94,7 +82,7 @@ struct DiskSound {
         std::this_thread::sleep_for(8 * frameTime);
         sound->shutdown();
         host.reset();
-        return readSamples(output);
+        return testsupport::readSamples16(output);
     }
 };
 

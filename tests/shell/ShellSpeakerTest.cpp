@@ -4,8 +4,6 @@
 #include "shell/WindowRig.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace quillon {
@@ -13,17 +11,6 @@ namespace {
 
 using testsupport::TempDirectory;
 using testsupport::WindowRig;
-
-// The 16-bit samples of a raw little-endian file.
-std::vector<std::int16_t> samplesIn(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<std::int16_t> samples(bytes.size() / 2);
-    for (std::size_t i = 0; i < samples.size(); ++i)
-        samples[i] = static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[2 * i]) |
-                                               static_cast<std::uint8_t>(bytes[2 * i + 1]) << 8);
-    return samples;
-}
 
 // Level changes of the square wave: a sample far from the one before it.
 int edgesIn(const std::vector<std::int16_t>& samples) {
@@ -46,10 +33,10 @@ TEST(ShellSpeaker, BasicsSoundCommandIsHeardOnTheDevice) {
         rig.showAndPowerOn();
         ASSERT_TRUE(rig.screenShows("OK"));
         QTest::qWait(300);
-        const int quietEdges = edgesIn(samplesIn(played));
+        const int quietEdges = edgesIn(testsupport::readSamples16(played));
         rig.system->quickType.start("SOUND 200,10\r");  // half a second
         QTest::qWait(1500);
-        samples = samplesIn(played);
+        samples = testsupport::readSamples16(played);
         EXPECT_LT(quietEdges, 4) << "clicks before any sound";
     }
     setenv("SDL_AUDIODRIVER", "dummy", 1);

@@ -71,4 +71,13 @@ inline std::vector<std::uint8_t> readBytes(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The 16-bit little-endian samples of a raw sound file (what SDL's disk driver writes).
+inline std::vector<std::int16_t> readSamples16(const std::string& path) {
+    const std::vector<std::uint8_t> bytes = readBytes(path);
+    std::vector<std::int16_t> samples(bytes.size() / 2);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<std::int16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+    return samples;
+}
+
 }  // namespace quillon::testsupport
