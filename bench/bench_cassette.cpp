@@ -1,7 +1,9 @@
-// Loading a 16 KiB machine-code tape with the built-in firmware's CLOADM: bit by bit (the
-// fast-load traps off) and through the traps, frames run unpaced as "speed up when
-// accessing files" does. "emulated_s" is the emulated time from CLOADM being typed to the
-// tape's end; the benchmark's own time is the host time that took.
+// Loading a 16 KiB machine-code tape with the built-in firmware's CLOADM, as users do it:
+// the tape put in at the prompt, then CLOADM typed. Bit by bit (the fast-load traps off)
+// and through the traps, frames run unpaced as "speed up when accessing files" does.
+// "emulated_s" is the emulated time from power-on to the last byte loaded; the
+// benchmark's own time is the host time that took. "first_read_ms" is the emulated time
+// from the end of the typing (ENTER) to the deck's first edge.
 
 #include "automation/MemoryTransfer.h"
 #include "host/HeadlessHost.h"
@@ -36,9 +38,14 @@ std::string sixteenKilobyteTape() {
     return path;
 }
 
-// Powers on with the 16K expansion, types CLOADM, then plays the tape to its end; returns
-// the emulated seconds from the first frame, or -1 when the load did not finish.
-double loadOnce(bool fastLoad) {
+struct LoadFigures {
+    double emulatedSeconds = -1;  // -1: the load did not finish
+    double firstReadMs = 0;
+};
+
+// Powers on with the 16K expansion, mounts the tape, types CLOADM and runs until the
+// last byte is in memory.
+LoadFigures loadOnce(bool fastLoad) {
     quillon::HeadlessHost host(std::cerr, false);
     auto system = std::make_unique<Emulator>(host);
     system->settings.expandertype = 1;
@@ -48,24 +55,32 @@ double loadOnce(bool fastLoad) {
     system->scheduler.applyTimingSettings();
     system->scheduler.initCounter();
     quillon::powerOn(*system);
-    system->quickType.start("CLOADM\r");
     const std::string tape = sixteenKilobyteTape();
-    bool mounted = false;
+    if (!system->cassette.openImage(tape)) return {};
+    system->quickType.start("CLOADM\r");
+    const auto& memory = system->machine.memoryImage;
+    const auto lastByte = static_cast<std::uint8_t>((programBytes - 1) * 7 + 3);
+    LoadFigures figures;
+    std::uint32_t typedAt = 0;
     for (int frame = 0; frame < 60 * 600; ++frame) {
         system->scheduler.runFrameStep();
-        if (!mounted && !system->quickType.isActive()) mounted = system->cassette.openImage(tape);
-        if (mounted && !system->cassette.isPlaying()) break;
+        if (typedAt == 0 && !system->quickType.isActive()) typedAt = system->machine.cycleCounter;
+        if (figures.firstReadMs == 0 && system->cassette.started)
+            figures.firstReadMs = (system->cassette.startedAt - typedAt) * 1000.0 / quillon::cpuCyclesPerSecond;
+        if (memory[loadAddress + programBytes - 1] == lastByte) {
+            figures.emulatedSeconds = system->machine.cycleCounter / double(quillon::cpuCyclesPerSecond);
+            break;
+        }
     }
-    const auto& memory = system->machine.memoryImage;
-    const bool loaded = memory[loadAddress + programBytes - 1] == static_cast<std::uint8_t>((programBytes - 1) * 7 + 3);
-    return loaded ? system->machine.cycleCounter / double(quillon::cpuCyclesPerSecond) : -1;
+    return figures;
 }
 
 void BM_Load16KiB(benchmark::State& state, bool fastLoad) {
-    double emulated = 0;
-    for (auto _ : state) emulated = loadOnce(fastLoad);
-    if (emulated < 0) state.SkipWithError("the program did not load");
-    state.counters["emulated_s"] = emulated;
+    LoadFigures figures;
+    for (auto _ : state) figures = loadOnce(fastLoad);
+    if (figures.emulatedSeconds < 0) state.SkipWithError("the program did not load");
+    state.counters["emulated_s"] = figures.emulatedSeconds;
+    state.counters["first_read_ms"] = figures.firstReadMs;
 }
 BENCHMARK_CAPTURE(BM_Load16KiB, bitByBit, false)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_Load16KiB, fastLoadTraps, true)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -14,6 +14,7 @@
 #include <cctype>
 #include <filesystem>
 #include <iterator>
+#include <new>
 #include <optional>
 
 namespace quillon {
@@ -72,14 +73,28 @@ bool CassetteDeck::openImage(const std::string& path) {
     // A recording is streamed from its file; only an image is read whole.
     if (hasWavExtension(path)) {
         if (!canOpen(path)) return false;
-        stopPlayback();
-        freeImage();
+        eject();
         return mountWav(path);
+    }
+    try {
+        return mountImage(path);
+    } catch (const std::bad_alloc&) {
+        eject();
+        return false;
+    }
+}
+
+bool CassetteDeck::mountImage(const std::string& path) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    if (!error && size > maxImageBytes) {
+        eject();
+        host.messageBox(badImageCaption, badImageText);
+        return false;
     }
     auto bytes = readRawFile(path);
     if (!bytes) return false;
-    stopPlayback();
-    freeImage();
+    eject();
     if (bytes->empty()) return false;
     rawImage = std::move(*bytes);
     if (!parseImage(-1)) {
@@ -87,6 +102,7 @@ bool CassetteDeck::openImage(const std::string& path) {
         host.messageBox(badImageCaption, badImageText);
         return false;
     }
+    mountedPath = path;
     return parseImage(0);
 }
 
@@ -97,12 +113,58 @@ bool CassetteDeck::mountWav(const std::string& path) {
         return false;
     }
     logName = logNameFor(path);
+    mountedPath = path;
     wavSource = true;
-    playing = true;
+    playing = false;
     started = false;
-    activity.bits |= activity::playing;
-    lastActivity = now();
     return true;
+}
+
+bool CassetteDeck::rewind() {
+    if (mountedPath.empty()) return false;
+    if (rawImage.empty()) {
+        const std::string path = mountedPath;
+        stopPlayback();
+        if (mountWav(path)) return true;
+        freeImage();
+        return false;
+    }
+    stopPlayback();
+    try {
+        return parseImage(0);
+    } catch (const std::bad_alloc&) {
+        eject();
+        return false;
+    }
+}
+
+void CassetteDeck::eject() {
+    stopPlayback();
+    freeImage();
+}
+
+TapeStatus CassetteDeck::status() const {
+    TapeStatus status;
+    if (mountedPath.empty()) return status;
+    status.name = std::filesystem::path(mountedPath).filename().string();
+    status.state = playing ? TapeState::Playing : hasTape() ? TapeState::Waiting : TapeState::AtEnd;
+    if (status.state == TapeState::AtEnd) status.percent = 100;
+    if (wavSource && wav.frameCount() > 0) {
+        status.percent = static_cast<int>(wav.framesRead() * 100 / wav.frameCount());
+    } else if (!rawImage.empty()) {
+        status.file = mountedFile + 1;
+        status.fileCount = imageFileCount;
+        if (!stream.empty()) status.percent = static_cast<int>(std::min(streamPos, stream.size()) * 100 / stream.size());
+    }
+    return status;
+}
+
+std::string describeTape(const TapeStatus& status) {
+    static constexpr const char* stateNames[] = {"", "waiting", "playing", "at end"};
+    if (status.state == TapeState::Empty) return {};
+    std::string text = status.name + " ";
+    if (status.fileCount > 0) text += std::to_string(status.file) + "/" + std::to_string(status.fileCount) + " ";
+    return text + std::to_string(status.percent) + "% " + stateNames[static_cast<int>(status.state)];
 }
 
 void CassetteDeck::chooseAndOpen(bool quickTypeActive) {
@@ -116,7 +178,7 @@ void CassetteDeck::chooseAndOpen(bool quickTypeActive) {
 }
 
 // Returns false when the image is malformed (the raw image is then freed); a walk that
-// builds the target file's stream mounts it.
+// builds the target file's stream mounts it, waiting for the program.
 bool CassetteDeck::parseImage(int target) {
     ImageWalk walk = walkImage(rawImage, target);
     if (walk.failed) {
@@ -129,10 +191,6 @@ bool CassetteDeck::parseImage(int target) {
         stream = std::move(walk.stream);
         streamPos = 0;
         mountedFile = target;
-        playing = true;
-        started = false;
-        activity.bits |= activity::playing;
-        lastActivity = now();
     }
     return true;
 }
@@ -151,18 +209,53 @@ void CassetteDeck::stopPlayback() {
 }
 
 void CassetteDeck::freeImage() {
+    mountedPath.clear();
     rawImage.clear();
     rawImage.shrink_to_fit();
     imageFileCount = 0;
     mountedFile = 0;
 }
 
+// The program has stopped reading the tape: it waits where it stands.
 void CassetteDeck::frameIdleCheck() {
-    if ((activity.bits & activity::playing) && now() - lastActivity > cassetteIdleCycles) stopPlayback();
+    if (playing && now() - lastTapeReadAt > tapeQuietCycles) pause();
 }
 
 // ---------------------------------------------------------------------------------------
 // Bit-level playback.
+
+// True when this read of Port 2 belongs to a tape routine's polling loop.
+bool CassetteDeck::tapeLoopPoll() {
+    const std::uint32_t at = now();
+    if (at - lastPollAt > tapePollCycles) pollRun = 0;
+    lastPollAt = at;
+    if (pollRun < tapePollRun) ++pollRun;
+    return pollRun >= tapePollRun;
+}
+
+// The program reads the tape: it moves, from the start or from where it stopped.
+void CassetteDeck::engage() {
+    playing = true;
+    activity.set(activity::playing);
+    lastTapeReadAt = now();
+    if (!started) {
+        startPlayback();
+        return;
+    }
+    if (wavSource) {
+        startedAt = now() - wavElapsedAtPause;
+        return;
+    }
+    setInputLevel(!lowPhase);
+    nextEdgeAt = now() + halfDuration;
+}
+
+void CassetteDeck::pause() {
+    playing = false;
+    activity.clear(activity::playing);
+    if (wavSource) wavElapsedAtPause = now() - startedAt;
+    setInputLevel(false);
+}
 
 void CassetteDeck::startPlayback() {
     setInputLevel(true);
@@ -175,15 +268,20 @@ void CassetteDeck::startPlayback() {
     bytesSinceGap = 0;
     bytesToGap = leaderLength;
     startedAt = now();
-    nextEdgeAt = startedAt + highHalfCycles[currentBit];
+    halfDuration = highHalfCycles[currentBit];
+    nextEdgeAt = startedAt + halfDuration;
     started = true;
 }
 
 std::uint8_t CassetteDeck::updateInput() {
-    if (!playing) return peekInput();
-    lastActivity = now();
-    if (!started) {
-        startPlayback();
+    if (!hasTape()) return peekInput();
+    if (tapeLoopPoll()) lastTapeReadAt = now();
+    if (!playing) {
+        if (pollRun >= tapePollRun) engage();
+        return peekInput();
+    }
+    if (now() - lastTapeReadAt > tapeQuietCycles) {
+        pause();
         return peekInput();
     }
     if (wavSource) {
@@ -195,8 +293,13 @@ std::uint8_t CassetteDeck::updateInput() {
             setInputLevel(high);
         return peekInput();
     }
-    if (now() < nextEdgeAt) return peekInput();
-    // One edge per read: a late read stretches the wave rather than skipping edges.
+    // Compared as a difference, so that the counter may wrap during a load.
+    if (static_cast<std::int32_t>(now() - nextEdgeAt) >= 0) advanceStream();
+    return peekInput();
+}
+
+// One edge per read: a late read stretches the wave rather than skipping edges.
+void CassetteDeck::advanceStream() {
     if (!lowPhase) {
         setInputLevel(false);
         lowPhase = true;
@@ -213,16 +316,18 @@ std::uint8_t CassetteDeck::updateInput() {
         halfDuration = highHalfCycles[currentBit];
     }
     nextEdgeAt = now() + halfDuration;
-    return peekInput();
 }
 
 void CassetteDeck::nextByte() {
     bitIndex = 0;
     ++streamPos;
     if (streamPos < stream.size()) {
-        lastActivity = now();
         currentByte = stream[streamPos];
         currentBit = currentByte & 1;
+    } else if (mountNextFile()) {
+        // The image's next file follows after a silence, as on a real tape.
+        halfDuration = interFileGapCycles;
+        return;
     } else {
         stopPlayback();
     }
@@ -231,6 +336,27 @@ void CassetteDeck::nextByte() {
         bytesSinceGap = 0;
         takeGap();
     }
+}
+
+// Puts the image's next file in the stream, played from its first byte.
+bool CassetteDeck::mountNextFile() {
+    if (rawImage.empty() || mountedFile + 1 >= imageFileCount) return false;
+    ImageWalk walk;
+    try {
+        walk = walkImage(rawImage, mountedFile + 1);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    if (walk.failed || walk.stream.empty()) return false;
+    stream = std::move(walk.stream);
+    streamPos = 0;
+    ++mountedFile;
+    currentByte = stream[0];
+    currentBit = currentByte & 1;
+    gapState = 0;
+    bytesSinceGap = 0;
+    bytesToGap = leaderLength;
+    return true;
 }
 
 // The length byte of the block starting at streamPos, plus its six framing bytes; -1 when
@@ -257,23 +383,27 @@ void CassetteDeck::takeGap() {
 // The fast I/O traps.
 
 bool CassetteDeck::skipToSync() {
-    if (!started) updateInput();
+    if (!playing) engage();
+    lastTapeReadAt = now();
     while (currentByte == leaderByte && !stream.empty()) nextByte();
     if (currentByte != syncByte) return false;
     nextByte();
     return true;
 }
 
-// The ROM looks for the next block: keep reading this file, or mount the image's next.
+// The ROM looks for the next block: keep reading this file, or go on to the image's next.
+// At the end the image stays in the deck, so that it can be rewound.
 bool CassetteDeck::advanceFile() {
     if (!stream.empty()) {
         if (remainingBytes() >= 5) return true;
         stopPlayback();
     }
-    if (!rawImage.empty()) {
-        const bool more = mountedFile < imageFileCount - 1;
-        const bool mounted = more && parseImage(mountedFile + 1) && !stream.empty();
-        if (!mounted || mountedFile >= imageFileCount - 1) freeImage();
+    if (!rawImage.empty() && mountedFile < imageFileCount - 1) {
+        try {
+            parseImage(mountedFile + 1);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
     }
     return !stream.empty();
 }
@@ -302,6 +432,7 @@ bool CassetteDeck::trapFetch(std::uint16_t address, std::uint8_t& opcode) {
         case trapaddress::readByte:
             if (!streamMounted) return false;
             cpu.setRegister(reg::A, currentByte);
+            lastTapeReadAt = now();
             nextByte();
             opcode = opcodeRts;
             return true;

@@ -42,6 +42,32 @@ constexpr std::uint32_t lastLowHalfCycles[2] = {473, 281};
 // Playback and the log stop when the program has not read the tape for this long.
 constexpr std::uint32_t cassetteIdleCycles = 890000;
 
+// A mounted tape moves only while the program reads it as a tape routine does: Port 2
+// polled again and again, each poll soon after the last, with no keyboard rows read in
+// between. A keyboard scan reads a few Port 2 bits between its row reads, never this many.
+constexpr int tapePollRun = 8;
+constexpr std::uint32_t tapePollCycles = 256;
+// Without such a loop for this long the tape waits where it stands.
+constexpr std::uint32_t tapeQuietCycles = 60000;
+// The silence between two files of an image, as a recorder leaves it between saves.
+constexpr std::uint32_t interFileGapCycles = 447000;
+// Images beyond this are no tape a machine of 20 KiB could have written.
+constexpr std::size_t maxImageBytes = 4u << 20;
+
+enum class TapeState { Empty, Waiting, Playing, AtEnd };
+
+// What the deck holds, for the window's title and the headless report.
+struct TapeStatus {
+    TapeState state = TapeState::Empty;
+    std::string name;     // the mounted file's name, without its folder
+    int file = 0;         // from 1; 0 for a recording
+    int fileCount = 0;
+    int percent = 0;      // of the current file, or of the recording
+};
+
+// "GAME.C10 2/3 42% playing"; empty with no tape.
+std::string describeTape(const TapeStatus& status);
+
 inline constexpr const char* badImageText = "This does not appear to be a good\n CAS/C10/K7 file";
 inline constexpr const char* badImageCaption = "ZUVIV32";
 
@@ -60,6 +86,8 @@ struct CassetteDeck {
     CassetteActivity& activity;
     const std::string& settingsPath;
 
+    // The mounted file's path: the image or the recording; empty when the deck is empty.
+    std::string mountedPath;
     // The image as read, and what the last walk found.
     std::vector<std::uint8_t> rawImage;
     int imageFileCount = 0;
@@ -80,7 +108,11 @@ struct CassetteDeck {
     int gapState = 0;
     int bytesToGap = 0;
     int bytesSinceGap = 0;
-    std::uint32_t lastActivity = 0;
+    // Recognising a tape routine's polling loop.
+    int pollRun = 0;
+    std::uint32_t lastPollAt = 0;
+    std::uint32_t lastTapeReadAt = 0;
+    std::uint32_t wavElapsedAtPause = 0;
 
     WavTape wav;
     bool wavSource = false;
@@ -97,12 +129,20 @@ struct CassetteDeck {
     void chooseAndOpen(bool quickTypeActive);
     // A processor read of Port 2: advances playback and returns the input bit (0 or $10).
     std::uint8_t updateInput();
+    // A processor read of the keyboard rows: whatever polls them is no tape routine.
+    void noteKeyboardRead() { pollRun = 0; }
     // The input bit as it stands, for the debugger's look.
     std::uint8_t peekInput() const;
     void frameIdleCheck();
     void stopPlayback();
     void freeImage();
+    // The tape is moving: the program is reading it.
     bool isPlaying() const { return playing; }
+    // Back to the start of the mounted tape, waiting for the program.
+    bool rewind();
+    // Takes the tape out.
+    void eject();
+    TapeStatus status() const;
     // "WAV->CAS logger": only while the fast I/O option is active.
     void toggleLogger();
     void switchOffLogger();
@@ -113,10 +153,17 @@ struct CassetteDeck {
 
 private:
     std::uint32_t now() const;
+    bool mountImage(const std::string& path);
     bool mountWav(const std::string& path);
+    bool mountNextFile();
     bool parseImage(int target);
+    bool hasTape() const { return wavSource || !stream.empty(); }
+    bool tapeLoopPoll();
+    void engage();
+    void pause();
     void setInputLevel(bool high);
     void startPlayback();
+    void advanceStream();
     void nextByte();
     void takeGap();
     int nextBlockSize() const;

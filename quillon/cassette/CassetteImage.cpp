@@ -51,6 +51,11 @@ Block readBlock(std::span<const std::uint8_t> image, std::size_t& pos) {
     return block;
 }
 
+std::size_t normalFormSize(const Block& block, bool afterNamefile) {
+    const bool led = block.type == blocktype::namefile || afterNamefile;
+    return (led ? leaderLength : 0) + 6 + block.data.size();
+}
+
 void appendNormalForm(std::vector<std::uint8_t>& stream, const Block& block, bool afterNamefile) {
     if (block.type == blocktype::namefile || afterNamefile) stream.insert(stream.end(), leaderLength, leaderByte);
     stream.push_back(leaderByte);
@@ -70,6 +75,7 @@ ImageWalk walkImage(std::span<const std::uint8_t> image, int target) {
     bool dataSeen = false;
     bool lastWasNamefile = false;
     int file = 0;
+    std::size_t fileStreamBytes = 0;
     std::size_t pos = 0;
     while (pos < image.size()) {
         const Block block = readBlock(image, pos);
@@ -78,6 +84,8 @@ ImageWalk walkImage(std::span<const std::uint8_t> image, int target) {
             if (pos >= image.size()) break;  // cut off by the end of the image
             return ImageWalk{};
         }
+        fileStreamBytes += normalFormSize(block, lastWasNamefile);
+        if (fileStreamBytes > maxFileStreamBytes) return ImageWalk{};
         if (file == target) {
             appendNormalForm(walk.stream, block, lastWasNamefile);
             walk.streamBuilt = true;
@@ -91,6 +99,7 @@ ImageWalk walkImage(std::span<const std::uint8_t> image, int target) {
             ++walk.fileCount;
             walk.failed = false;
             namefileSeen = dataSeen = false;
+            fileStreamBytes = 0;
             ++file;
         } else {
             return ImageWalk{};

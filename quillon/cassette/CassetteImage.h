@@ -20,6 +20,9 @@ constexpr std::uint8_t endOfFile = 0xFF;
 constexpr std::uint8_t leaderByte = 0x55;
 constexpr std::uint8_t syncByte = 0x3C;
 constexpr int leaderLength = 128;
+// No file a machine could save comes near this in normal form; a crafted image of tiny
+// blocks, each given its leaders, would.
+constexpr std::size_t maxFileStreamBytes = 16u << 20;
 
 struct ImageWalk {
     bool failed = true;
@@ -30,7 +33,8 @@ struct ImageWalk {
 
 // Walks `image` block by block. `target` -1 only validates and counts; a file index builds
 // that file's stream: 128 leader bytes before its namefile and again before the block
-// after it, every block rewritten as $55 $3C type length data checksum $55.
+// after it, every block rewritten as $55 $3C type length data checksum $55. A file whose
+// normal form would exceed maxFileStreamBytes makes the image bad.
 ImageWalk walkImage(std::span<const std::uint8_t> image, int target);
 
 }  // namespace quillon

@@ -31,6 +31,7 @@ public:
 
     int sampleRate() const { return sampleRate_; }
     std::int64_t frameCount() const { return frames_; }
+    std::int64_t framesRead() const { return framesRead_; }
 
 private:
     bool nextFrame(bool& ended);

@@ -51,8 +51,8 @@ struct TypingWatch {
     std::uint64_t stepCallsSeen = 0;
     std::uint64_t quietFrames = 0;
 
-    // After each frame run; returns the frame limit from now on. `tapeBusy`: a tape is
-    // still to be mounted or is playing, which keeps the run going.
+    // After each frame run; returns the frame limit from now on. `tapeBusy`: the program
+    // is reading the tape, which keeps the run going.
     std::uint64_t afterFrame(Emulator& system, std::uint64_t limit, bool tapeBusy) {
         if (!endsRun) return limit;
         QuickType& quickType = system.quickType;
@@ -71,32 +71,16 @@ struct TypingWatch {
     }
 };
 
-// The tape of --cassette, put in once the typing is done, as a user would press play
-// after typing CLOAD.
-struct TapeLoader {
-    std::string path;
-    bool failed = false;
-
-    bool pending() const { return !path.empty(); }
-    void mountWhenReady(Emulator& system) {
-        if (!pending() || system.quickType.isActive()) return;
-        failed = !system.cassette.openImage(path);
-        path.clear();
-    }
-};
-
 void startSound(Emulator& system) {
     FrameScheduler& scheduler = system.scheduler;
     if (system.sound.init(scheduler.framesPerSecond)) scheduler.setFramePeriodTicks(system.sound.bytesPerFrame());
 }
 
 // The frame loop: paced against the clock unless Fast!, sleeping between frames.
-void runFrames(Emulator& system, HeadlessHost& host, std::uint64_t limit, TypingWatch& typing, TapeLoader& tape,
-               bool scriptEndsRun) {
+void runFrames(Emulator& system, HeadlessHost& host, std::uint64_t limit, TypingWatch& typing, bool scriptEndsRun) {
     FrameScheduler& scheduler = system.scheduler;
     const auto maxNap = std::chrono::milliseconds(50);
-    tape.mountWhenReady(system);
-    while (!interrupted && scheduler.framesRun < limit && !system.debugger.stopReasons && !tape.failed &&
+    while (!interrupted && scheduler.framesRun < limit && !system.debugger.stopReasons &&
            !(scriptEndsRun && !system.script.isPlaying())) {
         const auto nap = std::chrono::nanoseconds(scheduler.nanosecondsUntilDue());
         if (nap.count() > 0) {
@@ -108,8 +92,7 @@ void runFrames(Emulator& system, HeadlessHost& host, std::uint64_t limit, Typing
         runPostedCommands(system);
         if (scheduler.framesRun != before) {
             host.advanceSound(static_cast<std::size_t>(system.sound.bytesPerFrame()));
-            tape.mountWhenReady(system);
-            limit = typing.afterFrame(system, limit, tape.pending() || system.cassette.isPlaying());
+            limit = typing.afterFrame(system, limit, system.cassette.isPlaying());
         }
         if (redraw) presentFrame(system);
     }
@@ -210,14 +193,13 @@ int runHeadless(const CommandLine& line, std::ostream& out, std::ostream& errors
     TypingWatch typing;
     const bool typesOrPlays = !line.quickTypePath.empty() || !line.typeText.empty() || !line.cassettePath.empty();
     typing.endsRun = typesOrPlays && !scripted && !line.frames && !line.seconds;
-    TapeLoader tape{line.cassettePath};
+    // Mounted at once: the deck waits for the program to read it, whenever CLOAD is typed.
+    if (!line.cassettePath.empty() && !system->cassette.openImage(line.cassettePath)) return 2;
 
     interrupted = 0;
     auto previousHandler = std::signal(SIGINT, onInterrupt);
-    runFrames(*system, host, frameLimit(line, scheduler.framesPerSecond), typing, tape, scripted);
+    runFrames(*system, host, frameLimit(line, scheduler.framesPerSecond), typing, scripted);
     std::signal(SIGINT, previousHandler);
-    // The deck has said why (the bad-image box goes to standard error).
-    if (tape.failed) return 2;
     if (system->debugger.stopReasons)
         errors << "quillon: the machine stopped after " << scheduler.framesRun << " frames\n";
     const bool scriptFailed = system->script.lastEnd() == ScriptEnd::CommandFailed;

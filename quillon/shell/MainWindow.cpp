@@ -84,6 +84,8 @@ void MainWindow::buildMenus() {
     file->addSeparator();
     addCommand(file, command::quickType, QStringLiteral("Quick Type..."));
     addCommand(file, command::playCassette, QStringLiteral("Play Cassette File..."));
+    addCommand(file, command::rewindCassette, QStringLiteral("Rewind Cassette"), false);
+    addCommand(file, command::ejectCassette, QStringLiteral("Eject Cassette"), false);
     file->addSeparator();
     addCommand(file, command::exit, QStringLiteral("E&xit"));
 
@@ -139,6 +141,8 @@ bool MainWindow::runCommand(int id) {
     case command::hardReset: hardReset(system_); break;
     case command::quickType: system_.quickType.typeFile(); break;
     case command::playCassette: system_.cassette.chooseAndOpen(system_.quickType.isActive()); break;
+    case command::rewindCassette: system_.cassette.rewind(); break;
+    case command::ejectCassette: system_.cassette.eject(); break;
     case command::exit:
         close();
         return true;
@@ -211,11 +215,19 @@ void MainWindow::scheduleNextFrame() {
     frameTimer_.start(static_cast<int>((nanoseconds + 999'999) / 1'000'000));
 }
 
+// The speed, then the tape in the deck and the recording being made, when there are.
 void MainWindow::updateTitle() {
     const int speed = system_.scheduler.speedPercent;
-    if (machineName_.isEmpty() || speed == lastSpeedShown_) return;
+    std::string tape = tapeStatusText(system_);
+    if (machineName_.isEmpty() || (speed == lastSpeedShown_ && tape == lastTapeShown_)) return;
+    const bool mounted = !system_.cassette.mountedPath.empty();
+    actions_[command::rewindCassette]->setEnabled(mounted);
+    actions_[command::ejectCassette]->setEnabled(mounted);
     lastSpeedShown_ = speed;
-    setWindowTitle(QStringLiteral("%1   %2%").arg(machineName_).arg(speed));
+    lastTapeShown_ = std::move(tape);
+    QString title = QStringLiteral("%1   %2%").arg(machineName_).arg(speed);
+    if (!lastTapeShown_.empty()) title += QStringLiteral("   ") + QString::fromStdString(lastTapeShown_);
+    setWindowTitle(title);
 }
 
 void MainWindow::setScale(int scale) {

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 
 namespace quillon {
 
@@ -26,6 +27,8 @@ constexpr int softReset = 3776;
 constexpr int hardReset = 3777;
 constexpr int quickType = 3778;
 constexpr int playCassette = 3779;
+constexpr int rewindCassette = 3793;
+constexpr int ejectCassette = 3794;
 constexpr int exit = 105;
 constexpr int loadBinary = 3784;
 constexpr int csavem = 3786;
@@ -99,6 +102,7 @@ private:
     bool fullScreen_ = false;
     bool shutDown_ = false;
     int lastSpeedShown_ = -1;
+    std::string lastTapeShown_;
     QString machineName_;
 };
 

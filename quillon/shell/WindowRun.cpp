@@ -50,18 +50,6 @@ std::optional<std::string> textToType(const CommandLine& line) {
     return typed + line.typeText;
 }
 
-// The tape of --cassette goes in once the typing is done, as a user would press play.
-void mountTapeAfterTyping(Emulator& system, QObject* owner, const std::string& path) {
-    auto* poll = new QTimer(owner);
-    QObject::connect(poll, &QTimer::timeout, owner, [&system, poll, path] {
-        if (system.quickType.isActive()) return;
-        poll->stop();
-        poll->deleteLater();
-        system.cassette.openImage(path);
-    });
-    poll->start(50);
-}
-
 // The first option given that only a run without a window can honour, or null.
 const char* headlessOnlyOption(const CommandLine& line) {
     if (line.frames) return "--frames";
@@ -193,7 +181,8 @@ int runWindow(const CommandLine& line, int argc, char** argv) {
         if (!line.scriptPath.empty()) system->script.startScript(line.scriptPath, false);
         system->quickType.start(pressEnterAtLineEnds(*typed));
         if (line.wavLog) system->cassette.toggleLogger();
-        if (!line.cassettePath.empty()) mountTapeAfterTyping(*system, &window, line.cassettePath);
+        // The deck waits until the program reads the tape, as a user's CLOAD does.
+        if (!line.cassettePath.empty()) system->cassette.openImage(line.cassettePath);
     };
     closeOnStopSignals(window);
 

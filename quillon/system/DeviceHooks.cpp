@@ -18,6 +18,7 @@ void cpuReset(Emulator& system) { system.cpu.reset(); }
 
 std::uint8_t readRows(Emulator& system, std::uint8_t port1Data, std::uint8_t port1Direction,
                       std::uint16_t address) {
+    system.cassette.noteKeyboardRead();
     return system.keyboard.readRows(port1Data, port1Direction, address);
 }
 

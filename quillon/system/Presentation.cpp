@@ -3,6 +3,8 @@
 #include "machine/DeviceHooks.h"
 #include "system/Emulator.h"
 
+#include <filesystem>
+
 namespace quillon {
 
 namespace {
@@ -19,6 +21,18 @@ bool presentFrame(Emulator& system) {
     if (thinningApplies(system) && ++system.presentation.presentCount % 16 != 0) return false;
     system.video.renderFrame();
     return true;
+}
+
+std::string tapeStatusText(const Emulator& system) {
+    std::string text;
+    const std::string tape = describeTape(system.cassette.status());
+    if (!tape.empty()) text = "Tape: " + tape;
+    const Port2Output& output = system.port2Output;
+    if (output.isRecording() && output.outputFile) {
+        if (!text.empty()) text += "   ";
+        text += "Recording: " + std::filesystem::path(output.outputPath).filename().string();
+    }
+    return text;
 }
 
 }  // namespace quillon

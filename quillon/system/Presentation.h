@@ -3,6 +3,7 @@
 // side (window, scaling, border brush) draws what this leaves in the frame bitmap.
 
 #include <cstdint>
+#include <string>
 
 namespace quillon {
 
@@ -16,5 +17,9 @@ struct Presentation {
 // while QuickType types or a tape plays (and no script or debugger check is in force)
 // only every 16th redraw is drawn, which is what lets long inputs run fast.
 bool presentFrame(Emulator& system);
+
+// The tape in the deck and the recording being made, for the window's title:
+// "Tape: GAME.C10 2/3 42% playing   Recording: SAVE.C10"; empty when neither.
+std::string tapeStatusText(const Emulator& system);
 
 }  // namespace quillon

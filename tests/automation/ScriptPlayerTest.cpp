@@ -80,11 +80,14 @@ TEST_F(ScriptRig, NothingAdvancesWhileQuickTypeTypesOrTheMachineIsHeld) {
     EXPECT_EQ(player.statusLine(), "QUITNOTEXIST nowhere.txt");
 }
 
-TEST_F(ScriptRig, NothingAdvancesWhileATapePlays) {
+// CLOAD only puts the tape in; the script waits while the program reads it.
+TEST_F(ScriptRig, NothingAdvancesWhileTheProgramReadsTheTape) {
     dir.write("game.c10", testsupport::tapeFile("GAME", 0x4800, testsupport::pattern(40)));
     play("CLOAD $EXEDIR/game.c10\nQUITNOTEXIST nowhere.txt\n");
     player.frameStep();
     ASSERT_TRUE(player.isPlaying());
+    ASSERT_EQ(system->cassette.status().state, TapeState::Waiting);
+    for (int i = 0; i < tapePollRun; ++i) system->memory.readByte(0x0003);  // a tape routine's loop
     ASSERT_TRUE(system->cassette.isPlaying());
     for (int i = 0; i < 5; ++i) player.frameStep();
     EXPECT_TRUE(player.isPlaying());

@@ -92,19 +92,22 @@ TEST(CassetteLoad, TrapsLoadBothFilesOfAnImageWithoutReopeningIt) {
     EXPECT_EQ(rig.memory(0x4200, first.size()), first);
     EXPECT_EQ(rig.memory(0x4600, second.size()), second);
     EXPECT_LT(frames, 5) << "whole bytes, not bits";
-    EXPECT_TRUE(rig.system->cassette.rawImage.empty()) << "the last file mounted frees the image";
+    EXPECT_FALSE(rig.system->cassette.rawImage.empty()) << "the image stays in the deck, to be rewound";
 }
 
-// The same routines, with the traps off, read the first file bit by bit.
-TEST(CassetteLoad, TrapRoutinesAlsoReadBitByBit) {
+// The same routines, with the traps off, read both files bit by bit: the deck goes on
+// to the image's next file as a tape would.
+TEST(CassetteLoad, TrapRoutinesAlsoReadEveryFileBitByBit) {
     TrapRig rig(false);
     const Bytes first = pattern(300, 5);
+    const Bytes second = pattern(10, 6);
     Bytes image = tapeFile("ONE", 0x4200, first);
-    append(image, tapeFile("TWO", 0x4600, pattern(10)));
+    append(image, tapeFile("TWO", 0x4600, second));
     ASSERT_TRUE(rig.system->cassette.openImage(rig.dir.write("two.c10", image)));
-    rig.runUntilDone(600);
+    rig.runUntilDone(900);
     EXPECT_EQ(rig.memory(0x4200, first.size()), first);
-    EXPECT_EQ(rig.system->machine.memoryImage[statusAddress], 1) << "only the first file plays without traps";
+    EXPECT_EQ(rig.memory(0x4600, second.size()), second);
+    EXPECT_EQ(rig.system->machine.memoryImage[statusAddress], 2);
 }
 
 }  // namespace

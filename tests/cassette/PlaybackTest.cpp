@@ -30,11 +30,18 @@ struct PlaybackRig {
         system->machine.cycleCounter = cycle;
         return deck.updateInput() != 0;
     }
+    // A tape routine's polling loop, its reads a few cycles apart, the last at `cycle`:
+    // the tape moves from then on.
+    bool engageAt(std::uint32_t cycle) {
+        bool level = false;
+        for (int i = tapePollRun - 1; i >= 0; --i) level = readAt(cycle - static_cast<std::uint32_t>(i) * 4);
+        return level;
+    }
     // Reads every `step` cycles from `from` while the deck plays, or up to `until`; returns
     // the length of each level the input held.
     std::vector<std::uint32_t> halves(std::uint32_t from, std::uint32_t until, std::uint32_t step = 1) {
         std::vector<std::uint32_t> lengths;
-        bool level = readAt(from);
+        bool level = engageAt(from);
         std::uint32_t since = from;
         for (std::uint32_t t = from + step; t < until && deck.isPlaying(); t += step) {
             if (readAt(t) == level) continue;
@@ -61,7 +68,7 @@ TEST(Playback, SendsEachByteLeastSignificantBitFirst) {
 TEST(Playback, OneEdgePerReadAndLateReadsStretchTheWave) {
     PlaybackRig rig;
     ASSERT_TRUE(rig.mount(tapeFile("A", 0x4000, {1})));
-    EXPECT_TRUE(rig.readAt(100)) << "the first read starts the tape, high";
+    EXPECT_TRUE(rig.engageAt(100)) << "the first polling loop starts the tape, high";
     EXPECT_TRUE(rig.readAt(296));
     EXPECT_FALSE(rig.readAt(5000)) << "long overdue: still only one edge";
     EXPECT_FALSE(rig.readAt(5000 + 228));
@@ -106,18 +113,47 @@ TEST(Playback, WaveDecodesToTheStream) {
     for (std::size_t i = 0; i < image.size(); ++i) ASSERT_EQ(decoded[i], image[i]) << "byte " << i;
 }
 
-TEST(Playback, StopsWhenTheProgramStopsReading) {
+// Reads that are no tape routine's loop (a keyboard scan reads Port 2 between row reads)
+// leave the tape where it is.
+TEST(Playback, OnlyATapeRoutinesPollingLoopStartsTheTape) {
+    PlaybackRig rig;
+    ASSERT_TRUE(rig.mount(tapeFile("K", 0x4000, {1})));
+    for (std::uint32_t t = 1000; t < 200000; t += 2000) {
+        for (int i = 0; i < 3; ++i) rig.readAt(t + static_cast<std::uint32_t>(i) * 20);
+        rig.deck.noteKeyboardRead();
+    }
+    for (std::uint32_t t = 300000; t < 300000 + 16 * 400; t += 400) rig.readAt(t);
+    EXPECT_FALSE(rig.deck.started) << "reads far apart are no polling loop either";
+    EXPECT_EQ(rig.deck.status().state, TapeState::Waiting);
+    rig.engageAt(400000);
+    EXPECT_TRUE(rig.deck.isPlaying());
+    EXPECT_EQ(rig.system->cassetteActivity.bits & activity::playing, activity::playing);
+}
+
+// When the program stops reading the tape, it waits where it stands, the input low; the
+// next polling loop goes on with the same half of the same bit.
+TEST(Playback, WaitsWhereItStandsWhenTheProgramStopsReading) {
     PlaybackRig rig;
     ASSERT_TRUE(rig.mount(tapeFile("IDLE", 0x4000, {1})));
-    rig.readAt(1000);
-    rig.system->machine.cycleCounter = 1000 + 890000;
+    const auto before = rig.halves(1000, 1000 + 2500);
+    ASSERT_EQ(before.size(), 8u) << "the first four bits of the leader";
+    const std::uint32_t last = 1000 + 2500 - 1;
+    rig.system->machine.cycleCounter = last + tapeQuietCycles;
     rig.deck.frameIdleCheck();
     EXPECT_TRUE(rig.deck.isPlaying());
-    rig.system->machine.cycleCounter = 1000 + 890001;
+    rig.system->machine.cycleCounter = last + tapeQuietCycles + 1;
     rig.deck.frameIdleCheck();
     EXPECT_FALSE(rig.deck.isPlaying());
+    EXPECT_EQ(rig.deck.status().state, TapeState::Waiting);
     EXPECT_EQ(rig.system->machine.memoryImage[0x03] & 0x10, 0);
     EXPECT_EQ(rig.system->cassetteActivity.bits & activity::playing, 0);
+    EXPECT_FALSE(rig.deck.rawImage.empty());
+
+    const std::size_t position = rig.deck.streamPos;
+    const int bit = rig.deck.bitIndex;
+    rig.halves(2'000'000, 2'000'000 + 2000);
+    EXPECT_EQ(rig.deck.streamPos, position) << "the same leader byte";
+    EXPECT_GT(rig.deck.bitIndex, bit);
 }
 
 TEST(Playback, BadImagesAreRefusedWithTheirBox) {
@@ -136,6 +172,25 @@ TEST(Playback, BadImagesAreRefusedWithTheirBox) {
     EXPECT_EQ(rig.host.messages.size(), 1u) << "missing and empty files fail silently";
 }
 
+// Far beyond any real tape: the whole file, or a file of tiny blocks that would grow
+// dozens of times over once each block gets its leaders.
+TEST(Playback, OversizedImagesAreRefusedWithTheBadImageBox) {
+    Bytes large = tapeFile("BIG", 0x4000, pattern(200));
+    large.resize(maxImageBytes + 1, 0x00);
+    Bytes tiny = leader();
+    for (int i = 0; i < 200000; ++i) append(tiny, block(0x00, {static_cast<std::uint8_t>(i)}));
+    append(tiny, block(0x01, {1}));
+    append(tiny, block(0xFF, {}));
+    for (const Bytes* image : {&large, &tiny}) {
+        PlaybackRig rig;
+        ASSERT_TRUE(rig.mount(tapeFile("OLD", 0x4000, {1})));
+        EXPECT_FALSE(rig.mount(*image));
+        ASSERT_EQ(rig.host.messages.size(), 1u);
+        EXPECT_EQ(rig.host.messages[0].title, "ZUVIV32");
+        EXPECT_EQ(rig.deck.status().state, TapeState::Empty);
+    }
+}
+
 TEST(Playback, ResetStopsTheTapeAndFreesTheImage) {
     PlaybackRig rig;
     ASSERT_TRUE(rig.mount(tapeFile("R", 0x4000, {1})));
@@ -150,7 +205,7 @@ TEST(Playback, PeeksDoNotMoveTheTape) {
     rig.system->machine.cycleCounter = 50;
     for (int i = 0; i < 5; ++i) (void)rig.system->memory.peekByte(0x0003);
     EXPECT_FALSE(rig.deck.started) << "a look does not press play";
-    rig.system->memory.readByte(0x0003);
+    for (int i = 0; i < tapePollRun; ++i) rig.system->memory.readByte(0x0003);
     EXPECT_TRUE(rig.deck.started);
     const std::uint32_t edge = rig.deck.nextEdgeAt;
     rig.system->machine.cycleCounter = edge + 10;

@@ -117,11 +117,11 @@ TEST(WavTape, LoggerWritesTheBlocksTheRomReads) {
     system->cassette.toggleLogger();
     const Bytes image = tapeFile("LOG", 0x4200, pattern(40));
     ASSERT_TRUE(system->cassette.openImage(dir.write("rec.wav", wavFile(tapeLevels(image, 44100), {}))));
-    for (int frame = 0; frame < 200 && system->cassette.isPlaying(); ++frame) {
+    for (int frame = 0; frame < 200 && system->cassette.status().state != TapeState::AtEnd; ++frame) {
         system->cpu.execute(14915);
         system->cassette.frameIdleCheck();
     }
-    EXPECT_FALSE(system->cassette.isPlaying()) << "the recording ended";
+    EXPECT_EQ(system->cassette.status().state, TapeState::AtEnd) << "the recording ended";
     const Bytes log = readBytes(dir.file("rec_T.CAS"));
     ASSERT_GT(log.size(), 20u);
     const auto sync = std::find(log.begin(), log.end(), 0x3C);

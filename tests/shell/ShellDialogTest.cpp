@@ -185,14 +185,36 @@ TEST(ShellDialogs, QuickTypeTypesTheChosenFile) {
     EXPECT_TRUE(rig.screenShows(" 54"));
 }
 
-TEST(ShellDialogs, PlayCassetteMountsTheChosenImage) {
+// The order most users take: the tape in first, then CLOADM typed at the prompt. The title
+// follows the tape; Rewind and Eject act on it.
+TEST(ShellDialogs, PlayCassetteThenCloadmLoadsAndTheTitleFollowsTheTape) {
     WindowRig rig;
     rig.showAndPowerOn();
-    const std::string tape = rig.dir.write("game.c10", testsupport::tapeFile("GAME", 0x5000, testsupport::pattern(40)));
+    ASSERT_TRUE(rig.screenShows("OK"));
+    const testsupport::Bytes data = testsupport::pattern(40);
+    const std::string tape = rig.dir.write("game.c10", testsupport::tapeFile("GAME", 0x4800, data));
+    EXPECT_FALSE(rig.window->action(command::rewindCassette)->isEnabled());
     chooseInNextFileDialog(tape);
     EXPECT_TRUE(rig.window->runCommand(command::playCassette));
     EXPECT_EQ(rig.system->settings.cassette, tape);
-    EXPECT_TRUE(rig.system->cassette.isPlaying());
+    auto titleShows = [&](const QString& text) {
+        return QTest::qWaitFor([&] { return rig.window->windowTitle().contains(text); });
+    };
+    EXPECT_TRUE(titleShows(QStringLiteral("Tape: game.c10 1/1 0% waiting"))) << rig.window->windowTitle().toStdString();
+    QTest::qWait(300);
+    EXPECT_EQ(rig.system->cassette.status().state, TapeState::Waiting) << "the prompt leaves the tape alone";
+
+    rig.system->quickType.start("CLOADM\r");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.system->cassette.status().state == TapeState::AtEnd; }, 20000));
+    const auto& ram = rig.system->machine.memoryImage;
+    EXPECT_EQ(testsupport::Bytes(ram.begin() + 0x4800, ram.begin() + 0x4800 + 40), data);
+    EXPECT_TRUE(titleShows(QStringLiteral("game.c10 1/1 100% at end"))) << rig.window->windowTitle().toStdString();
+
+    EXPECT_TRUE(rig.window->runCommand(command::rewindCassette));
+    EXPECT_TRUE(titleShows(QStringLiteral("game.c10 1/1 0% waiting"))) << rig.window->windowTitle().toStdString();
+    EXPECT_TRUE(rig.window->runCommand(command::ejectCassette));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !rig.window->windowTitle().contains(QStringLiteral("Tape")); }));
+    EXPECT_EQ(rig.system->cassette.status().state, TapeState::Empty);
 }
 
 }  // namespace
