@@ -3,7 +3,7 @@
 // and through the traps, frames run unpaced as "speed up when accessing files" does.
 // "emulated_s" is the emulated time from power-on to the last byte loaded; the
 // benchmark's own time is the host time that took. "first_read_ms" is the emulated time
-// from the end of the typing (ENTER) to the deck's first edge.
+// from the frame in which the typing ended (ENTER) to the deck starting to play.
 
 #include "automation/MemoryTransfer.h"
 #include "host/HeadlessHost.h"
@@ -61,10 +61,16 @@ LoadFigures loadOnce(bool fastLoad) {
     const auto& memory = system->machine.memoryImage;
     const auto lastByte = static_cast<std::uint8_t>((programBytes - 1) * 7 + 3);
     LoadFigures figures;
+    // The start of the frame in which the typing ended: ENTER went down in it.
     std::uint32_t typedAt = 0;
+    bool typed = false;
     for (int frame = 0; frame < 60 * 600; ++frame) {
+        const std::uint32_t frameStart = system->machine.cycleCounter;
         system->scheduler.runFrameStep();
-        if (typedAt == 0 && !system->quickType.isActive()) typedAt = system->machine.cycleCounter;
+        if (!typed && !system->quickType.isActive()) {
+            typed = true;
+            typedAt = frameStart;
+        }
         if (figures.firstReadMs == 0 && system->cassette.started)
             figures.firstReadMs = (system->cassette.startedAt - typedAt) * 1000.0 / quillon::cpuCyclesPerSecond;
         if (memory[loadAddress + programBytes - 1] == lastByte) {

@@ -4,6 +4,7 @@
 
 #include "CassetteRig.h"
 #include "TapeImages.h"
+#include "TapeWaves.h"
 #include "support/RecordingHost.h"
 #include "support/RunQuillon.h"
 #include "support/TempDirectory.h"
@@ -124,6 +125,25 @@ TEST(TapeDeck, TheEndOfTheTapeKeepsItInTheDeckForRewind) {
     rig.system->cassette.eject();
     EXPECT_EQ(rig.system->cassette.status().state, TapeState::Empty);
     EXPECT_FALSE(rig.system->cassette.rewind());
+}
+
+// A recording waits, plays, pauses with the program and rewinds as an image does.
+TEST(TapeDeck, ARecordingWaitsPausesAndRewinds) {
+    PromptRig rig;
+    Bytes image = tapeFile("WAV", loadAddresses[0], rig.contents[0]);
+    append(image, tapeFile("MORE", loadAddresses[1], rig.contents[1]));
+    ASSERT_TRUE(rig.system->cassette.openImage(rig.dir.write("rec.wav", wavFile(tapeLevels(image, 44100), {}))));
+    rig.runFrames(120);
+    EXPECT_EQ(describeTape(rig.system->cassette.status()), "rec.wav 0% waiting");
+    ASSERT_TRUE(rig.loadNextFile());
+    EXPECT_EQ(rig.memory(loadAddresses[0], rig.contents[0].size()), rig.contents[0]);
+    rig.runFrames(60);
+    const TapeStatus paused = rig.system->cassette.status();
+    EXPECT_EQ(paused.state, TapeState::Waiting);
+    EXPECT_GT(paused.percent, 50);
+    EXPECT_LT(paused.percent, 90);
+    ASSERT_TRUE(rig.system->cassette.rewind());
+    EXPECT_EQ(describeTape(rig.system->cassette.status()), "rec.wav 0% waiting");
 }
 
 // The processor's cycle counter wraps after about 80 minutes; a load across the wrap
