@@ -10,6 +10,7 @@
 CASSFIXED       equ     $FE80
 THRESHOLD       equ     620     ; cycles between a 1 bit and a 0 bit
 EDGEWAIT        equ     4096    ; polls (about 60 ms) without an edge before a keyboard scan
+MAXPAIRS        equ     8       ; pairs of 0 bits the sync loop may read: its $3C has three
 
         org     CASSFIXED
 
@@ -50,21 +51,23 @@ rdbit:  SUBROUTINE
         ldx     #EDGEWAIT
         bra     .low
 
-        if      * > $FEBF
+        if      * > $FEBC
         err     ; rdbit runs into the block reader
         endif
-        org     $FEBF
+        org     $FEBC
 
 ; Reads one block to X. BLKTYPE and BLKLEN tell what it was; carry set on a checksum
-; error.
+; error, or when the sync byte came so late that a block went by unread.
 rdblock: SUBROUTINE
+        clrb                    ; here, not in the leader finder: the traps skip that
+        stab    SYNCPAIRS
         stx     BLKPTR
         jsr     findleader
         if      * != $FEC4
         err     ; the fast-load trap expects "clear A" at $FEC4
         endif
         clra
-.sync:  bsr     rdbit           ; $FEC5-$FECB: bits into A until it holds the sync byte
+.sync:  bsr     syncbit         ; $FEC5-$FECB: bits into A until it holds the sync byte
         rora
         cmpa    #$3C
         bne     .sync
@@ -72,6 +75,9 @@ rdblock: SUBROUTINE
         err     ; the fast-load trap expects the sync loop at $FEC5-$FECB
         endif
         bsr     rdbyte          ; block type
+        ldab    SYNCPAIRS       ; a leader and its gap have no 0 pairs, a block's data many
+        cmpb    #MAXPAIRS
+        bhi     .late
         staa    BLKTYPE
         staa    CHKSUM
         bsr     rdbyte          ; length
@@ -94,7 +100,7 @@ rdblock: SUBROUTINE
         endif
         ds.b    $FF0D - *, $01  ; NOPs up to the final test
         cmpa    CHKSUM
-        sec
+.late:  sec
         bne     .done
         clc
 .done:
@@ -136,33 +142,51 @@ tapebreak: SUBROUTINE
         pula
         rts
 
+; The sync loop's bit reader: rdbit, counting in SYNCPAIRS the 0 bits that follow a 0
+; (bit 7 of A). Keeps A, B and X.
+syncbit: SUBROUTINE
+        jsr     rdbit
+        bcs     .out
+        tsta                    ; clears the carry: the bit is a 0
+        bmi     .out
+        pshb
+        ldab    SYNCPAIRS
+        incb
+        beq     .full           ; stays at 255
+        stab    SYNCPAIRS
+.full:  pulb
+.out:   rts
+
         if      * > $FF4E
         err     ; the code before the leader finder outgrew its room
         endif
         org     $FF4E
 
-; Returns once the input has carried a run of $55 bytes (alternating bits).
+; Returns once the last six bits read alternate: the $55 that opens every block gives
+; eight, and a recording's gap before it gives noise, so the run cannot be asked to be
+; longer. Returning early (in a gap, or in the $55 that closes the block before) is
+; harmless: the sync loop still waits for $3C.
 findleader: SUBROUTINE
         if      * != $FF4E
         err     ; the fast-load trap expects the leader finder at $FF4E
         endif
-        clrb
-.next:  pshb                    ; a keyboard scan between bits: BREAK stops the search,
-        psha                    ; other keys wait in the type-ahead
-        jsr     pollkeys
-        pula
-        pulb
-        jsr     rdbit
+        clra                    ; the last eight bits, the newest in bit 7
+.poll:  psha                    ; a keyboard scan whenever a run breaks: BREAK stops the
+        jsr     pollkeys        ; search, other keys wait in the type-ahead; none inside a
+        pula                    ; run, where it could cost an edge
+.next:  jsr     rdbit
         rora
-        cmpa    #$55
-        beq     .alternating
-        cmpa    #$AA
-        beq     .alternating
-        clrb
+        tab
+        andb    #$FC
+        cmpb    #$54
+        beq     .found
+        cmpb    #$A8
+        beq     .found
+        tab
+        andb    #$C0            ; the two newest bits the same: no run
+        beq     .poll
+        cmpb    #$C0
+        beq     .poll
         bra     .next
-.alternating:
-        incb
-        cmpb    #4
-        bne     .next
-        rts
+.found: rts
 cassend:
