@@ -67,49 +67,52 @@ std::string describe(const WavShape& shape) {
 
 TEST(FirmwareWav, NoisyRecordingsLoadTheirExactBytes) {
     const Bytes data = pattern(700, 5);
-    const WavShape shapes[] = {{44100, 8, 1}, {22050, 8, 1}, {44100, 16, 1}, {48000, 16, 2}, {22050, 8, 2}};
-    for (const WavShape& shape : shapes) {
+    const struct {
+        WavShape shape;
+        Noise noise;
+    } recordings[] = {
+        {{44100, 8, 1}, {}},
+        {{22050, 8, 1}, {}},
+        {{44100, 16, 1}, {}},
+        {{48000, 16, 2}, {}},
+        {{22050, 8, 2}, {}},
+        // below the midpoint the gaps give long periods too, 0 bits among the 1s
+        {{22050, 8, 1}, {-2, 4, 3, 4}},
+        {{44100, 16, 1}, {-5, 8, 10, 7}},
+    };
+    for (const auto& r : recordings) {
         const Loaded loaded =
-            cloadm(noisyWavFile(recordedLevels(recordedFile(data), shape.rate, gapCycles), shape, Noise{}));
-        EXPECT_NE(loaded.screen.find("CLOADM\nOK\n"), std::string::npos) << describe(shape) << "\n" << loaded.screen;
-        EXPECT_TRUE(loadedExactly(loaded, data)) << describe(shape);
+            cloadm(noisyWavFile(recordedLevels(recordedFile(data), r.shape.rate, gapCycles), r.shape, r.noise));
+        const std::string what = describe(r.shape) + ", offset " + std::to_string(r.noise.offset);
+        EXPECT_NE(loaded.screen.find("CLOADM\nOK\n"), std::string::npos) << what << "\n" << loaded.screen;
+        EXPECT_TRUE(loadedExactly(loaded, data)) << what;
     }
 }
 
-// Damage to a block: the load either still comes out exact or stops with ?IO ERROR. The
-// last block is all $FF, so no sync byte can hide in its bits: with its own sync byte lost
-// the sync loop runs through it to the end block's.
+// Damage to a block stops the load with ?IO ERROR, never OK over wrong bytes. The last
+// block is all $80, which never holds four 1s in a row, so no sync byte can hide in its
+// bits: with its own sync byte lost the sync loop runs through it to the end block's.
 TEST(FirmwareWav, DamagedBlocksNeverLoadWrongBytesWithOk) {
     Bytes data = pattern(600, 3);
-    std::fill(data.begin() + 510, data.end(), 0xFF);
+    std::fill(data.begin() + 510, data.end(), 0x80);
     const WavShape shape{44100, 8, 1};
-    struct Case {
+    const struct {
         const char* what;
         void (*damage)(std::vector<Bytes>&);
-        bool stillLoads;
+    } cases[] = {
+        {"a data byte changed", [](std::vector<Bytes>& p) { p[2][100] ^= 0x10; }},
+        {"a checksum changed", [](std::vector<Bytes>& p) { p[2][p[2].size() - 2] ^= 0x01; }},
+        {"a block's type changed", [](std::vector<Bytes>& p) { p[3][2] = 0x02; }},
+        // a $3C that no $55 leads to is not trusted; the block it belonged to is missed
+        {"the second block without its opening $55", [](std::vector<Bytes>& p) { p[2].erase(p[2].begin()); }},
+        {"the second block's sync byte lost", [](std::vector<Bytes>& p) { p[2][1] = 0x55; }},
+        {"the last block's sync byte lost", [](std::vector<Bytes>& p) { p[3][1] = 0x55; }},
     };
-    const Case cases[] = {
-        // the sync comes from the $55 that closed the block before
-        {"second block without its opening $55", [](std::vector<Bytes>& p) { p[2].erase(p[2].begin()); }, true},
-        {"a data byte changed", [](std::vector<Bytes>& p) { p[2][100] ^= 0x10; }, false},
-        {"a checksum changed", [](std::vector<Bytes>& p) { p[2][p[2].size() - 2] ^= 0x01; }, false},
-        {"the second block's sync byte lost", [](std::vector<Bytes>& p) { p[2][1] = 0x55; }, false},
-        {"the last block's sync byte lost", [](std::vector<Bytes>& p) { p[3][1] = 0x55; }, false},
-        {"a block's type changed", [](std::vector<Bytes>& p) { p[3][2] = 0x02; }, false},
-    };
-    for (const Case& c : cases) {
+    for (const auto& c : cases) {
         std::vector<Bytes> pieces = recordedFile(data);
         c.damage(pieces);
         const Loaded loaded = cloadm(noisyWavFile(recordedLevels(pieces, shape.rate, gapCycles), shape, Noise{}));
-        const bool ok = loaded.screen.find("CLOADM\nOK\n") != std::string::npos;
-        const bool ioError = loaded.screen.find("CLOADM\n?IO ERROR\n") != std::string::npos;
-        if (c.stillLoads) {
-            EXPECT_TRUE(ok) << c.what << "\n" << loaded.screen;
-            EXPECT_TRUE(loadedExactly(loaded, data)) << c.what;
-        } else {
-            EXPECT_TRUE(ioError) << c.what << "\n" << loaded.screen;
-        }
-        EXPECT_FALSE(ok && !loadedExactly(loaded, data)) << c.what << ": OK over wrong bytes";
+        EXPECT_NE(loaded.screen.find("CLOADM\n?IO ERROR\n"), std::string::npos) << c.what << "\n" << loaded.screen;
     }
 }
 

@@ -10,7 +10,7 @@
 CASSFIXED       equ     $FE80
 THRESHOLD       equ     620     ; cycles between a 1 bit and a 0 bit
 EDGEWAIT        equ     4096    ; polls (about 60 ms) without an edge before a keyboard scan
-MAXPAIRS        equ     8       ; pairs of 0 bits the sync loop may read: its $3C has three
+MAXPAIRS        equ     12      ; pairs of 0 bits before a sync byte: a $3C has three, a gap a few
 
         org     CASSFIXED
 
@@ -75,7 +75,7 @@ rdblock: SUBROUTINE
         err     ; the fast-load trap expects the sync loop at $FEC5-$FECB
         endif
         bsr     rdbyte          ; block type
-        ldab    SYNCPAIRS       ; a leader and its gap have no 0 pairs, a block's data many
+        ldab    SYNCPAIRS       ; a leader and its gap have few 0 pairs, a block's data many
         cmpb    #MAXPAIRS
         bhi     .late
         staa    BLKTYPE
@@ -142,20 +142,9 @@ tapebreak: SUBROUTINE
         pula
         rts
 
-; The sync loop's bit reader: rdbit, counting in SYNCPAIRS the 0 bits that follow a 0
-; (bit 7 of A). Keeps A, B and X.
-syncbit: SUBROUTINE
-        jsr     rdbit
-        bcs     .out
-        tsta                    ; clears the carry: the bit is a 0
-        bmi     .out
-        pshb
-        ldab    SYNCPAIRS
-        incb
-        beq     .full           ; stays at 255
-        stab    SYNCPAIRS
-.full:  pulb
-.out:   rts
+; The sync loop's bit, in reach of its BSR.
+syncbit:
+        jmp     syncbody
 
         if      * > $FF4E
         err     ; the code before the leader finder outgrew its room
@@ -165,28 +154,67 @@ syncbit: SUBROUTINE
 ; Returns once the last six bits read alternate: the $55 that opens every block gives
 ; eight, and a recording's gap before it gives noise, so the run cannot be asked to be
 ; longer. Returning early (in a gap, or in the $55 that closes the block before) is
-; harmless: the sync loop still waits for $3C.
+; harmless: the sync loop still waits for a $3C after a $55.
 findleader: SUBROUTINE
         if      * != $FF4E
         err     ; the fast-load trap expects the leader finder at $FF4E
         endif
-        clra                    ; the last eight bits, the newest in bit 7
-.poll:  psha                    ; a keyboard scan whenever a run breaks: BREAK stops the
-        jsr     pollkeys        ; search, other keys wait in the type-ahead; none inside a
-        pula                    ; run, where it could cost an edge
-.next:  jsr     rdbit
-        rora
-        tab
+.poll:  jsr     pollkeys        ; a keyboard scan whenever a run breaks: BREAK stops the
+.next:  bsr     syncbody        ; search, other keys wait in the type-ahead; none inside
+        ldab    SYNCHIST        ; a run, where it could cost an edge
         andb    #$FC
         cmpb    #$54
         beq     .found
         cmpb    #$A8
         beq     .found
-        tab
+        ldab    SYNCHIST
         andb    #$C0            ; the two newest bits the same: no run
         beq     .poll
         cmpb    #$C0
         beq     .poll
         bra     .next
-.found: rts
+.found: clrb                    ; 0 pairs counted from here
+        stab    SYNCPAIRS
+        rts
+
+; The sync loop's bit: reads it into SYNCHIST and answers for the loop, A = $78 with the
+; carry clear (which the loop turns into $3C) only for a $3C right after six bits of $55,
+; else A = 0: noise, or a block's data, that looks like $3C is passed over. SYNCPAIRS
+; counts the 0 bits that follow a 0 since the last leader (32 alternating bits).
+syncbody: SUBROUTINE
+        jsr     rdbit
+        ror     SYNCHIST
+        ror     SYNCHIST+1
+        ldab    SYNCHIST
+        andb    #$C0
+        beq     .pair
+        cmpb    #$C0
+        beq     .same
+        ldab    SYNCRUN         ; one more alternating bit
+        incb
+        cmpb    #32
+        blo     .run
+        clrb                    ; a leader: what came before it does not count
+        stab    SYNCPAIRS
+        ldab    #32
+.run:   stab    SYNCRUN
+        bra     .verdict
+.pair:  ldab    SYNCPAIRS
+        incb
+        beq     .same           ; stays at 255
+        stab    SYNCPAIRS
+.same:  clrb
+        stab    SYNCRUN
+.verdict:
+        clra
+        ldab    SYNCHIST
+        cmpb    #$3C
+        bne     .out
+        ldab    SYNCHIST+1
+        andb    #$FC
+        cmpb    #$54
+        bne     .out
+        ldaa    #$78
+.out:   clc
+        rts
 cassend:
