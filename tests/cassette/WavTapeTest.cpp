@@ -107,6 +107,27 @@ TEST(WavTape, RecordingsOfATapeLoadBitByBit) {
     }
 }
 
+// A recording's DC offset and noise are small beside the wave's swing: the midpoint still
+// decides every sample of the wave the way it was recorded; only the gaps chatter.
+TEST(WavTape, OffsetAndNoiseLeaveTheWaveAsRecorded) {
+    const std::vector<int> levels = recordedLevels({block(0x01, pattern(20))}, 22050, 3132);
+    const WavShape shapes[] = {{22050, 8, 1}, {22050, 16, 2}};
+    for (const WavShape& shape : shapes) {
+        testsupport::TempDirectory dir;
+        WavTape tape;
+        ASSERT_EQ(tape.open(dir.write("noisy.wav", noisyWavFile(levels, shape, Noise{}))), "");
+        int wrong = 0;
+        bool ended = false;
+        for (std::size_t i = 0; i + 1 < levels.size(); ++i) {
+            // the middle of sample i
+            const auto at = static_cast<std::uint32_t>((static_cast<double>(i) + 1.5) * 894900.0 / shape.rate);
+            const bool high = tape.levelAt(at, ended);
+            if (levels[i] != 0 && high != (levels[i] > 0)) ++wrong;
+        }
+        EXPECT_EQ(wrong, 0) << shape.bits << " bits";
+    }
+}
+
 // With the fast I/O routines in place, the logger writes what the byte reader reads.
 TEST(WavTape, LoggerWritesTheBlocksTheRomReads) {
     testsupport::RecordingHost host;

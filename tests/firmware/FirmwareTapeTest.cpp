@@ -2,6 +2,7 @@
 // record loads back with CLOAD and CLOADM, bit by bit and through the fast-load traps;
 // machine-code tapes made elsewhere load and run; LPRINT and LLIST reach the printer file.
 
+#include "cassette/CassetteImage.h"
 #include "cassette/TapeImages.h"
 #include "firmware/FirmwareRun.h"
 #include "support/RunQuillon.h"
@@ -88,6 +89,54 @@ TEST_P(FirmwareTape, MachineCodeTapeMadeElsewhereLoadsAndRuns) {
 
 INSTANTIATE_TEST_SUITE_P(TrapsOnAndOff, FirmwareTape, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& param) { return param.param ? "FastLoad" : "BitByBit"; });
+
+// Keys typed while a save runs: the scan between blocks moves QuickType on, and the key
+// it finds waits in the type-ahead instead of being lost.
+TEST(FirmwareTapes, TypingDuringASaveArrivesWhole) {
+    testsupport::TempDirectory dir;
+    std::filesystem::create_directory(dir.file("tapes"));
+    const auto run = typeIn(dir, "CSAVEM \"A\",16384,17000,0\nPRINT 12345\n", "--record-dir tapes --seconds 12", trapsOff);
+    ASSERT_EQ(run.status, 0) << run.screen;
+    EXPECT_NE(run.screen.find("PRINT 12345\n 12345\nOK"), std::string::npos) << run.screen;
+
+    // The scans changed no bit: the tape is whole, 617 bytes in blocks of 255, 255 and 107.
+    const ImageWalk walk = walkImage(fileBytes(dir.file("tapes/A.C10")), 0);
+    EXPECT_FALSE(walk.failed);
+    EXPECT_EQ(walk.fileCount, 1);
+    EXPECT_EQ(walk.stream.size(), (128u + 21u) * 2 - 21u + (255u + 6u) * 2 + (107u + 6u) + 6u);
+}
+
+// CSAVEM writes blocks of 255 bytes and a last one of the rest, up to the top of memory:
+// the tape is exactly the image of the range.
+TEST(FirmwareTapes, CsavemRangesMakeExactImages) {
+    const struct {
+        unsigned start, end;
+    } ranges[] = {
+        {65280, 65535},  // ends at the top of memory: 255 + 1
+        {65535, 65535},  // one byte
+        {57344, 57344},
+        {57344, 57598},  // one whole block
+        {57344, 57599},  // a whole block and one byte
+        {57344, 57853},  // two whole blocks
+    };
+    for (const auto& r : ranges) {
+        testsupport::TempDirectory dir;
+        std::filesystem::create_directory(dir.file("tapes"));
+        const std::string command =
+            "CSAVEM \"TOP\"," + std::to_string(r.start) + "," + std::to_string(r.end) + ",0\n";
+        const auto run = typeIn(dir, command, "--record-dir tapes --seconds 8 --save-ram ram.bin", trapsOn);
+        const std::string what = std::to_string(r.start) + "-" + std::to_string(r.end);
+        ASSERT_EQ(run.status, 0) << what << "\n" << run.screen;
+        EXPECT_NE(run.screen.find("OK\n" + command.substr(0, command.size() - 1) + "\nOK"), std::string::npos)
+            << what << "\n" << run.screen;
+        const Bytes memory = fileBytes(dir.file("ram.bin"));
+        ASSERT_EQ(memory.size(), 65536u);
+        const Bytes data(memory.begin() + r.start, memory.begin() + r.end + 1);
+        const Bytes tape = fileBytes(dir.file("tapes/TOP.C10"));
+        EXPECT_EQ(tape, testsupport::tapeFile("TOP", static_cast<std::uint16_t>(r.start), data)) << what;
+        EXPECT_FALSE(walkImage(tape, -1).failed) << what;
+    }
+}
 
 TEST(FirmwareTapes, SkipfPassesOverTheFirstFile) {
     testsupport::TempDirectory dir;

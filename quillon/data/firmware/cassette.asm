@@ -10,6 +10,7 @@
 CASSFIXED       equ     $FE80
 THRESHOLD       equ     620     ; cycles between a 1 bit and a 0 bit
 EDGEWAIT        equ     4096    ; polls (about 60 ms) without an edge before a keyboard scan
+MAXPAIRS        equ     12      ; pairs of 0 bits before a sync byte: a $3C has three, a gap a few
 
         org     CASSFIXED
 
@@ -50,21 +51,23 @@ rdbit:  SUBROUTINE
         ldx     #EDGEWAIT
         bra     .low
 
-        if      * > $FEBF
+        if      * > $FEBC
         err     ; rdbit runs into the block reader
         endif
-        org     $FEBF
+        org     $FEBC
 
 ; Reads one block to X. BLKTYPE and BLKLEN tell what it was; carry set on a checksum
-; error.
+; error, or when the sync byte came so late that a block went by unread.
 rdblock: SUBROUTINE
+        clrb                    ; here, not in the leader finder: the traps skip that
+        stab    SYNCPAIRS
         stx     BLKPTR
         jsr     findleader
         if      * != $FEC4
         err     ; the fast-load trap expects "clear A" at $FEC4
         endif
         clra
-.sync:  bsr     rdbit           ; $FEC5-$FECB: bits into A until it holds the sync byte
+.sync:  bsr     syncbit         ; $FEC5-$FECB: bits into A until it holds the sync byte
         rora
         cmpa    #$3C
         bne     .sync
@@ -72,6 +75,9 @@ rdblock: SUBROUTINE
         err     ; the fast-load trap expects the sync loop at $FEC5-$FECB
         endif
         bsr     rdbyte          ; block type
+        ldab    SYNCPAIRS       ; a leader and its gap have few 0 pairs, a block's data many
+        cmpb    #MAXPAIRS
+        bhi     .late
         staa    BLKTYPE
         staa    CHKSUM
         bsr     rdbyte          ; length
@@ -94,7 +100,7 @@ rdblock: SUBROUTINE
         endif
         ds.b    $FF0D - *, $01  ; NOPs up to the final test
         cmpa    CHKSUM
-        sec
+.late:  sec
         bne     .done
         clc
 .done:
@@ -136,33 +142,79 @@ tapebreak: SUBROUTINE
         pula
         rts
 
+; The sync loop's bit, in reach of its BSR.
+syncbit:
+        jmp     syncbody
+
         if      * > $FF4E
         err     ; the code before the leader finder outgrew its room
         endif
         org     $FF4E
 
-; Returns once the input has carried a run of $55 bytes (alternating bits).
+; Returns once the last six bits read alternate: the $55 that opens every block gives
+; eight, and a recording's gap before it gives noise, so the run cannot be asked to be
+; longer. Returning early (in a gap, or in the $55 that closes the block before) is
+; harmless: the sync loop still waits for a $3C after a $55.
 findleader: SUBROUTINE
         if      * != $FF4E
         err     ; the fast-load trap expects the leader finder at $FF4E
         endif
-        clrb
-.next:  pshb                    ; a keyboard scan between bits: BREAK stops the search,
-        psha                    ; other keys wait in the type-ahead
-        jsr     pollkeys
-        pula
-        pulb
-        jsr     rdbit
-        rora
-        cmpa    #$55
-        beq     .alternating
-        cmpa    #$AA
-        beq     .alternating
-        clrb
+.poll:  jsr     pollkeys        ; a keyboard scan whenever a run breaks: BREAK stops the
+.next:  bsr     syncbody        ; search, other keys wait in the type-ahead; none inside
+        ldab    SYNCHIST        ; a run, where it could cost an edge
+        andb    #$FC
+        cmpb    #$54
+        beq     .found
+        cmpb    #$A8
+        beq     .found
+        ldab    SYNCHIST
+        andb    #$C0            ; the two newest bits the same: no run
+        beq     .poll
+        cmpb    #$C0
+        beq     .poll
         bra     .next
-.alternating:
+.found: clrb                    ; 0 pairs counted from here
+        stab    SYNCPAIRS
+        rts
+
+; The sync loop's bit: reads it into SYNCHIST and answers for the loop, A = $78 with the
+; carry clear (which the loop turns into $3C) only for a $3C right after six bits of $55,
+; else A = 0: noise, or a block's data, that looks like $3C is passed over. SYNCPAIRS
+; counts the 0 bits that follow a 0 since the last leader (32 alternating bits).
+syncbody: SUBROUTINE
+        jsr     rdbit
+        ror     SYNCHIST
+        ror     SYNCHIST+1
+        ldab    SYNCHIST
+        andb    #$C0
+        beq     .pair
+        cmpb    #$C0
+        beq     .same
+        ldab    SYNCRUN         ; one more alternating bit
         incb
-        cmpb    #4
-        bne     .next
+        cmpb    #32
+        blo     .run
+        clrb                    ; a leader: what came before it does not count
+        stab    SYNCPAIRS
+        ldab    #32
+.run:   stab    SYNCRUN
+        bra     .verdict
+.pair:  ldab    SYNCPAIRS
+        incb
+        beq     .same           ; stays at 255
+        stab    SYNCPAIRS
+.same:  clrb
+        stab    SYNCRUN
+.verdict:
+        clra
+        ldab    SYNCHIST
+        cmpb    #$3C
+        bne     .out
+        ldab    SYNCHIST+1
+        andb    #$FC
+        cmpb    #$54
+        bne     .out
+        ldaa    #$78
+.out:   clc
         rts
 cassend:

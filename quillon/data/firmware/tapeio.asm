@@ -288,7 +288,8 @@ writehead:
         bsr     wrblock
         bra     wrleader
 
-; Writes X..SAVEEND in data blocks, then the end block.
+; Writes X..SAVEEND in data blocks, then the end block. The bytes left decide which block
+; is the last, so a range that ends at $FFFF ends too.
 writedata: SUBROUTINE
 .next:  stx     BLKPTR
         ldd     SAVEEND
@@ -297,17 +298,16 @@ writedata: SUBROUTINE
         bne     .whole
         cmpb    #255
         beq     .whole
-        incb
-        bra     .write
-.whole: ldab    #255
-.write: ldaa    #1
-        ldx     BLKPTR
+        incb                    ; the last block: 1 to 255 bytes
+        ldaa    #1
         bsr     wrblock
-        cpx     SAVEEND
-        bls     .next
         ldaa    #$FF            ; the end block
         clrb
         bra     wrblock
+.whole: ldab    #255
+        ldaa    #1
+        bsr     wrblock
+        bra     .next
 
 ; 128 bytes of $55.
 wrleader: SUBROUTINE
@@ -348,31 +348,34 @@ wrblock: SUBROUTINE
         bne     .data
 .sum:   ldaa    CHKSUM
         bsr     wrbyte
-        ldaa    #$55
-        bsr     wrbyte
-        jmp     savebreak
+        ldaa    #$55            ; the closing $55, its last bit (a 0) by halves
+        ldab    #7
+        bsr     wrbits
+        ldd     #HALF0
+        std     HALF
+        clrb
+        bsr     wrhalf
+        jsr     savescan
+        ldab    #1
+        bra     wrhalf
 
-; BREAK stops a save. Only BREAK is read: a whole keyboard scan would stretch the first
-; half of the next block's first bit, and the tape would read it wrong.
-savebreak: SUBROUTINE
-        psha
-        ldaa    #$FB
-        staa    P1DATA
-        ldaa    P2DATA
-        psha
-        ldaa    #$FF
-        staa    P1DATA
-        pula
-        bita    #$02
-        beq     .break
-        pula
+; The keyboard scan between blocks, in the low half of the closing $55's last bit: the
+; recorder times only the high halves, and a reader sees a longer 0, as in a real tape's
+; gap. Every scan reads BREAK with P12 low, which moves QuickType on, so the key it
+; finds is queued, not lost; BREAK stops the save.
+savescan: SUBROUTINE
+        pshx
+        jsr     pollkeys
+        ldd     #HALF0
+        std     HALF
+        pulx
         rts
-.break: jmp     dobreak
 
 ; Writes the byte A, least significant bit first. Keeps X.
 wrbyte: SUBROUTINE
-        psha
         ldab    #8
+; Writes the B low bits of A, least significant first. Keeps X.
+wrbits: psha
         stab    BITCNT
 .bit:   lsra
         bsr     wrbit
