@@ -6,6 +6,7 @@
 #include "settings/Settings.h"
 #include "settings/SettingsFile.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace quillon {
@@ -54,12 +55,21 @@ void Port2Output::onPort2Write(std::uint8_t value) {
     const std::uint32_t now = machine.cycleCounter;
     const std::uint32_t interval = now - lastWriteAt;
     lastWriteAt = now;
+    // A save begins with a write of 1, a bit with a write of 0: a 1 after a rest is the
+    // next save, which would otherwise be decoded from the wrong pair of writes. A 0 after
+    // a rest goes on with the same save, after a pause between its blocks.
+    if (isRecording() && interval > recordingRestCycles && value == 1) stopRecording();
     if (!armed) {
         lastEdgeAt = now;
         printer.lastPrintAt = now;
         armed = value == 1;
         return;
     }
+    // Output of the other kind ends the one in progress, whose idle time has not run out.
+    if (printer.isActive() && recordingStart.holds(interval))
+        printer.close();
+    else if (isRecording() && printerStart.holds(interval) && value == 0)
+        endRecording();
     if (printer.isActive()) {
         printer.printerBit(value);
         printer.lastPrintAt = now;
@@ -132,7 +142,7 @@ void Port2Output::openRecording() {
         return;
     outputFile = std::fopen(path.c_str(), "wb");
     if (!outputFile) {
-        host.debugOutput("Failed to open Cassette file " + path + " for output\n");
+        reportUnwritten(path, "Failed to open Cassette file " + path + " for output\n");
         return;
     }
     outputPath = path;
@@ -145,7 +155,7 @@ void Port2Output::openRecording() {
 // A failed write is reported and ends the file; decoding goes on without one.
 void Port2Output::writeOutput(const std::uint8_t* bytes, std::size_t count) {
     if (std::fwrite(bytes, 1, count, outputFile) == count) return;
-    host.debugOutput("Failed to write Cassette file " + outputPath + "\n");
+    reportUnwritten(outputPath, "Failed to write Cassette file " + outputPath + "\n");
     std::fclose(outputFile);  // already reported
     outputFile = nullptr;
 }
@@ -154,7 +164,13 @@ void Port2Output::closeOutput() {
     if (!outputFile) return;
     const bool closed = std::fclose(outputFile) == 0;
     outputFile = nullptr;
-    if (!closed) host.debugOutput("Failed to write Cassette file " + outputPath + "\n");
+    if (!closed) reportUnwritten(outputPath, "Failed to write Cassette file " + outputPath + "\n");
+}
+
+void Port2Output::reportUnwritten(const std::string& path, const std::string& message) {
+    host.debugOutput(message);
+    if (std::find(unwrittenPaths.begin(), unwrittenPaths.end(), path) == unwrittenPaths.end())
+        unwrittenPaths.push_back(path);
 }
 
 void Port2Output::recorderIdleCheck() {
@@ -166,10 +182,15 @@ void Port2Output::printerIdleCheck() {
 }
 
 void Port2Output::stopRecording() {
+    endRecording();
+    disarmWhenIdle();
+}
+
+// Ends the recording and leaves the decoder armed, for output that follows at once.
+void Port2Output::endRecording() {
     activity.clear(activity::recording);
     closeOutput();
     byteCount = 0;
-    disarmWhenIdle();
 }
 
 void Port2Output::closePrinter() {

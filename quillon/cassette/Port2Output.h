@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace quillon {
 
@@ -20,6 +21,9 @@ struct Settings;
 
 // Cycles without a cassette write after which a recording ends (about a second).
 inline constexpr std::uint32_t recordingIdleCycles = 890000;
+// A pause between writes this long is no half bit (those are under 500 cycles): a write
+// of 1 after it is the first write of the next save.
+inline constexpr std::uint32_t recordingRestCycles = 3000;
 // The bytes kept before the tape's name is known: the leader, the namefile block's
 // header and its eight name bytes.
 inline constexpr std::size_t recordingHeadBytes = 140;
@@ -80,8 +84,13 @@ struct Port2Output {
     std::array<std::uint8_t, recordingHeadBytes> headBuffer{};
     std::FILE* outputFile = nullptr;
     std::string outputPath;
+    // Recordings that could not be created or written whole, each named once: a run with
+    // nobody watching the debug output reports them at its end.
+    std::vector<std::string> unwrittenPaths;
 
 private:
+    void endRecording();
+    void reportUnwritten(const std::string& path, const std::string& message);
     void startIfRecognised(std::uint32_t interval, std::uint8_t value);
     void decode(std::uint32_t interval, std::uint8_t value);
     void storeByte(std::uint8_t byte);

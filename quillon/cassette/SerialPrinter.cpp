@@ -62,7 +62,7 @@ void SerialPrinter::outputCharacter(std::uint8_t c) {
     lastPrintAt = machine.cycleCounter;
     activity.set(activity::printing);
     if (!printerFile && !openFile()) {
-        host.debugOutput("Could not write serial byte\n");
+        reportUnwritten(outputPath());
         return;
     }
     if (!put(c)) return;
@@ -96,7 +96,7 @@ bool SerialPrinter::put(std::uint8_t c) {
     bool written = std::fputc(c, printerFile) != EOF;
     if (written && (c == carriageReturn || c == lineFeed)) written = std::fflush(printerFile) == 0;
     if (written) return true;
-    host.debugOutput("Could not write serial byte\n");
+    reportUnwritten(outputPath());
     std::fclose(printerFile);  // already reported
     printerFile = nullptr;
     return false;
@@ -120,7 +120,13 @@ void SerialPrinter::closeFile() {
     if (!printerFile) return;
     const bool closed = std::fclose(printerFile) == 0;
     printerFile = nullptr;
-    if (!closed) host.debugOutput("Could not write serial byte\n");
+    if (!closed) reportUnwritten(outputPath());
+}
+
+void SerialPrinter::reportUnwritten(const std::string& path) {
+    host.debugOutput("Could not write serial byte\n");
+    if (std::find(unwrittenPaths.begin(), unwrittenPaths.end(), path) == unwrittenPaths.end())
+        unwrittenPaths.push_back(path);
 }
 
 }  // namespace quillon

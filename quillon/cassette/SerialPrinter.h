@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace quillon {
 
@@ -55,8 +56,12 @@ struct SerialPrinter {
     std::uint32_t column = 0;
     std::FILE* printerFile = nullptr;
     std::uint32_t lastPrintAt = 0;
+    // Files that lost characters, each named once: a run with nobody watching the debug
+    // output reports them at its end.
+    std::vector<std::string> unwrittenPaths;
 
 private:
+    void reportUnwritten(const std::string& path);
     bool openFile();
     void closeFile();
     bool put(std::uint8_t c);

@@ -136,9 +136,10 @@ std::string usageText() {
            "  --cassette FILE     put the tape image (.C10, .CAS, .K7) or WAV recording FILE\n"
            "                      in the deck; it plays when the program reads it (CLOAD)\n"
            "  --wav-log           with the built-in ROM's fast I/O, log a playing WAV as an\n"
-           "                      image beside it (NAME_T.CAS)\n"
+           "                      image beside it (NAME_T.CAS); refused without that I/O\n"
            "  --record-dir DIR    save cassette recordings in DIR for this run, under the\n"
-           "                      name the tape's file name proposes (settings unchanged)\n"
+           "                      name the tape's file name proposes (settings unchanged);\n"
+           "                      --headless never replaces a file: NAME_1.C10, NAME_2.C10 ...\n"
            "  --printer FILE      append the printer's output to FILE for this run\n"
            "                      (settings unchanged)\n"
            "  --script FILE       play the script FILE from power-on; a headless run ends\n"
@@ -149,8 +150,9 @@ std::string usageText() {
            "  --seconds S         stop after S seconds of emulated time\n"
            "                      (without either, run until interrupted; with --type,\n"
            "                      --quicktype or --cassette, until 60 frames after the text\n"
-           "                      is typed and the tape has stopped, or after 600 frames\n"
-           "                      in which the program read no keys)\n"
+           "                      is typed and the tape has stopped, and any recording or\n"
+           "                      printout has finished; or after 600 frames in which the\n"
+           "                      program read no keys)\n"
            "At exit (only with --headless):\n"
            "  --screenshot FILE   write the screen as a 280 x 216 BMP picture\n"
            "  --screen-text       print the 16 rows of the text screen\n"
@@ -159,7 +161,8 @@ std::string usageText() {
            "\n"
            "Exit status: 0 on success, 1 when the program stopped reading the keyboard\n"
            "before the text was typed or a script command failed (the line is printed),\n"
-           "2 for bad options or unreadable files.\n";
+           "2 for bad options, unreadable files or outputs that could not be written\n"
+           "(recordings and printer output included).\n";
 }
 
 }  // namespace quillon

@@ -33,23 +33,38 @@ bool readableFile(const std::string& path) {
     return static_cast<bool>(in) && in.peek() != std::ifstream::traits_type::eof();
 }
 
+// A device or a pipe: a tape read from it would never end, and opening a pipe blocks the
+// run until something writes to it.
+bool notRegularFile(const std::string& path) {
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    return std::filesystem::exists(status) && !std::filesystem::is_regular_file(status);
+}
+
 std::uint64_t frameLimit(const CommandLine& line, int framesPerSecond) {
     if (line.frames) return *line.frames;
     if (line.seconds) return static_cast<std::uint64_t>(std::ceil(*line.seconds * framesPerSecond));
     return std::numeric_limits<std::uint64_t>::max();
 }
 
-// A run that types and names no frame limit ends a little after the text is typed; when
-// the program reads no keys for a long while, the text is given up instead of waiting
-// for ever.
+// A run that types and names no frame limit ends a little after the text is typed, and
+// not before a recording or the printer has finished (each stops itself a second or so
+// after the last output); when the program reads no keys for a long while, the text is
+// given up instead of waiting for ever.
 constexpr std::uint64_t framesAfterTyping = 60;
 constexpr std::uint64_t framesWithoutKeyReads = 600;
+
+bool outputInProgress(const Emulator& system) {
+    return system.cassetteActivity.has(activity::recording) || system.cassetteActivity.has(activity::printing);
+}
 
 struct TypingWatch {
     bool endsRun = false;
     bool gaveUp = false;
     std::uint64_t stepCallsSeen = 0;
     std::uint64_t quietFrames = 0;
+    bool typed = false;         // the typing is done and the tape has stopped
+    std::uint64_t typedAt = 0;  // since this frame
 
     // After each frame run; returns the frame limit from now on. `tapeBusy`: the program
     // is reading the tape, which keeps the run going.
@@ -65,9 +80,19 @@ struct TypingWatch {
                 gaveUp = true;
             }
         }
-        if (quickType.isActive() || tapeBusy) return limit;
+        const std::uint64_t now = system.scheduler.framesRun;
+        if (quickType.isActive() || tapeBusy) {
+            typed = false;
+            return limit;
+        }
+        if (!typed) {
+            typed = true;
+            typedAt = now;
+        }
+        // The typed command may only start its output a little after the last key.
+        if (now < typedAt + framesAfterTyping || outputInProgress(system)) return limit;
         endsRun = false;
-        return system.scheduler.framesRun + framesAfterTyping;
+        return now;
     }
 };
 
@@ -108,6 +133,18 @@ void finishSound(Emulator& system, HeadlessHost& host) {
     host.soundRecording().dropFront(lead);
 }
 
+// Closes a recording or a printout the end of the run cut off, and names the files that
+// could not be written: without --verbose nobody saw the debug lines. False if any.
+bool finishPort2Output(Emulator& system, std::ostream& errors) {
+    system.port2Output.stopRecording();
+    system.port2Output.closePrinter();
+    for (const std::string& path : system.port2Output.unwrittenPaths)
+        errors << "quillon: cannot write the cassette recording " << path << '\n';
+    for (const std::string& path : system.printer.unwrittenPaths)
+        errors << "quillon: cannot write the printer file " << path << '\n';
+    return system.port2Output.unwrittenPaths.empty() && system.printer.unwrittenPaths.empty();
+}
+
 bool writeOutputs(const CommandLine& line, Emulator& system, HeadlessHost& host, std::ostream& out,
                   std::ostream& errors) {
     bool ok = true;
@@ -145,6 +182,10 @@ int runHeadless(const CommandLine& line, std::ostream& out, std::ostream& errors
         errors << "quillon: cannot read the ROM file " << line.romPath << '\n';
         return 2;
     }
+    if (!line.cassettePath.empty() && notRegularFile(line.cassettePath)) {
+        errors << "quillon: cannot read the cassette file " << line.cassettePath << ": not a regular file\n";
+        return 2;
+    }
     if (!line.cassettePath.empty() && !readableFile(line.cassettePath)) {
         errors << "quillon: cannot read the cassette file " << line.cassettePath << '\n';
         return 2;
@@ -173,6 +214,11 @@ int runHeadless(const CommandLine& line, std::ostream& out, std::ostream& errors
     auto system = std::make_unique<Emulator>(host);
     readAllSettings(*system, line.iniPath, [&](Settings& settings) { adjustForThisRun(line, settings); });
     if (line.fast) system->settings.cpuspeedopt = 3;
+    // The logger works through the fast I/O traps; without them it would log nothing.
+    if (line.wavLog && !system->machine.romHacksActive) {
+        errors << "quillon: --wav-log needs the built-in ROM's fast I/O (MEMORY enableromhacksflag=1, no --rom)\n";
+        return 2;
+    }
     system->port2Output.recordDirectoryOverride = line.recordDir;
     system->printer.outputPathOverride = line.printerPath;
 
@@ -207,11 +253,12 @@ int runHeadless(const CommandLine& line, std::ostream& out, std::ostream& errors
     if (typing.gaveUp)
         errors << "quillon: typing given up: the program read no keys for " << framesWithoutKeyReads << " frames\n";
 
+    const bool outputsLost = !finishPort2Output(*system, errors);
     finishSound(*system, host);
     if (!line.audioOutPath.empty() && !system->settings.clickerflag)
         errors << "quillon: the speaker is switched off in the settings (SOUND clickerflag=0): "
                << line.audioOutPath << " holds no sound\n";
-    if (!writeOutputs(line, *system, host, out, errors)) return 2;
+    if (!writeOutputs(line, *system, host, out, errors) || outputsLost) return 2;
     return typing.gaveUp || scriptFailed ? 1 : 0;
 }
 

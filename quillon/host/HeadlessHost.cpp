@@ -152,7 +152,23 @@ void HeadlessHost::debugOutput(const std::string& text) {
 
 std::optional<std::string> HeadlessHost::chooseFile(const FileDialogRequest& request) {
     if (request.mode == FileDialogMode::Open) return std::nullopt;
+    if (request.mode == FileDialogMode::SaveAskOverwrite) return freeFileName(request.proposedPath);
     return request.proposedPath;
+}
+
+// Nobody is there to say yes to replacing a file, so NAME.C10 becomes NAME_1.C10,
+// NAME_2.C10 ... whichever is free.
+std::string freeFileName(const std::string& path) {
+    std::error_code error;
+    // A folder that cannot be looked into counts as free: the open that follows reports it.
+    if (!std::filesystem::exists(path, error)) return path;
+    const std::filesystem::path proposed(path);
+    const std::string stem = proposed.stem().string();
+    const std::string extension = proposed.extension().string();
+    for (unsigned n = 1;; ++n) {
+        const std::filesystem::path candidate = proposed.parent_path() / (stem + "_" + std::to_string(n) + extension);
+        if (!std::filesystem::exists(candidate, error)) return candidate.string();
+    }
 }
 
 std::string HeadlessHost::clipboardText() { return clipboard_; }

@@ -1,7 +1,8 @@
 #pragma once
 // The platform as seen without a display: messages go to standard error, save choosers
-// accept the proposed path, open choosers find nothing, the clipboard lives in memory,
-// and sound plays at the emulated rate into a recording.
+// accept the proposed path (or a free name beside it where asking before replacing a file
+// was wanted), open choosers find nothing, the clipboard lives in memory, and sound plays
+// at the emulated rate into a recording.
 
 #include "host/HostServices.h"
 
@@ -100,6 +101,9 @@ private:
     SoundRecording soundRecording_;
     EmulatedRateSoundBuffer* liveSoundBuffer_ = nullptr;
 };
+
+// `path` when no file has that name, else the first free one of stem_1.ext, stem_2.ext ...
+std::string freeFileName(const std::string& path);
 
 // Message texts may hold newlines; headless output keeps each message on one line.
 std::string flattenToOneLine(const std::string& text);

@@ -11,6 +11,7 @@ namespace quillon {
 namespace {
 
 using testsupport::Port2Rig;
+using testsupport::printerBitTime;
 using testsupport::tapeFile;
 
 std::vector<std::uint8_t> asBytes(const std::string& text) { return {text.begin(), text.end()}; }
@@ -195,6 +196,106 @@ TEST_F(Recording, FilesThatFailAreReported) {
     rig.record(tapeFile("FULL", std::vector<std::uint8_t>(200, 7)));
     rig.output.stopRecording();
     EXPECT_EQ(rig.linesContaining("Failed to write Cassette file /dev/full"), 1);
+}
+
+// A save soon after another used to be decoded one write out of step: the new save's
+// first write of 1 was taken as an edge of the old recording.
+TEST_F(Recording, ASaveAfterARestBeginsAFileOfItsOwn) {
+    rig.host.nextChosenFile = dir.file("ONE.C10");
+    rig.record(tapeFile("ONE", {1, 2, 3}));
+    EXPECT_TRUE(rig.output.isRecording()) << "well inside the idle time";
+    rig.host.nextChosenFile = dir.file("TWO.C10");
+    rig.record(tapeFile("TWO", {4, 5, 6}));  // its first write comes after a rest
+    EXPECT_FALSE(rig.output.outputFile == nullptr);
+    rig.output.stopRecording();
+    ASSERT_EQ(rig.host.fileRequests.size(), 2u);
+    EXPECT_EQ(fileBytes("ONE.C10"), tapeFile("ONE", {1, 2, 3}));
+    EXPECT_EQ(fileBytes("TWO.C10"), tapeFile("TWO", {4, 5, 6}));
+    EXPECT_EQ(rig.linesContaining("cassette"), 0);
+}
+
+TEST(Port2Output, OnlyAOneAfterARestBeginsTheNextSave) {
+    struct Case {
+        std::uint32_t pause;
+        std::uint8_t value;
+        bool sameSave;
+    };
+    const Case cases[] = {{recordingRestCycles, 1, true},
+                          {recordingRestCycles + 1, 1, false},
+                          {100000, 0, true}};  // a pause between blocks
+    for (const Case& c : cases) {
+        Port2Rig rig;
+        rig.record(std::vector<std::uint8_t>(3, 0x55));
+        rig.write(c.pause, c.value);
+        EXPECT_EQ(rig.output.isRecording(), c.sameSave) << c.pause;
+        EXPECT_EQ(rig.output.byteCount, c.sameSave ? 3u : 0u) << c.pause;
+        EXPECT_TRUE(rig.output.armed) << c.pause;
+        rig.tapeBit(true);
+        EXPECT_TRUE(rig.output.isRecording()) << c.pause;
+    }
+}
+
+TEST_F(Recording, FilesThatFailAreNamedOnceForTheRunToReport) {
+    rig.host.nextChosenFile = dir.file("missing/X.C10");
+    rig.record(tapeFile("X", {1}));
+    rig.output.stopRecording();
+    rig.record(tapeFile("X", {1}));
+    rig.output.stopRecording();
+    rig.host.nextChosenFile = "/dev/full";
+    rig.record(tapeFile("FULL", std::vector<std::uint8_t>(200, 7)));
+    rig.output.stopRecording();
+    EXPECT_EQ(rig.output.unwrittenPaths, (std::vector<std::string>{dir.file("missing/X.C10"), "/dev/full"}));
+
+    Port2Rig fine;
+    fine.host.nextChosenFile = dir.file("FINE.C10");
+    fine.record(tapeFile("FINE", {1}));
+    fine.output.stopRecording();
+    EXPECT_TRUE(fine.output.unwrittenPaths.empty());
+}
+
+// Whichever output was in progress used to take every write until its idle time ran out:
+// a save right after a printout went to the printer, a printout right after a save to
+// the tape.
+TEST(Port2Output, OutputOfTheOtherKindEndsTheOneInProgress) {
+    struct Case {
+        bool printFirst;
+        std::uint32_t pause;  // from the last write of the first output to the second's first
+    };
+    const Case cases[] = {{true, 5000}, {true, 2000}, {false, 5000}, {false, 2000}};
+    const auto tape = tapeFile("MIX", {7, 8, 9});
+    for (const Case& c : cases) {
+        testsupport::TempDirectory dir;
+        Port2Rig rig;
+        rig.settings.filename = dir.file("LPRINT.TXT");
+        rig.host.nextChosenFile = dir.file("MIX.C10");
+        auto save = [&](std::uint32_t pause) {
+            rig.write(pause, 1);
+            for (std::uint8_t byte : tape) rig.tapeByte(byte);
+        };
+        // As the firmware sends a character: the rest level, the start bit, the data, one stop bit.
+        auto lprint = [&](std::uint32_t pause) {
+            for (char ch : std::string("CD\r")) {
+                rig.write(pause, 1);
+                rig.write(printerBitTime, 0);
+                for (int bit = 0; bit < 8; ++bit) rig.write(printerBitTime, (ch >> bit) & 1);
+                rig.write(printerBitTime, 1);
+                pause = printerBitTime;
+            }
+        };
+        if (c.printFirst) {
+            lprint(5000);
+            save(c.pause);
+        } else {
+            save(5000);
+            lprint(c.pause);
+        }
+        rig.output.stopRecording();
+        rig.output.closePrinter();
+        EXPECT_EQ(testsupport::readFile(dir.file("LPRINT.TXT")), "CD\r\n") << c.printFirst << " " << c.pause;
+        const std::string saved = testsupport::readFile(dir.file("MIX.C10"));
+        EXPECT_EQ(std::vector<std::uint8_t>(saved.begin(), saved.end()), tape) << c.printFirst << " " << c.pause;
+        EXPECT_EQ(rig.linesContaining("Serial"), 0) << c.printFirst << " " << c.pause;
+    }
 }
 
 TEST_F(Recording, ARecordingOpenAtExitKeepsItsBytes) {

@@ -107,6 +107,22 @@ TEST_F(Printer, AFileThatCannotBeWrittenIsReported) {
     EXPECT_EQ(rig.linesContaining("Could not write serial byte\n"), 1);
 }
 
+TEST_F(Printer, FilesThatLoseCharactersAreNamedOnceForTheRunToReport) {
+    rig.printer.outputPathOverride = dir.file("missing/out.txt");
+    rig.print("AB");
+    rig.output.closePrinter();
+    rig.printer.outputPathOverride = "/dev/full";
+    rig.print("A\rB\r");
+    rig.output.closePrinter();
+    EXPECT_EQ(rig.printer.unwrittenPaths, (std::vector<std::string>{dir.file("missing/out.txt"), "/dev/full"}));
+
+    Port2Rig fine;
+    fine.printer.outputPathOverride = dir.file("fine.txt");
+    fine.print("OK\r");
+    fine.output.closePrinter();
+    EXPECT_TRUE(fine.printer.unwrittenPaths.empty());
+}
+
 TEST_F(Printer, AFileForThisRunReplacesTheSetting) {
     rig.printer.outputPathOverride = dir.file("run.txt");
     rig.print("Q");

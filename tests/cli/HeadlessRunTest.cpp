@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -104,6 +106,52 @@ TEST(HeadlessRun, UnreadableInputsAndUnwritableOutputsExitWithStatus2) {
     };
     for (const Case& c : cases) {
         const auto run = testsupport::runQuillon(dir.path(), "--headless --fast --frames 1 " + c.arguments);
+        EXPECT_EQ(run.status, 2) << c.arguments;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+    }
+}
+
+// These used to be accepted: the tape was read for ever (or the run blocked on the pipe),
+// and the logger silently logged nothing.
+TEST(HeadlessRun, OptionsThatCannotWorkAreRefusedWithStatus2) {
+    testsupport::TempDirectory dir;
+    ASSERT_EQ(::mkfifo(dir.file("pipe").c_str(), 0600), 0);
+    dir.writeText("notraps.ini", "[MEMORY]\r\nenableromhacksflag=0\r\n");
+    struct Case {
+        std::string arguments;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"--cassette /dev/zero", "quillon: cannot read the cassette file /dev/zero: not a regular file"},
+        {"--cassette pipe", "quillon: cannot read the cassette file pipe: not a regular file"},
+        {"--wav-log --ini notraps.ini", "quillon: --wav-log needs the built-in ROM's fast I/O"},
+        {"--wav-log --rom '" + program("screen") + "'", "quillon: --wav-log needs the built-in ROM's fast I/O"},
+    };
+    for (const Case& c : cases) {
+        const auto run = testsupport::runQuillon(dir.path(), "--headless --fast --frames 1 " + c.arguments);
+        EXPECT_EQ(run.status, 2) << c.arguments;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+    }
+    const auto fine = testsupport::runQuillon(dir.path(), "--headless --fast --frames 1 --wav-log");
+    EXPECT_EQ(fine.status, 0) << fine.output;
+}
+
+// Without --verbose nobody saw the debug line, and the run ended with status 0.
+TEST(HeadlessRun, OutputFilesThatCannotBeWrittenExitWithStatus2) {
+    testsupport::TempDirectory dir;
+    std::filesystem::create_directory(dir.file("tapes"));
+    // A name that leads nowhere: even a privileged run cannot create the file.
+    std::filesystem::create_symlink(dir.file("gone/X.C10"), dir.file("tapes/X.C10"));
+    struct Case {
+        std::string arguments;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"--printer nodir/x.txt --type 'LPRINT 1\n'", "quillon: cannot write the printer file nodir/x.txt\n"},
+        {"--record-dir tapes --type 'CSAVE \"X\"\n'", "quillon: cannot write the cassette recording tapes/X.C10\n"},
+    };
+    for (const Case& c : cases) {
+        const auto run = testsupport::runQuillon(dir.path(), "--headless --fast " + c.arguments);
         EXPECT_EQ(run.status, 2) << c.arguments;
         EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
     }
