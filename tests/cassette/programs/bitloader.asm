@@ -17,59 +17,16 @@ status  equ     $4180
         org     $E000
 start:  lds     #$4FFF
         clr     status
-        ldx     #namebuf
-        stx     dest
-block:  clra
-sync:   bsr     bitin
-        rora
-        cmpa    #$3C
-        bne     sync
-        bsr     bytein
-        staa    type
-        staa    sum
-        bsr     bytein
-        staa    len
-        adda    sum
-        staa    sum
-        ldx     dest
-        ldab    len
-        beq     check
-data:   bsr     bytein
-        staa    0,x
-        inx
-        adda    sum
-        staa    sum
-        decb
-        bne     data
-check:  bsr     bytein
-        cmpa    sum
-        bne     bad
-        ldab    type
-        beq     gotname
-        cmpb    #$FF
-        beq     done
-        stx     dest
-        bra     block
-gotname: ldx    namebuf+13
-        stx     dest
-        bra     block
-done:   ldaa    #1
+        bsr     loadfile
+        bcs     bad
+        ldaa    #1
         staa    status
 idle:   bra     idle
 bad:    ldaa    #$EE
         staa    status
         bra     idle
 
-; Eight bits, least significant first, into A.
-bytein: pshb
-        ldab    #8
-bits:   bsr     bitin
-        rora
-        decb
-        bne     bits
-        pulb
-        rts
-
+        include "loadfile.inc"
         include "bitin.inc"
 
         org     $FFFE

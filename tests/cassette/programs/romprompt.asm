@@ -34,6 +34,11 @@ prompt: bsr     poll
 release: bsr    poll            ; a file per key press: wait for the key to go up
         bcs     release
         bsr     loadfile
+        bcs     bad
+        inc     files
+        bra     prompt
+bad:    ldaa    #$EE
+        staa    status
         bra     prompt
 
 ; Carry set while a matrix key is down.
@@ -68,61 +73,11 @@ down:   sec
         rts
 hookrts: rts
 
-; Loads one file, block by block, to its load address.
-loadfile:
-        ldx     #namebuf
-        stx     dest
-block:  clra
-sync:   bsr     bitin
-        rora
-        cmpa    #$3C
-        bne     sync
-        bsr     bytein
-        staa    type
-        staa    sum
-        bsr     bytein
-        staa    len
-        adda    sum
-        staa    sum
-        ldx     dest
-        ldab    len
-        beq     check
-data:   bsr     bytein
-        staa    0,x
-        inx
-        adda    sum
-        staa    sum
-        decb
-        bne     data
-check:  bsr     bytein
-        cmpa    sum
-        bne     bad
-        ldab    type
-        beq     gotname
-        cmpb    #$FF
-        beq     done
-        stx     dest
-        bra     block
-gotname: ldx    namebuf+13
-        stx     dest
-        bra     block
-done:   inc     files
-        rts
-bad:    ldaa    #$EE
-        staa    status
-        rts
+        include "loadfile.inc"
 
-bytein: pshb
-        ldab    #8
-bits:   bsr     bitin
-        rora
-        decb
-        bne     bits
-        pulb
-        rts
-
-; One bit into C: the polls counted while the input is high, 1 when short. Each poll
-; is 25 cycles apart; a 1's high half (197 cycles) is 8 of them, a 0's (389) 15.
+; One bit into C: the polls counted while the input is high, 1 when short. The polls
+; come 23 to 26 cycles apart: a 1's high half (197 cycles) is 8 or 9 of them, a 0's
+; (389) 17.
 bitin:  pshx
         psha
 rise:   nop
