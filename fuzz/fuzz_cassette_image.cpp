@@ -7,17 +7,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
 #include <memory>
 #include <sstream>
-#include <string>
-#include <unistd.h>
+#include <vector>
 
 namespace {
 
 using namespace quillon;
-
-std::string imagePath() { return "/tmp/fuzz-cassette-" + std::to_string(::getpid()) + ".c10"; }
 
 void playThroughTraps(Emulator& system) {
     CassetteDeck& deck = system.cassette;
@@ -30,10 +26,12 @@ void playThroughTraps(Emulator& system) {
     }
 }
 
+// Polls as a tape routine does, with now and then a pause long enough to stop the tape.
 void playBitByBit(Emulator& system, const std::uint8_t* data, std::size_t size) {
     CassetteDeck& deck = system.cassette;
-    for (std::size_t i = 0; i < 4096 && deck.isPlaying(); ++i) {
-        system.machine.cycleCounter += 20u + (size ? data[i % size] : 0u) * 4u;
+    for (std::size_t i = 0; i < 4096 && deck.status().state != TapeState::AtEnd; ++i) {
+        const std::uint8_t step = size ? data[i % size] : 0;
+        system.machine.cycleCounter += step < 0xF0 ? 8u + step : tapeQuietCycles + 1;
         deck.updateInput();
         if (i % 512 == 0) deck.frameIdleCheck();
     }
@@ -50,14 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     quiet.str({});
     static HeadlessHost host(quiet, false);
     static auto system = std::make_unique<Emulator>(host);
-    static const std::string path = imagePath();
-    {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
-    system->cassette.stopPlayback();
-    system->cassette.freeImage();
-    if (system->cassette.openImage(path)) {
+    if (system->cassette.mountImage(std::vector<std::uint8_t>(data, data + size), "fuzz.c10")) {
         if (size % 2)
             playThroughTraps(*system);
         else

@@ -76,15 +76,6 @@ bool CassetteDeck::openImage(const std::string& path) {
         eject();
         return mountWav(path);
     }
-    try {
-        return mountImage(path);
-    } catch (const std::bad_alloc&) {
-        eject();
-        return false;
-    }
-}
-
-bool CassetteDeck::mountImage(const std::string& path) {
     std::error_code error;
     const auto size = std::filesystem::file_size(path, error);
     if (!error && size > maxImageBytes) {
@@ -92,18 +83,35 @@ bool CassetteDeck::mountImage(const std::string& path) {
         host.messageBox(badImageCaption, badImageText);
         return false;
     }
-    auto bytes = readRawFile(path);
-    if (!bytes) return false;
+    try {
+        auto bytes = readRawFile(path);
+        return bytes && mountImage(std::move(*bytes), path);
+    } catch (const std::bad_alloc&) {
+        eject();
+        return false;
+    }
+}
+
+bool CassetteDeck::mountImage(std::vector<std::uint8_t> bytes, const std::string& name) {
     eject();
-    if (bytes->empty()) return false;
-    rawImage = std::move(*bytes);
-    if (!parseImage(-1)) {
-        freeImage();
+    if (bytes.empty()) return false;
+    if (bytes.size() > maxImageBytes) {
         host.messageBox(badImageCaption, badImageText);
         return false;
     }
-    mountedPath = path;
-    return parseImage(0);
+    try {
+        rawImage = std::move(bytes);
+        if (!parseImage(-1)) {
+            freeImage();
+            host.messageBox(badImageCaption, badImageText);
+            return false;
+        }
+        mountedPath = name;
+        return parseImage(0);
+    } catch (const std::bad_alloc&) {
+        eject();
+        return false;
+    }
 }
 
 bool CassetteDeck::mountWav(const std::string& path) {

@@ -125,6 +125,9 @@ struct CassetteDeck {
 
     // Mounts the image or WAV at `path`; false (after any message) when it cannot play.
     bool openImage(const std::string& path);
+    // Mounts an image already read; `name` is the file it came from. False after the
+    // bad-image box, or for no bytes at all.
+    bool mountImage(std::vector<std::uint8_t> bytes, const std::string& name);
     // "Play Cassette File...": the chooser, then openImage; remembers the path.
     void chooseAndOpen(bool quickTypeActive);
     // A processor read of Port 2: advances playback and returns the input bit (0 or $10).
@@ -153,7 +156,6 @@ struct CassetteDeck {
 
 private:
     std::uint32_t now() const;
-    bool mountImage(const std::string& path);
     bool mountWav(const std::string& path);
     bool mountNextFile();
     bool parseImage(int target);

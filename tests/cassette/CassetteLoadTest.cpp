@@ -86,7 +86,7 @@ TEST(CassetteLoad, TrapsLoadBothFilesOfAnImageWithoutReopeningIt) {
     const Bytes second = pattern(100, 2);
     Bytes image = tapeFile("ONE", 0x4200, first);
     append(image, tapeFile("TWO", 0x4600, second));
-    ASSERT_TRUE(rig.system->cassette.openImage(rig.dir.write("two.c10", image)));
+    ASSERT_TRUE(rig.system->cassette.mountImage(image, "two.c10"));
     const int frames = rig.runUntilDone(100);
     EXPECT_EQ(rig.system->machine.memoryImage[statusAddress], 2);
     EXPECT_EQ(rig.memory(0x4200, first.size()), first);
@@ -103,7 +103,7 @@ TEST(CassetteLoad, TrapRoutinesAlsoReadEveryFileBitByBit) {
     const Bytes second = pattern(10, 6);
     Bytes image = tapeFile("ONE", 0x4200, first);
     append(image, tapeFile("TWO", 0x4600, second));
-    ASSERT_TRUE(rig.system->cassette.openImage(rig.dir.write("two.c10", image)));
+    ASSERT_TRUE(rig.system->cassette.mountImage(image, "two.c10"));
     rig.runUntilDone(900);
     EXPECT_EQ(rig.memory(0x4200, first.size()), first);
     EXPECT_EQ(rig.memory(0x4600, second.size()), second);

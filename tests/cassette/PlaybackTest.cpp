@@ -25,7 +25,7 @@ struct PlaybackRig {
         loadRomImages(*system);
         powerOn(*system);
     }
-    bool mount(const Bytes& image) { return deck.openImage(dir.write("tape.c10", image)); }
+    bool mount(const Bytes& image) { return deck.mountImage(image, "tape.c10"); }
     bool readAt(std::uint32_t cycle) {
         system->machine.cycleCounter = cycle;
         return deck.updateInput() != 0;

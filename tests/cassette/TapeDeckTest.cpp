@@ -64,7 +64,7 @@ struct PromptRig {
         const auto& ram = system->machine.memoryImage;
         return Bytes(ram.begin() + from, ram.begin() + static_cast<std::ptrdiff_t>(from + count));
     }
-    bool mount() { return system->cassette.openImage(dir.write("three.c10", image)); }
+    bool mount() { return system->cassette.mountImage(image, "three.c10"); }
 };
 
 TEST(TapeDeck, KeyboardPollAtThePromptLeavesAMountedTapeWhereItIs) {
