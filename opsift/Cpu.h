@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <utility>
 
@@ -23,6 +24,23 @@ struct OpcodeEntry {
 using OpcodeTable = std::array<OpcodeEntry, 256>;
 
 constexpr OpcodeEntry invalid(uint8_t length) { return OpcodeEntry{"???", nullptr, 0, length}; }
+
+constexpr OpcodeTable filledWith(const OpcodeEntry& entry) {
+  OpcodeTable table{};
+  table.fill(entry);
+  return table;
+}
+
+// A variant's table, or a sparse one, is its base table with some entries replaced.
+struct TableOverride {
+  uint8_t opcode;
+  OpcodeEntry entry;
+};
+
+constexpr OpcodeTable withOverrides(OpcodeTable table, std::initializer_list<TableOverride> overrides) {
+  for (const TableOverride& change : overrides) table[change.opcode] = change.entry;
+  return table;
+}
 
 inline int modeOf(const OpcodeEntry& entry) { return entry.flags & kModeMask; }
 inline bool isValid(const OpcodeEntry& entry) { return modeOf(entry) != 0; }
