@@ -45,10 +45,37 @@ constexpr OpcodeTable withOverrides(OpcodeTable table, std::initializer_list<Tab
 inline int modeOf(const OpcodeEntry& entry) { return entry.flags & kModeMask; }
 inline bool isValid(const OpcodeEntry& entry) { return modeOf(entry) != 0; }
 
+inline bool isCodeOperand(const OpcodeEntry& entry) { return (entry.flags & kCodeOperand) != 0; }
+
+// What an instruction's address operand is to the passes that make labels and follow code.
+enum class TargetKind : uint8_t {
+  kNone,
+  kData,        // read or written: a data label
+  kBranch,      // code: relative, in-page or direct-page; followed as it is
+  kJump,        // code anywhere: followed only when inside the file
+  kIndexJump,   // through a register, or a pointer at the target (when there is one): not followed
+  kVectorJump,  // through the pointer at the target: the address it holds is followed
+};
+
+constexpr uint32_t kNoTarget = 0x10000;
+
 struct Decoded {
   OpcodeEntry entry;
   uint32_t operandPosition;
+  TargetKind targetKind = TargetKind::kNone;
+  uint32_t target = kNoTarget;
 };
+
+inline Decoded targeting(Decoded decoded, TargetKind kind, uint32_t target) {
+  decoded.targetKind = kind;
+  decoded.target = target;
+  return decoded;
+}
+
+// An absolute address operand: a jump or call target, or data.
+inline TargetKind jumpOrData(const OpcodeEntry& entry) {
+  return isCodeOperand(entry) ? TargetKind::kJump : TargetKind::kData;
+}
 
 struct OperandText {
   OperandText() = default;
@@ -86,35 +113,33 @@ const CpuDescriptor* findCpu(const char* name);  // case-insensitive; nullptr wh
 // Shared pieces of the per-family operations.
 inline uint16_t wrap16(uint32_t value) { return static_cast<uint16_t>(value & 0xFFFF); }
 inline int8_t signedByte(uint8_t value) { return static_cast<int8_t>(value); }
-void pushIfInFile(uint32_t target, uint32_t address);  // else "Ignoring branch outside ROM ..."
-void labelByOperand(const OpcodeEntry& entry, uint32_t target);  // code label if a code operand
+Decoded decodeOneByte(const CpuDescriptor& cpu, uint32_t address);
+
+// Labels and threading from the target a family's decode reports.
+void makeTargetLabels(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
+void followTarget(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
 
 // Family operations, defined in the family's own file.
 namespace family6800 {
 extern const OpcodeTable table6800;
 extern const OpcodeTable table6801;
 Decoded decode(const CpuDescriptor& cpu, uint32_t address);
-void makeLabels(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
 OperandText formatOperand(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
-void followThread(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
 }  // namespace family6800
 
 namespace family6502 {
 extern const OpcodeTable table6502;
 Decoded decode(const CpuDescriptor& cpu, uint32_t address);
-void makeLabels(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
 OperandText formatOperand(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
-void followThread(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
 }  // namespace family6502
 
 namespace familyZ80 {
 extern const OpcodeTable tableMain, tableCB, tableED, tableIX, tableIY, tableIXBit, tableIYBit;
 Decoded decode(const CpuDescriptor& cpu, uint32_t address);
-void makeLabels(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
 OperandText formatOperand(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
-void followThread(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
 }  // namespace familyZ80
 
+// The 2650's indirect operands name word vectors, labelled and followed its own way.
 namespace family2650 {
 extern const OpcodeTable table2650;
 Decoded decode(const CpuDescriptor& cpu, uint32_t address);
@@ -126,20 +151,16 @@ void followThread(const CpuDescriptor& cpu, uint32_t address, const Decoded& dec
 namespace family6809 {
 extern const OpcodeTable table6809, tablePage2, tablePage3;
 Decoded decode(const CpuDescriptor& cpu, uint32_t address);
-void makeLabels(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
 OperandText formatOperand(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
-void followThread(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
 }  // namespace family6809
 
 namespace family8048 {
 extern const OpcodeTable table8048;
 Decoded decode(const CpuDescriptor& cpu, uint32_t address);
-void makeLabels(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
 OperandText formatOperand(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
-void followThread(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
 }  // namespace family8048
 
-// The 8080 and 8085 decode one byte and share the Z80's other operations.
+// The 8080 and 8085 decode one byte and share the Z80's operand forms.
 namespace family8080 {
 extern const OpcodeTable table8080;
 extern const OpcodeTable table8085;

@@ -348,9 +348,7 @@ OperandText absoluteOperand(uint32_t address, const Decoded& decoded) {
 
 }  // namespace
 
-Decoded decode(const CpuDescriptor& cpu, uint32_t address) {
-  return Decoded{(*cpu.table)[byteAt(address)], address + 1};
-}
+Decoded decode(const CpuDescriptor& cpu, uint32_t address) { return decodeOneByte(cpu, address); }
 
 void makeLabels(const CpuDescriptor&, uint32_t address, const Decoded& decoded) {
   const int mode = modeOf(decoded.entry);

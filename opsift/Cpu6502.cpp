@@ -3,7 +3,6 @@
 #include "Cpu.h"
 #include "Numbers.h"
 #include "Symbols.h"
-#include "Threading.h"
 
 // MOS Technology 6502: the 151 documented opcodes; addresses low byte first.
 
@@ -32,8 +31,6 @@ uint32_t operandByte(const Decoded& decoded) { return byteAt(decoded.operandPosi
 uint32_t relativeTarget(uint32_t address, const Decoded& decoded) {
   return wrap16(address + 2 + static_cast<uint32_t>(signedByte(byteAt(decoded.operandPosition))));
 }
-
-bool pointerInFile(uint32_t pointer) { return inFile(pointer) && inFile(wrap16(pointer + 1)); }
 
 }  // namespace
 
@@ -296,101 +293,64 @@ const OpcodeTable table6502 = {{
     /* FF */ invalid(1),
 }};
 
-Decoded decode(const CpuDescriptor& cpu, uint32_t address) {
-  return Decoded{(*cpu.table)[byteAt(address)], address + 1};
-}
+namespace {
 
-void makeLabels(const CpuDescriptor&, uint32_t address, const Decoded& decoded) {
+Decoded withTarget(uint32_t address, const Decoded& decoded) {
   switch (modeOf(decoded.entry)) {
     case kRelative:
-      ensureCodeLabel(relativeTarget(address, decoded));
-      break;
+      return targeting(decoded, TargetKind::kBranch, relativeTarget(address, decoded));
     case kAbsolute:
-      labelByOperand(decoded.entry, operandWord(decoded));
-      break;
+      return targeting(decoded, jumpOrData(decoded.entry), operandWord(decoded));
     case kZeroPage:
     case kIndexedIndirect:
     case kIndirectIndexed:
     case kZeroPageX:
     case kZeroPageY:
-      ensureDataLabel(operandByte(decoded));
-      break;
+      return targeting(decoded, TargetKind::kData, operandByte(decoded));
     case kAbsoluteX:
     case kAbsoluteY:
-      ensureDataLabel(operandWord(decoded));
-      break;
-    case kIndirect: {
-      const uint32_t pointer = operandWord(decoded);
-      ensureDataLabel(pointer);
-      if (pointerInFile(pointer)) ensureCodeLabel(wordAt(pointer, ByteOrder::LowFirst));
-      break;
-    }
+      return targeting(decoded, TargetKind::kData, operandWord(decoded));
+    case kIndirect:
+      return targeting(decoded, TargetKind::kVectorJump, operandWord(decoded));
     default:
-      break;
+      return decoded;
   }
 }
+
+}  // namespace
+
+Decoded decode(const CpuDescriptor& cpu, uint32_t address) { return withTarget(address, decodeOneByte(cpu, address)); }
 
 OperandText formatOperand(const CpuDescriptor&, uint32_t address, const Decoded& decoded) {
   const OpcodeEntry& entry = decoded.entry;
   switch (modeOf(entry)) {
     case kImplied:
-      return {entry.operandTemplate != nullptr ? entry.operandTemplate : "", {}, {}};
-    case kRelative:
-      return {addressText(relativeTarget(address, decoded)), {}, {}};
-    case kAbsolute:
-      return {addressText(operandWord(decoded)), {}, {}};
-    case kZeroPage:
-      return {addressText(operandByte(decoded)), {}, {}};
+      return {entry.operandTemplate != nullptr ? entry.operandTemplate : ""};
     case kImmediate:
-      return {formatText("#$%02X", operandByte(decoded)), {}, {}};
+      return {formatText("#$%02X", operandByte(decoded))};
+    case kRelative:
+    case kAbsolute:
+    case kZeroPage:
+      return {addressText(decoded.target)};
     case kIndexedIndirect:
-      return {"(" + addressText(operandByte(decoded)) + ",x)", {}, {}};
+      return {"(" + addressText(decoded.target) + ",x)"};
     case kIndirectIndexed:
-      return {"(" + addressText(operandByte(decoded)) + "),y", {}, {}};
+      return {"(" + addressText(decoded.target) + "),y"};
     case kZeroPageX:
-      return {addressText(operandByte(decoded)) + ",x", {}, {}};
-    case kZeroPageY:
-      return {addressText(operandByte(decoded)) + ",y", {}, {}};
     case kAbsoluteX:
-      return {addressText(operandWord(decoded)) + ",x", {}, {}};
+      return {addressText(decoded.target) + ",x"};
+    case kZeroPageY:
     case kAbsoluteY:
-      return {addressText(operandWord(decoded)) + ",y", {}, {}};
+      return {addressText(decoded.target) + ",y"};
     case kIndirect: {
       // The 6502 takes the high byte of a pointer at $xxFF from $xx00, not from the next page.
-      const uint32_t pointer = operandWord(decoded);
-      if ((pointer & 0xFF) != 0xFF) return {"(" + addressText(pointer) + ")", {}, {}};
+      const uint32_t pointer = decoded.target;
+      if ((pointer & 0xFF) != 0xFF) return {"(" + addressText(pointer) + ")"};
       std::printf("Indirect jump across page boundary at %04X\n", address);
-      return {"(" + addressText(pointer) + ")", "indirect jump across page boundary", {}};
+      return {"(" + addressText(pointer) + ")", "indirect jump across page boundary"};
     }
     default:
       return {};
-  }
-}
-
-void followThread(const CpuDescriptor&, uint32_t address, const Decoded& decoded) {
-  if (!(decoded.entry.flags & kCodeOperand)) return;
-  switch (modeOf(decoded.entry)) {
-    case kRelative:
-      addEntryPoint(relativeTarget(address, decoded));
-      break;
-    case kAbsolute:
-      pushIfInFile(operandWord(decoded), address);
-      break;
-    case kIndirect: {
-      const uint32_t pointer = operandWord(decoded);
-      if (!pointerInFile(pointer)) {
-        std::printf("Ignoring indirect jump outside ROM via %04X at address %04X\n", pointer, address);
-        break;
-      }
-      const uint32_t target = wordAt(pointer, ByteOrder::LowFirst);
-      if (inFile(target))
-        addEntryPoint(target);
-      else
-        std::printf("Ignoring branch outside ROM to %04X from vector at %04X\n", target, pointer);
-      break;
-    }
-    default:
-      break;
   }
 }
 

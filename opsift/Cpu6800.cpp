@@ -1,9 +1,6 @@
-#include <cstdio>
-
 #include "Cpu.h"
 #include "Numbers.h"
 #include "Symbols.h"
-#include "Threading.h"
 
 // The 6800 family: 6800, 6802 and 6808 share one table, 6801 and 6803 the other.
 
@@ -319,59 +316,41 @@ constexpr OpcodeTable table6801 = withOverrides(table6800, {
     {0xFD, {"std", nullptr, kExtended, 3}},
 });
 
-Decoded decode(const CpuDescriptor& cpu, uint32_t address) {
-  return Decoded{(*cpu.table)[byteAt(address)], address + 1};
-}
+namespace {
 
-void makeLabels(const CpuDescriptor&, uint32_t address, const Decoded& decoded) {
+Decoded withTarget(uint32_t address, const Decoded& decoded) {
   switch (modeOf(decoded.entry)) {
     case kRelative:
-      ensureCodeLabel(relativeTarget(address, decoded));
-      break;
+      return targeting(decoded, TargetKind::kBranch, relativeTarget(address, decoded));
     case kExtended:
     case kDirect:
-      labelByOperand(decoded.entry, operandAddress(decoded));
-      break;
+      return targeting(decoded, jumpOrData(decoded.entry), operandAddress(decoded));
+    case kIndexed:
+      return isCodeOperand(decoded.entry) ? targeting(decoded, TargetKind::kIndexJump, kNoTarget) : decoded;
     default:
-      break;
+      return decoded;
   }
 }
 
-OperandText formatOperand(const CpuDescriptor&, uint32_t address, const Decoded& decoded) {
+}  // namespace
+
+Decoded decode(const CpuDescriptor& cpu, uint32_t address) { return withTarget(address, decodeOneByte(cpu, address)); }
+
+OperandText formatOperand(const CpuDescriptor&, uint32_t, const Decoded& decoded) {
   const uint32_t at = decoded.operandPosition;
   switch (modeOf(decoded.entry)) {
     case kRelative:
-      return {addressText(relativeTarget(address, decoded)), {}};
-    case kIndexed:
-      return {formatText("$%02X,x", byteAt(at)),
-              (decoded.entry.flags & kCodeOperand) ? "index jump" : ""};
     case kExtended:
     case kDirect:
-      return {addressText(operandAddress(decoded)), {}};
+      return {addressText(decoded.target), {}};
+    case kIndexed:
+      return {formatText("$%02X,x", byteAt(at)), isCodeOperand(decoded.entry) ? "index jump" : ""};
     case kImmediate8:
       return {formatText("#$%02X", byteAt(at)), {}};
     case kImmediate16:
       return {formatText("#$%04X", wordAt(at, ByteOrder::HighFirst)), {}};
     default:
       return {};
-  }
-}
-
-void followThread(const CpuDescriptor&, uint32_t address, const Decoded& decoded) {
-  if (!(decoded.entry.flags & kCodeOperand)) return;
-  switch (modeOf(decoded.entry)) {
-    case kRelative:
-      addEntryPoint(relativeTarget(address, decoded));
-      break;
-    case kIndexed:
-      std::printf("Ignoring index branch opcode %02X at address %04X\n", byteAt(address), address);
-      break;
-    case kExtended:
-    case kDirect:
-      pushIfInFile(operandAddress(decoded), address);
-      break;
-    default:
-      break;
   }
 }
 

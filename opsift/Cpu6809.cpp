@@ -1,9 +1,6 @@
-#include <cstdio>
-
 #include "Cpu.h"
 #include "Numbers.h"
 #include "Symbols.h"
-#include "Threading.h"
 
 // Motorola 6809: three opcode pages, the indexed postbyte and register operands; addresses
 // high byte first. The A and B forms keep the 6800 spellings (ldaa, stab).
@@ -440,8 +437,10 @@ std::string registerList(uint8_t mask, const char* const (&names)[8], bool fromB
 
 }  // namespace
 
-Decoded decode(const CpuDescriptor& cpu, uint32_t address) {
-  Decoded decoded{(*cpu.table)[byteAt(address)], address + 1};
+namespace {
+
+Decoded decodePaged(const CpuDescriptor& cpu, uint32_t address) {
+  Decoded decoded = decodeOneByte(cpu, address);
   if (modeOf(decoded.entry) == kPage2 || modeOf(decoded.entry) == kPage3) {
     const OpcodeTable& page = modeOf(decoded.entry) == kPage2 ? tablePage2 : tablePage3;
     decoded = Decoded{page[byteAt(address + 1)], address + 2};
@@ -456,23 +455,35 @@ Decoded decode(const CpuDescriptor& cpu, uint32_t address) {
   return decoded;
 }
 
-void makeLabels(const CpuDescriptor&, uint32_t, const Decoded& decoded) {
+// An indexed jump is not followed; an extended indirect operand names its pointer.
+Decoded withIndexedTarget(const Decoded& decoded) {
+  const uint32_t at = decoded.operandPosition;
+  const uint32_t pointer = isExtendedIndirect(byteAt(at)) ? word(at + 1) : kNoTarget;
+  if (isCodeOperand(decoded.entry)) return targeting(decoded, TargetKind::kIndexJump, pointer);
+  return pointer == kNoTarget ? decoded : targeting(decoded, TargetKind::kData, pointer);
+}
+
+// Direct-page jumps are followed without the range check of extended ones.
+Decoded withTarget(const Decoded& decoded) {
+  const bool code = isCodeOperand(decoded.entry);
   switch (modeOf(decoded.entry)) {
     case kRelative:
     case kLongRelative:
-      ensureCodeLabel(branchTarget(decoded));
-      break;
+      return targeting(decoded, TargetKind::kBranch, branchTarget(decoded));
     case kIndexed:
-      if (isExtendedIndirect(byteAt(decoded.operandPosition))) ensureDataLabel(word(decoded.operandPosition + 1));
-      break;
+      return withIndexedTarget(decoded);
     case kExtended:
+      return targeting(decoded, jumpOrData(decoded.entry), memoryAddress(decoded));
     case kDirect:
-      labelByOperand(decoded.entry, memoryAddress(decoded));
-      break;
+      return targeting(decoded, code ? TargetKind::kBranch : TargetKind::kData, memoryAddress(decoded));
     default:
-      break;
+      return decoded;
   }
 }
+
+}  // namespace
+
+Decoded decode(const CpuDescriptor& cpu, uint32_t address) { return withTarget(decodePaged(cpu, address)); }
 
 OperandText formatOperand(const CpuDescriptor&, uint32_t, const Decoded& decoded) {
   static const char* const uStack[8] = {"pc", "s", "y", "x", "dp", "b", "a", "cc"};
@@ -482,12 +493,11 @@ OperandText formatOperand(const CpuDescriptor&, uint32_t, const Decoded& decoded
   switch (modeOf(decoded.entry)) {
     case kRelative:
     case kLongRelative:
-      return {addressText(branchTarget(decoded))};
-    case kIndexed:
-      return {indexedText(decoded), (decoded.entry.flags & kCodeOperand) ? "index jump" : ""};
     case kExtended:
     case kDirect:
-      return {addressText(memoryAddress(decoded))};
+      return {addressText(decoded.target)};
+    case kIndexed:
+      return {indexedText(decoded), isCodeOperand(decoded.entry) ? "index jump" : ""};
     case kImmediate8:
       return {formatText("#$%02X", byteAt(at))};
     case kImmediate16:
@@ -503,27 +513,6 @@ OperandText formatOperand(const CpuDescriptor&, uint32_t, const Decoded& decoded
       return {registerList(byteAt(at), sPull, false)};
     default:
       return {};
-  }
-}
-
-void followThread(const CpuDescriptor&, uint32_t address, const Decoded& decoded) {
-  if (!(decoded.entry.flags & kCodeOperand)) return;
-  switch (modeOf(decoded.entry)) {
-    case kRelative:
-    case kLongRelative:
-      addEntryPoint(branchTarget(decoded));
-      break;
-    case kDirect:
-      addEntryPoint(memoryAddress(decoded));
-      break;
-    case kIndexed:
-      std::printf("Ignoring index branch opcode %02X at address %04X\n", byteAt(address), address);
-      break;
-    case kExtended:
-      pushIfInFile(memoryAddress(decoded), address);
-      break;
-    default:
-      break;
   }
 }
 

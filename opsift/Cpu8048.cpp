@@ -1,7 +1,6 @@
 #include "Cpu.h"
 #include "Numbers.h"
 #include "Symbols.h"
-#include "Threading.h"
 
 // Intel MCS-48 (8048 family): one-byte opcodes, jumps within the current page or, for jmp
 // and call, anywhere in 2 KiB with the high address bits in the opcode.
@@ -288,36 +287,33 @@ const OpcodeTable table8048 = {{
     /* FF */ {"mov", "a,r7", kInherent, 1},
 }};
 
-Decoded decode(const CpuDescriptor& cpu, uint32_t address) {
-  return Decoded{(*cpu.table)[byteAt(address)], address + 1};
-}
+namespace {
 
-void makeLabels(const CpuDescriptor&, uint32_t address, const Decoded& decoded) {
+Decoded withTarget(uint32_t address, const Decoded& decoded) {
   const int mode = modeOf(decoded.entry);
-  if (mode == kInPage || mode == kLongJump) ensureCodeLabel(jumpTarget(address, decoded));
+  if (mode != kInPage && mode != kLongJump) return decoded;
+  return targeting(decoded, TargetKind::kBranch, jumpTarget(address, decoded));
 }
 
-OperandText formatOperand(const CpuDescriptor&, uint32_t address, const Decoded& decoded) {
+}  // namespace
+
+Decoded decode(const CpuDescriptor& cpu, uint32_t address) { return withTarget(address, decodeOneByte(cpu, address)); }
+
+OperandText formatOperand(const CpuDescriptor&, uint32_t, const Decoded& decoded) {
   const OpcodeEntry& entry = decoded.entry;
   switch (modeOf(entry)) {
     case kInherent:
-      return {templateText(entry), (entry.flags & kCodeOperand) ? "indirect jump" : ""};
+      return {templateText(entry), isCodeOperand(entry) ? "indirect jump" : ""};
     case kImmediate: {
       std::string text = templateText(entry);
       return {text.replace(text.find("%s"), 2, formatText("#$%02X", byteAt(decoded.operandPosition)))};
     }
     case kInPage:
     case kLongJump:
-      return {templateText(entry) + addressText(jumpTarget(address, decoded))};
+      return {templateText(entry) + addressText(decoded.target)};
     default:
       return {};
   }
-}
-
-void followThread(const CpuDescriptor&, uint32_t address, const Decoded& decoded) {
-  if (!(decoded.entry.flags & kCodeOperand)) return;
-  const int mode = modeOf(decoded.entry);
-  if (mode == kInPage || mode == kLongJump) addEntryPoint(jumpTarget(address, decoded));
 }
 
 }  // namespace family8048

@@ -1,9 +1,6 @@
-#include <cstdio>
-
 #include "Cpu.h"
 #include "Numbers.h"
 #include "Symbols.h"
-#include "Threading.h"
 
 // Intel 8080 and 8085, and the Zilog Z80, whose operand modes are a superset of theirs:
 // one set of operations, with the Z80's prefixes resolved in its own decode. Addresses
@@ -959,9 +956,7 @@ std::string filled(const OpcodeEntry& entry, const std::string& value) {
   return place == std::string::npos ? text + value : text.replace(place, 2, value);
 }
 
-}  // namespace
-
-Decoded decode(const CpuDescriptor& cpu, uint32_t address) {
+Decoded decodePrefixed(const CpuDescriptor& cpu, uint32_t address) {
   const OpcodeEntry& first = (*cpu.table)[byteAt(address)];
   const uint8_t second = byteAt(address + 1);
   switch (modeOf(first)) {
@@ -982,18 +977,21 @@ Decoded decode(const CpuDescriptor& cpu, uint32_t address) {
   }
 }
 
-void makeLabels(const CpuDescriptor&, uint32_t, const Decoded& decoded) {
+// rst targets and jumps through registers are not followed.
+Decoded withTarget(const Decoded& decoded) {
   switch (modeOf(decoded.entry)) {
     case kRelative:
-      ensureCodeLabel(relativeTarget(decoded));
-      break;
+      return targeting(decoded, TargetKind::kBranch, relativeTarget(decoded));
     case kAddress:
-      labelByOperand(decoded.entry, operandWord(decoded));
-      break;
+      return targeting(decoded, jumpOrData(decoded.entry), operandWord(decoded));
     default:
-      break;
+      return decoded;
   }
 }
+
+}  // namespace
+
+Decoded decode(const CpuDescriptor& cpu, uint32_t address) { return withTarget(decodePrefixed(cpu, address)); }
 
 OperandText formatOperand(const CpuDescriptor&, uint32_t, const Decoded& decoded) {
   const OpcodeEntry& entry = decoded.entry;
@@ -1001,15 +999,14 @@ OperandText formatOperand(const CpuDescriptor&, uint32_t, const Decoded& decoded
   switch (modeOf(entry)) {
     case kInherent:
     case kRestart:
-      return {templateText(entry), (entry.flags & kCodeOperand) && modeOf(entry) == kInherent ? "index jump" : ""};
+      return {templateText(entry), isCodeOperand(entry) && modeOf(entry) == kInherent ? "index jump" : ""};
     case kRelative:
-      return {templateText(entry) + addressText(relativeTarget(decoded))};
+    case kAddress:
+      return {templateText(entry) + addressText(decoded.target)};
     case kDisplacement:
     case kByte:
     case kPort:
       return {filled(entry, formatText("$%02X", byteAt(at)))};
-    case kAddress:
-      return {templateText(entry) + addressText(operandWord(decoded))};
     case kWordValue:
     case kWordAddress:
       return {filled(entry, addressText(operandWord(decoded)))};
@@ -1020,20 +1017,6 @@ OperandText formatOperand(const CpuDescriptor&, uint32_t, const Decoded& decoded
     }
     default:
       return {};
-  }
-}
-
-void followThread(const CpuDescriptor&, uint32_t address, const Decoded& decoded) {
-  if (!(decoded.entry.flags & kCodeOperand)) return;
-  switch (modeOf(decoded.entry)) {
-    case kRelative:
-      addEntryPoint(relativeTarget(decoded));
-      break;
-    case kAddress:
-      pushIfInFile(operandWord(decoded), address);
-      break;
-    default:
-      break;  // rst targets and jumps through registers are not followed
   }
 }
 
@@ -1315,7 +1298,7 @@ constexpr OpcodeTable table8085 = withOverrides(table8080, {
 });
 
 Decoded decode(const CpuDescriptor& cpu, uint32_t address) {
-  return Decoded{(*cpu.table)[byteAt(address)], address + 1};
+  return familyZ80::withTarget(decodeOneByte(cpu, address));
 }
 
 }  // namespace family8080
