@@ -3,8 +3,9 @@
 #include <cstdio>
 #include <strings.h>
 
-#include "Symbols.h"
-#include "Threading.h"
+#include "Context.h"
+
+namespace opsift {
 
 namespace {
 
@@ -64,73 +65,76 @@ const CpuDescriptor* findCpu(const char* name) {
   return nullptr;
 }
 
-Decoded decodeOneByte(const CpuDescriptor& cpu, uint32_t address) {
-  return Decoded{(*cpu.table)[byteAt(address)], address + 1};
+Decoded decodeOneByte(const Context& context, uint32_t address) {
+  return Decoded{(*context.cpu().table)[context.image.byteAt(address)], address + 1};
 }
 
 namespace {
 
-bool wordInFile(uint32_t address) { return inFile(address) && inFile(wrap16(address + 1)); }
-
-void followIfInFile(uint32_t target, uint32_t address) {
-  if (inFile(target))
-    addEntryPoint(target);
+void followIfInFile(Context& context, uint32_t target, uint32_t address) {
+  if (context.image.inFile(target))
+    addEntryPoint(context, target);
   else
     std::printf("Ignoring branch outside ROM to %04X at address %04X\n", target, address);
 }
 
-void followVector(const CpuDescriptor& cpu, uint32_t pointer, uint32_t address) {
-  if (!wordInFile(pointer)) {
+void followVector(Context& context, uint32_t pointer, uint32_t address) {
+  const Image& image = context.image;
+  if (!image.wordInFile(pointer)) {
     std::printf("Ignoring indirect jump outside ROM via %04X at address %04X\n", pointer, address);
     return;
   }
-  const uint32_t target = wordAt(pointer, cpu.byteOrder);
-  if (inFile(target))
-    addEntryPoint(target);
+  const uint32_t target = image.wordAt(pointer, context.cpu().byteOrder);
+  if (image.inFile(target))
+    addEntryPoint(context, target);
   else
     std::printf("Ignoring branch outside ROM to %04X from vector at %04X\n", target, pointer);
 }
 
 }  // namespace
 
-void makeTargetLabels(const CpuDescriptor& cpu, uint32_t, const Decoded& decoded) {
+void makeTargetLabels(Context& context, uint32_t, const Decoded& decoded) {
+  SymbolTable& symbols = context.symbols;
   const uint32_t target = decoded.target;
   switch (decoded.targetKind) {
     case TargetKind::kData:
-      ensureDataLabel(target);
+      symbols.ensureDataLabel(target);
       break;
     case TargetKind::kBranch:
     case TargetKind::kJump:
-      ensureCodeLabel(target);
+      symbols.ensureCodeLabel(target);
       break;
     case TargetKind::kIndexJump:
-      if (target != kNoTarget) ensureDataLabel(target);
+      if (target != kNoTarget) symbols.ensureDataLabel(target);
       break;
     case TargetKind::kVectorJump:
-      ensureDataLabel(target);
-      if (wordInFile(target)) ensureCodeLabel(wordAt(target, cpu.byteOrder));
+      symbols.ensureDataLabel(target);
+      if (context.image.wordInFile(target))
+        symbols.ensureCodeLabel(context.image.wordAt(target, context.cpu().byteOrder));
       break;
     case TargetKind::kNone:
       break;
   }
 }
 
-void followTarget(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded) {
+void followTarget(Context& context, uint32_t address, const Decoded& decoded) {
   if (!isCodeOperand(decoded.entry)) return;
   switch (decoded.targetKind) {
     case TargetKind::kBranch:
-      addEntryPoint(decoded.target);
+      addEntryPoint(context, decoded.target);
       break;
     case TargetKind::kJump:
-      followIfInFile(decoded.target, address);
+      followIfInFile(context, decoded.target, address);
       break;
     case TargetKind::kIndexJump:
-      std::printf("Ignoring index branch opcode %02X at address %04X\n", byteAt(address), address);
+      std::printf("Ignoring index branch opcode %02X at address %04X\n", context.image.byteAt(address), address);
       break;
     case TargetKind::kVectorJump:
-      followVector(cpu, decoded.target, address);
+      followVector(context, decoded.target, address);
       break;
     default:
       break;
   }
 }
+
+}  // namespace opsift

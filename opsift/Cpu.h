@@ -8,6 +8,10 @@
 
 #include "Image.h"
 
+namespace opsift {
+
+struct Context;
+
 // A processor is a descriptor: names, byte order and four operations over its opcode tables.
 
 constexpr uint16_t kModeMask = 0x00FF;
@@ -87,12 +91,12 @@ struct OperandText {
   std::string mnemonic;  // empty: the entry's own (a few processors fill in a register)
 };
 
-struct CpuDescriptor;
-using DecodeOperation = Decoded (*)(const CpuDescriptor& cpu, uint32_t address);
-using MakeLabelsOperation = void (*)(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
-using FormatOperandOperation = OperandText (*)(const CpuDescriptor& cpu, uint32_t address,
-                                               const Decoded& decoded);
-using FollowThreadOperation = void (*)(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
+// The processor is the context's: decode and format read the image and the names, the other
+// two add names and entry points.
+using DecodeOperation = Decoded (*)(const Context& context, uint32_t address);
+using MakeLabelsOperation = void (*)(Context& context, uint32_t address, const Decoded& decoded);
+using FormatOperandOperation = OperandText (*)(const Context& context, uint32_t address, const Decoded& decoded);
+using FollowThreadOperation = void (*)(Context& context, uint32_t address, const Decoded& decoded);
 
 struct CpuDescriptor {
   const char* name;
@@ -113,56 +117,58 @@ const CpuDescriptor* findCpu(const char* name);  // case-insensitive; nullptr wh
 // Shared pieces of the per-family operations.
 inline uint16_t wrap16(uint32_t value) { return static_cast<uint16_t>(value & 0xFFFF); }
 inline int8_t signedByte(uint8_t value) { return static_cast<int8_t>(value); }
-Decoded decodeOneByte(const CpuDescriptor& cpu, uint32_t address);
+Decoded decodeOneByte(const Context& context, uint32_t address);
 
 // Labels and threading from the target a family's decode reports.
-void makeTargetLabels(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
-void followTarget(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
+void makeTargetLabels(Context& context, uint32_t address, const Decoded& decoded);
+void followTarget(Context& context, uint32_t address, const Decoded& decoded);
 
 // Family operations, defined in the family's own file.
 namespace family6800 {
 extern const OpcodeTable table6800;
 extern const OpcodeTable table6801;
-Decoded decode(const CpuDescriptor& cpu, uint32_t address);
-OperandText formatOperand(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
+Decoded decode(const Context& context, uint32_t address);
+OperandText formatOperand(const Context& context, uint32_t address, const Decoded& decoded);
 }  // namespace family6800
 
 namespace family6502 {
 extern const OpcodeTable table6502;
-Decoded decode(const CpuDescriptor& cpu, uint32_t address);
-OperandText formatOperand(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
+Decoded decode(const Context& context, uint32_t address);
+OperandText formatOperand(const Context& context, uint32_t address, const Decoded& decoded);
 }  // namespace family6502
 
 namespace familyZ80 {
 extern const OpcodeTable tableMain, tableCB, tableED, tableIX, tableIY, tableIXBit, tableIYBit;
-Decoded decode(const CpuDescriptor& cpu, uint32_t address);
-OperandText formatOperand(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
+Decoded decode(const Context& context, uint32_t address);
+OperandText formatOperand(const Context& context, uint32_t address, const Decoded& decoded);
 }  // namespace familyZ80
 
 // The 2650's indirect operands name word vectors, labelled and followed its own way.
 namespace family2650 {
 extern const OpcodeTable table2650;
-Decoded decode(const CpuDescriptor& cpu, uint32_t address);
-void makeLabels(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
-OperandText formatOperand(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
-void followThread(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
+Decoded decode(const Context& context, uint32_t address);
+void makeLabels(Context& context, uint32_t address, const Decoded& decoded);
+OperandText formatOperand(const Context& context, uint32_t address, const Decoded& decoded);
+void followThread(Context& context, uint32_t address, const Decoded& decoded);
 }  // namespace family2650
 
 namespace family6809 {
 extern const OpcodeTable table6809, tablePage2, tablePage3;
-Decoded decode(const CpuDescriptor& cpu, uint32_t address);
-OperandText formatOperand(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
+Decoded decode(const Context& context, uint32_t address);
+OperandText formatOperand(const Context& context, uint32_t address, const Decoded& decoded);
 }  // namespace family6809
 
 namespace family8048 {
 extern const OpcodeTable table8048;
-Decoded decode(const CpuDescriptor& cpu, uint32_t address);
-OperandText formatOperand(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
+Decoded decode(const Context& context, uint32_t address);
+OperandText formatOperand(const Context& context, uint32_t address, const Decoded& decoded);
 }  // namespace family8048
 
 // The 8080 and 8085 decode one byte and share the Z80's operand forms.
 namespace family8080 {
 extern const OpcodeTable table8080;
 extern const OpcodeTable table8085;
-Decoded decode(const CpuDescriptor& cpu, uint32_t address);
+Decoded decode(const Context& context, uint32_t address);
 }  // namespace family8080
+
+}  // namespace opsift

@@ -1,10 +1,12 @@
 #include <cstdio>
 
+#include "Context.h"
 #include "Cpu.h"
 #include "Numbers.h"
-#include "Symbols.h"
 
 // MOS Technology 6502: the 151 documented opcodes; addresses low byte first.
+
+namespace opsift {
 
 namespace family6502 {
 
@@ -25,11 +27,13 @@ enum Mode : uint16_t {
   kIndirect = 30,  // jmp (pointer)
 };
 
-uint32_t operandWord(const Decoded& decoded) { return wordAt(decoded.operandPosition, ByteOrder::LowFirst); }
-uint32_t operandByte(const Decoded& decoded) { return byteAt(decoded.operandPosition); }
+uint32_t operandWord(const Image& image, const Decoded& decoded) {
+  return image.wordAt(decoded.operandPosition, ByteOrder::LowFirst);
+}
+uint32_t operandByte(const Image& image, const Decoded& decoded) { return image.byteAt(decoded.operandPosition); }
 
-uint32_t relativeTarget(uint32_t address, const Decoded& decoded) {
-  return wrap16(address + 2 + static_cast<uint32_t>(signedByte(byteAt(decoded.operandPosition))));
+uint32_t relativeTarget(const Image& image, uint32_t address, const Decoded& decoded) {
+  return wrap16(address + 2 + static_cast<uint32_t>(signedByte(image.byteAt(decoded.operandPosition))));
 }
 
 }  // namespace
@@ -295,23 +299,23 @@ const OpcodeTable table6502 = {{
 
 namespace {
 
-Decoded withTarget(uint32_t address, const Decoded& decoded) {
+Decoded withTarget(const Image& image, uint32_t address, const Decoded& decoded) {
   switch (modeOf(decoded.entry)) {
     case kRelative:
-      return targeting(decoded, TargetKind::kBranch, relativeTarget(address, decoded));
+      return targeting(decoded, TargetKind::kBranch, relativeTarget(image, address, decoded));
     case kAbsolute:
-      return targeting(decoded, jumpOrData(decoded.entry), operandWord(decoded));
+      return targeting(decoded, jumpOrData(decoded.entry), operandWord(image, decoded));
     case kZeroPage:
     case kIndexedIndirect:
     case kIndirectIndexed:
     case kZeroPageX:
     case kZeroPageY:
-      return targeting(decoded, TargetKind::kData, operandByte(decoded));
+      return targeting(decoded, TargetKind::kData, operandByte(image, decoded));
     case kAbsoluteX:
     case kAbsoluteY:
-      return targeting(decoded, TargetKind::kData, operandWord(decoded));
+      return targeting(decoded, TargetKind::kData, operandWord(image, decoded));
     case kIndirect:
-      return targeting(decoded, TargetKind::kVectorJump, operandWord(decoded));
+      return targeting(decoded, TargetKind::kVectorJump, operandWord(image, decoded));
     default:
       return decoded;
   }
@@ -319,35 +323,38 @@ Decoded withTarget(uint32_t address, const Decoded& decoded) {
 
 }  // namespace
 
-Decoded decode(const CpuDescriptor& cpu, uint32_t address) { return withTarget(address, decodeOneByte(cpu, address)); }
+Decoded decode(const Context& context, uint32_t address) {
+  return withTarget(context.image, address, decodeOneByte(context, address));
+}
 
-OperandText formatOperand(const CpuDescriptor&, uint32_t address, const Decoded& decoded) {
+OperandText formatOperand(const Context& context, uint32_t address, const Decoded& decoded) {
+  const Image& image = context.image;
   const OpcodeEntry& entry = decoded.entry;
   switch (modeOf(entry)) {
     case kImplied:
       return {entry.operandTemplate != nullptr ? entry.operandTemplate : ""};
     case kImmediate:
-      return {formatText("#$%02X", operandByte(decoded))};
+      return {formatText("#$%02X", operandByte(image, decoded))};
     case kRelative:
     case kAbsolute:
     case kZeroPage:
-      return {addressText(decoded.target)};
+      return {context.symbols.addressText(decoded.target)};
     case kIndexedIndirect:
-      return {"(" + addressText(decoded.target) + ",x)"};
+      return {"(" + context.symbols.addressText(decoded.target) + ",x)"};
     case kIndirectIndexed:
-      return {"(" + addressText(decoded.target) + "),y"};
+      return {"(" + context.symbols.addressText(decoded.target) + "),y"};
     case kZeroPageX:
     case kAbsoluteX:
-      return {addressText(decoded.target) + ",x"};
+      return {context.symbols.addressText(decoded.target) + ",x"};
     case kZeroPageY:
     case kAbsoluteY:
-      return {addressText(decoded.target) + ",y"};
+      return {context.symbols.addressText(decoded.target) + ",y"};
     case kIndirect: {
       // The 6502 takes the high byte of a pointer at $xxFF from $xx00, not from the next page.
       const uint32_t pointer = decoded.target;
-      if ((pointer & 0xFF) != 0xFF) return {"(" + addressText(pointer) + ")"};
+      if ((pointer & 0xFF) != 0xFF) return {"(" + context.symbols.addressText(pointer) + ")"};
       std::printf("Indirect jump across page boundary at %04X\n", address);
-      return {"(" + addressText(pointer) + ")", "indirect jump across page boundary"};
+      return {"(" + context.symbols.addressText(pointer) + ")", "indirect jump across page boundary"};
     }
     default:
       return {};
@@ -355,3 +362,5 @@ OperandText formatOperand(const CpuDescriptor&, uint32_t address, const Decoded&
 }
 
 }  // namespace family6502
+
+}  // namespace opsift

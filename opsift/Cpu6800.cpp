@@ -1,8 +1,10 @@
+#include "Context.h"
 #include "Cpu.h"
 #include "Numbers.h"
-#include "Symbols.h"
 
 // The 6800 family: 6800, 6802 and 6808 share one table, 6801 and 6803 the other.
+
+namespace opsift {
 
 namespace family6800 {
 
@@ -18,13 +20,13 @@ enum Mode : uint16_t {
   kImmediate16 = 7,
 };
 
-uint32_t operandAddress(const Decoded& decoded) {
+uint32_t operandAddress(const Image& image, const Decoded& decoded) {
   const uint32_t at = decoded.operandPosition;
-  return modeOf(decoded.entry) == kDirect ? byteAt(at) : wordAt(at, ByteOrder::HighFirst);
+  return modeOf(decoded.entry) == kDirect ? image.byteAt(at) : image.wordAt(at, ByteOrder::HighFirst);
 }
 
-uint32_t relativeTarget(uint32_t address, const Decoded& decoded) {
-  return wrap16(address + 2 + static_cast<uint32_t>(signedByte(byteAt(decoded.operandPosition))));
+uint32_t relativeTarget(const Image& image, uint32_t address, const Decoded& decoded) {
+  return wrap16(address + 2 + static_cast<uint32_t>(signedByte(image.byteAt(decoded.operandPosition))));
 }
 
 }  // namespace
@@ -318,13 +320,13 @@ constexpr OpcodeTable table6801 = withOverrides(table6800, {
 
 namespace {
 
-Decoded withTarget(uint32_t address, const Decoded& decoded) {
+Decoded withTarget(const Image& image, uint32_t address, const Decoded& decoded) {
   switch (modeOf(decoded.entry)) {
     case kRelative:
-      return targeting(decoded, TargetKind::kBranch, relativeTarget(address, decoded));
+      return targeting(decoded, TargetKind::kBranch, relativeTarget(image, address, decoded));
     case kExtended:
     case kDirect:
-      return targeting(decoded, jumpOrData(decoded.entry), operandAddress(decoded));
+      return targeting(decoded, jumpOrData(decoded.entry), operandAddress(image, decoded));
     case kIndexed:
       return isCodeOperand(decoded.entry) ? targeting(decoded, TargetKind::kIndexJump, kNoTarget) : decoded;
     default:
@@ -334,24 +336,29 @@ Decoded withTarget(uint32_t address, const Decoded& decoded) {
 
 }  // namespace
 
-Decoded decode(const CpuDescriptor& cpu, uint32_t address) { return withTarget(address, decodeOneByte(cpu, address)); }
+Decoded decode(const Context& context, uint32_t address) {
+  return withTarget(context.image, address, decodeOneByte(context, address));
+}
 
-OperandText formatOperand(const CpuDescriptor&, uint32_t, const Decoded& decoded) {
+OperandText formatOperand(const Context& context, uint32_t, const Decoded& decoded) {
+  const Image& image = context.image;
   const uint32_t at = decoded.operandPosition;
   switch (modeOf(decoded.entry)) {
     case kRelative:
     case kExtended:
     case kDirect:
-      return {addressText(decoded.target), {}};
+      return {context.symbols.addressText(decoded.target), {}};
     case kIndexed:
-      return {formatText("$%02X,x", byteAt(at)), isCodeOperand(decoded.entry) ? "index jump" : ""};
+      return {formatText("$%02X,x", image.byteAt(at)), isCodeOperand(decoded.entry) ? "index jump" : ""};
     case kImmediate8:
-      return {formatText("#$%02X", byteAt(at)), {}};
+      return {formatText("#$%02X", image.byteAt(at)), {}};
     case kImmediate16:
-      return {formatText("#$%04X", wordAt(at, ByteOrder::HighFirst)), {}};
+      return {formatText("#$%04X", image.wordAt(at, ByteOrder::HighFirst)), {}};
     default:
       return {};
   }
 }
 
 }  // namespace family6800
+
+}  // namespace opsift

@@ -1,9 +1,11 @@
+#include "Context.h"
 #include "Cpu.h"
 #include "Numbers.h"
-#include "Symbols.h"
 
 // Motorola 6809: three opcode pages, the indexed postbyte and register operands; addresses
 // high byte first. The A and B forms keep the 6800 spellings (ldaa, stab).
+
+namespace opsift {
 
 namespace family6809 {
 
@@ -345,9 +347,9 @@ constexpr OpcodeTable tablePage3 = withOverrides(filledWith(invalid(2)), {
 namespace {
 
 bool isInvalidPostbyte(uint8_t postbyte) {
-  static constexpr uint8_t invalidPostbytes[] = {0x87, 0x8A, 0x8E, 0x8F, 0x90, 0x92, 0x97, 0x9A, 0x9E, 0xA7, 0xAA, 0xAE,
-                                                 0xAF, 0xB0, 0xB2, 0xB7, 0xBA, 0xBE, 0xC7, 0xCA, 0xCE, 0xCF, 0xD0, 0xD2,
-                                                 0xD7, 0xDA, 0xDE, 0xE7, 0xEA, 0xEE, 0xEF, 0xF0, 0xF2, 0xF7, 0xFA, 0xFE};
+  static constexpr uint8_t invalidPostbytes[] = {
+      0x87, 0x8A, 0x8E, 0x8F, 0x90, 0x92, 0x97, 0x9A, 0x9E, 0xA7, 0xAA, 0xAE, 0xAF, 0xB0, 0xB2, 0xB7, 0xBA, 0xBE,
+      0xC7, 0xCA, 0xCE, 0xCF, 0xD0, 0xD2, 0xD7, 0xDA, 0xDE, 0xE7, 0xEA, 0xEE, 0xEF, 0xF0, 0xF2, 0xF7, 0xFA, 0xFE};
   for (uint8_t invalidPostbyte : invalidPostbytes)
     if (postbyte == invalidPostbyte) return true;
   return false;
@@ -372,24 +374,26 @@ OpcodeEntry invalidated(const OpcodeEntry& entry) { return OpcodeEntry{"???", nu
 
 bool isExtendedIndirect(uint8_t postbyte) { return (postbyte & 0x9F) == 0x9F; }
 
-uint32_t word(uint32_t at) { return wordAt(at, ByteOrder::HighFirst); }
-int32_t signedWord(uint32_t at) { return static_cast<int16_t>(word(at)); }
+uint32_t word(const Image& image, uint32_t at) { return image.wordAt(at, ByteOrder::HighFirst); }
+int32_t signedWord(const Image& image, uint32_t at) { return static_cast<int16_t>(word(image, at)); }
 
-uint32_t branchTarget(const Decoded& decoded) {
+uint32_t branchTarget(const Image& image, const Decoded& decoded) {
   const uint32_t at = decoded.operandPosition;
-  if (modeOf(decoded.entry) == kLongRelative) return wrap16(at + 2 + static_cast<uint32_t>(signedWord(at)));
-  return wrap16(at + 1 + static_cast<uint32_t>(signedByte(byteAt(at))));
+  if (modeOf(decoded.entry) == kLongRelative) return wrap16(at + 2 + static_cast<uint32_t>(signedWord(image, at)));
+  return wrap16(at + 1 + static_cast<uint32_t>(signedByte(image.byteAt(at))));
 }
 
-uint32_t memoryAddress(const Decoded& decoded) {
-  return modeOf(decoded.entry) == kDirect ? byteAt(decoded.operandPosition) : word(decoded.operandPosition);
+uint32_t memoryAddress(const Image& image, const Decoded& decoded) {
+  return modeOf(decoded.entry) == kDirect ? image.byteAt(decoded.operandPosition)
+                                          : word(image, decoded.operandPosition);
 }
 
 std::string commentTabs(const std::string& text) { return text.empty() ? "\t\t\t" : text.size() < 8 ? "\t\t" : "\t"; }
 
-std::string indexedText(const Decoded& decoded) {
+std::string indexedText(const Context& context, const Decoded& decoded) {
+  const Image& image = context.image;
   const uint32_t at = decoded.operandPosition;
-  const uint8_t postbyte = byteAt(at);
+  const uint8_t postbyte = image.byteAt(at);
   static const char* const indexRegisters[4] = {"x", "y", "u", "s"};
   const char* reg = indexRegisters[(postbyte >> 5) & 3];
   if (!(postbyte & 0x80)) {
@@ -406,21 +410,21 @@ std::string indexedText(const Decoded& decoded) {
     case 0x4: text = formatText(",%s", reg); break;
     case 0x5: text = formatText("b,%s", reg); break;
     case 0x6: text = formatText("a,%s", reg); break;
-    case 0x8: text = formatText("%d,%s", signedByte(byteAt(at + 1)), reg); break;
-    case 0x9: text = formatText("%d,%s", signedWord(at + 1), reg); break;
+    case 0x8: text = formatText("%d,%s", signedByte(image.byteAt(at + 1)), reg); break;
+    case 0x9: text = formatText("%d,%s", signedWord(image, at + 1), reg); break;
     case 0xB: text = formatText("d,%s", reg); break;
     case 0xC:
-      text = formatText("%d,pc", signedByte(byteAt(at + 1)));
-      pcTarget = wrap16(at + 2 + static_cast<uint32_t>(signedByte(byteAt(at + 1))));
+      text = formatText("%d,pc", signedByte(image.byteAt(at + 1)));
+      pcTarget = wrap16(at + 2 + static_cast<uint32_t>(signedByte(image.byteAt(at + 1))));
       break;
     case 0xD:
-      text = formatText("%d,pc", signedWord(at + 1));
-      pcTarget = wrap16(at + 3 + static_cast<uint32_t>(signedWord(at + 1)));
+      text = formatText("%d,pc", signedWord(image, at + 1));
+      pcTarget = wrap16(at + 3 + static_cast<uint32_t>(signedWord(image, at + 1)));
       break;
-    default: text = addressText(word(at + 1)); break;
+    default: text = context.symbols.addressText(word(image, at + 1)); break;
   }
   if (postbyte & 0x10) text = "[" + text + "]";
-  if (pcTarget <= 0xFFFF) text += commentTabs(text) + ";(" + addressText(pcTarget) + ")";
+  if (pcTarget <= 0xFFFF) text += commentTabs(text) + ";(" + context.symbols.addressText(pcTarget) + ")";
   return text;
 }
 
@@ -439,43 +443,45 @@ std::string registerList(uint8_t mask, const char* const (&names)[8], bool fromB
 
 namespace {
 
-Decoded decodePaged(const CpuDescriptor& cpu, uint32_t address) {
-  Decoded decoded = decodeOneByte(cpu, address);
+Decoded decodePaged(const Context& context, uint32_t address) {
+  const Image& image = context.image;
+  Decoded decoded = decodeOneByte(context, address);
   if (modeOf(decoded.entry) == kPage2 || modeOf(decoded.entry) == kPage3) {
     const OpcodeTable& page = modeOf(decoded.entry) == kPage2 ? tablePage2 : tablePage3;
-    decoded = Decoded{page[byteAt(address + 1)], address + 2};
+    decoded = Decoded{page[image.byteAt(address + 1)], address + 2};
   }
-  const uint8_t operand = byteAt(decoded.operandPosition);
+  const uint8_t operand = image.byteAt(decoded.operandPosition);
   if (modeOf(decoded.entry) == kIndexed) {
     if (isInvalidPostbyte(operand)) return Decoded{invalidated(decoded.entry), decoded.operandPosition};
     decoded.entry.length = static_cast<uint8_t>(decoded.entry.length + postbyteExtraBytes(operand));
   }
-  if (modeOf(decoded.entry) == kRegisterPair && (registerName(operand >> 4) == nullptr || registerName(operand) == nullptr))
+  if (modeOf(decoded.entry) == kRegisterPair &&
+      (registerName(operand >> 4) == nullptr || registerName(operand) == nullptr))
     return Decoded{invalidated(decoded.entry), decoded.operandPosition};
   return decoded;
 }
 
 // An indexed jump is not followed; an extended indirect operand names its pointer.
-Decoded withIndexedTarget(const Decoded& decoded) {
+Decoded withIndexedTarget(const Image& image, const Decoded& decoded) {
   const uint32_t at = decoded.operandPosition;
-  const uint32_t pointer = isExtendedIndirect(byteAt(at)) ? word(at + 1) : kNoTarget;
+  const uint32_t pointer = isExtendedIndirect(image.byteAt(at)) ? word(image, at + 1) : kNoTarget;
   if (isCodeOperand(decoded.entry)) return targeting(decoded, TargetKind::kIndexJump, pointer);
   return pointer == kNoTarget ? decoded : targeting(decoded, TargetKind::kData, pointer);
 }
 
 // Direct-page jumps are followed without the range check of extended ones.
-Decoded withTarget(const Decoded& decoded) {
+Decoded withTarget(const Image& image, const Decoded& decoded) {
   const bool code = isCodeOperand(decoded.entry);
   switch (modeOf(decoded.entry)) {
     case kRelative:
     case kLongRelative:
-      return targeting(decoded, TargetKind::kBranch, branchTarget(decoded));
+      return targeting(decoded, TargetKind::kBranch, branchTarget(image, decoded));
     case kIndexed:
-      return withIndexedTarget(decoded);
+      return withIndexedTarget(image, decoded);
     case kExtended:
-      return targeting(decoded, jumpOrData(decoded.entry), memoryAddress(decoded));
+      return targeting(decoded, jumpOrData(decoded.entry), memoryAddress(image, decoded));
     case kDirect:
-      return targeting(decoded, code ? TargetKind::kBranch : TargetKind::kData, memoryAddress(decoded));
+      return targeting(decoded, code ? TargetKind::kBranch : TargetKind::kData, memoryAddress(image, decoded));
     default:
       return decoded;
   }
@@ -483,9 +489,12 @@ Decoded withTarget(const Decoded& decoded) {
 
 }  // namespace
 
-Decoded decode(const CpuDescriptor& cpu, uint32_t address) { return withTarget(decodePaged(cpu, address)); }
+Decoded decode(const Context& context, uint32_t address) {
+  return withTarget(context.image, decodePaged(context, address));
+}
 
-OperandText formatOperand(const CpuDescriptor&, uint32_t, const Decoded& decoded) {
+OperandText formatOperand(const Context& context, uint32_t, const Decoded& decoded) {
+  const Image& image = context.image;
   static const char* const uStack[8] = {"pc", "s", "y", "x", "dp", "b", "a", "cc"};
   static const char* const sStack[8] = {"pc", "u", "y", "x", "dp", "b", "a", "cc"};
   static const char* const sPull[8] = {"cc", "a", "b", "dp", "x", "y", "u", "pc"};
@@ -495,25 +504,27 @@ OperandText formatOperand(const CpuDescriptor&, uint32_t, const Decoded& decoded
     case kLongRelative:
     case kExtended:
     case kDirect:
-      return {addressText(decoded.target)};
+      return {context.symbols.addressText(decoded.target)};
     case kIndexed:
-      return {indexedText(decoded), isCodeOperand(decoded.entry) ? "index jump" : ""};
+      return {indexedText(context, decoded), isCodeOperand(decoded.entry) ? "index jump" : ""};
     case kImmediate8:
-      return {formatText("#$%02X", byteAt(at))};
+      return {formatText("#$%02X", image.byteAt(at))};
     case kImmediate16:
-      return {formatText("#$%04X", word(at))};
+      return {formatText("#$%04X", word(image, at))};
     case kRegisterPair:
-      return {formatText("%s,%s", registerName(byteAt(at) >> 4), registerName(byteAt(at)))};
+      return {formatText("%s,%s", registerName(image.byteAt(at) >> 4), registerName(image.byteAt(at)))};
     case kPushPullU:
     case kPullU:
-      return {registerList(byteAt(at), uStack, true)};
+      return {registerList(image.byteAt(at), uStack, true)};
     case kPushS:
-      return {registerList(byteAt(at), sStack, true)};
+      return {registerList(image.byteAt(at), sStack, true)};
     case kPullS:
-      return {registerList(byteAt(at), sPull, false)};
+      return {registerList(image.byteAt(at), sPull, false)};
     default:
       return {};
   }
 }
 
 }  // namespace family6809
+
+}  // namespace opsift

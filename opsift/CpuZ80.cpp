@@ -1,10 +1,12 @@
+#include "Context.h"
 #include "Cpu.h"
 #include "Numbers.h"
-#include "Symbols.h"
 
 // Intel 8080 and 8085, and the Zilog Z80, whose operand modes are a superset of theirs:
 // one set of operations, with the Z80's prefixes resolved in its own decode. Addresses
 // are low byte first.
+
+namespace opsift {
 
 namespace familyZ80 {
 
@@ -938,11 +940,13 @@ constexpr OpcodeTable tableIYBit = withTemplates(tableIXBit, iyBitTexts);
 
 namespace {
 
-uint32_t operandWord(const Decoded& decoded) { return wordAt(decoded.operandPosition, ByteOrder::LowFirst); }
+uint32_t operandWord(const Image& image, const Decoded& decoded) {
+  return image.wordAt(decoded.operandPosition, ByteOrder::LowFirst);
+}
 
-uint32_t relativeTarget(const Decoded& decoded) {
+uint32_t relativeTarget(const Image& image, const Decoded& decoded) {
   const uint32_t at = decoded.operandPosition;
-  return wrap16(at + 1 + static_cast<uint32_t>(signedByte(byteAt(at))));
+  return wrap16(at + 1 + static_cast<uint32_t>(signedByte(image.byteAt(at))));
 }
 
 std::string templateText(const OpcodeEntry& entry) {
@@ -956,9 +960,10 @@ std::string filled(const OpcodeEntry& entry, const std::string& value) {
   return place == std::string::npos ? text + value : text.replace(place, 2, value);
 }
 
-Decoded decodePrefixed(const CpuDescriptor& cpu, uint32_t address) {
-  const OpcodeEntry& first = (*cpu.table)[byteAt(address)];
-  const uint8_t second = byteAt(address + 1);
+Decoded decodePrefixed(const Context& context, uint32_t address) {
+  const Image& image = context.image;
+  const OpcodeEntry& first = (*context.cpu().table)[image.byteAt(address)];
+  const uint8_t second = image.byteAt(address + 1);
   switch (modeOf(first)) {
     case kPrefixCB:
       return Decoded{tableCB[second], address + 2};
@@ -970,7 +975,7 @@ Decoded decodePrefixed(const CpuDescriptor& cpu, uint32_t address) {
       const OpcodeEntry& entry = (ix ? tableIX : tableIY)[second];
       if (modeOf(entry) != kPrefixCB) return Decoded{entry, address + 2};
       // DD CB d op: the operation comes after the displacement.
-      return Decoded{(ix ? tableIXBit : tableIYBit)[byteAt(address + 3)], address + 2};
+      return Decoded{(ix ? tableIXBit : tableIYBit)[image.byteAt(address + 3)], address + 2};
     }
     default:
       return Decoded{first, address + 1};
@@ -978,12 +983,12 @@ Decoded decodePrefixed(const CpuDescriptor& cpu, uint32_t address) {
 }
 
 // rst targets and jumps through registers are not followed.
-Decoded withTarget(const Decoded& decoded) {
+Decoded withTarget(const Image& image, const Decoded& decoded) {
   switch (modeOf(decoded.entry)) {
     case kRelative:
-      return targeting(decoded, TargetKind::kBranch, relativeTarget(decoded));
+      return targeting(decoded, TargetKind::kBranch, relativeTarget(image, decoded));
     case kAddress:
-      return targeting(decoded, jumpOrData(decoded.entry), operandWord(decoded));
+      return targeting(decoded, jumpOrData(decoded.entry), operandWord(image, decoded));
     default:
       return decoded;
   }
@@ -991,9 +996,12 @@ Decoded withTarget(const Decoded& decoded) {
 
 }  // namespace
 
-Decoded decode(const CpuDescriptor& cpu, uint32_t address) { return withTarget(decodePrefixed(cpu, address)); }
+Decoded decode(const Context& context, uint32_t address) {
+  return withTarget(context.image, decodePrefixed(context, address));
+}
 
-OperandText formatOperand(const CpuDescriptor&, uint32_t, const Decoded& decoded) {
+OperandText formatOperand(const Context& context, uint32_t, const Decoded& decoded) {
+  const Image& image = context.image;
   const OpcodeEntry& entry = decoded.entry;
   const uint32_t at = decoded.operandPosition;
   switch (modeOf(entry)) {
@@ -1002,18 +1010,18 @@ OperandText formatOperand(const CpuDescriptor&, uint32_t, const Decoded& decoded
       return {templateText(entry), isCodeOperand(entry) && modeOf(entry) == kInherent ? "index jump" : ""};
     case kRelative:
     case kAddress:
-      return {templateText(entry) + addressText(decoded.target)};
+      return {templateText(entry) + context.symbols.addressText(decoded.target)};
     case kDisplacement:
     case kByte:
     case kPort:
-      return {filled(entry, formatText("$%02X", byteAt(at)))};
+      return {filled(entry, formatText("$%02X", image.byteAt(at)))};
     case kWordValue:
     case kWordAddress:
-      return {filled(entry, addressText(operandWord(decoded)))};
+      return {filled(entry, context.symbols.addressText(operandWord(image, decoded)))};
     case kDisplacementByte: {
-      const std::string withDisplacement = filled(entry, formatText("$%02X", byteAt(at)));
+      const std::string withDisplacement = filled(entry, formatText("$%02X", image.byteAt(at)));
       const size_t place = withDisplacement.find("%s");
-      return {std::string(withDisplacement).replace(place, 2, formatText("$%02X", byteAt(at + 1)))};
+      return {std::string(withDisplacement).replace(place, 2, formatText("$%02X", image.byteAt(at + 1)))};
     }
     default:
       return {};
@@ -1297,8 +1305,10 @@ constexpr OpcodeTable table8085 = withOverrides(table8080, {
     {0x30, {"sim", nullptr, kInherent, 1}},
 });
 
-Decoded decode(const CpuDescriptor& cpu, uint32_t address) {
-  return familyZ80::withTarget(decodeOneByte(cpu, address));
+Decoded decode(const Context& context, uint32_t address) {
+  return familyZ80::withTarget(context.image, decodeOneByte(context, address));
 }
 
 }  // namespace family8080
+
+}  // namespace opsift
