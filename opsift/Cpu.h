@@ -118,6 +118,14 @@ const CpuDescriptor* findCpu(const char* name);  // case-insensitive; nullptr wh
 inline uint16_t wrap16(uint32_t value) { return static_cast<uint16_t>(value & 0xFFFF); }
 inline int8_t signedByte(uint8_t value) { return static_cast<int8_t>(value); }
 Decoded decodeOneByte(const Context& context, uint32_t address);
+inline std::string templateText(const OpcodeEntry& entry) {
+  return entry.operandTemplate != nullptr ? entry.operandTemplate : "";
+}
+// An 8-bit displacement counts from the byte after it.
+inline uint32_t shortBranchTarget(const Image& image, const Decoded& decoded) {
+  const uint32_t at = decoded.operandPosition;
+  return wrap16(at + 1 + static_cast<uint32_t>(signedByte(image.byteAt(at))));
+}
 
 // Labels and threading from the target a family's decode reports.
 void makeTargetLabels(Context& context, uint32_t address, const Decoded& decoded);

@@ -32,10 +32,6 @@ uint32_t operandWord(const Image& image, const Decoded& decoded) {
 }
 uint32_t operandByte(const Image& image, const Decoded& decoded) { return image.byteAt(decoded.operandPosition); }
 
-uint32_t relativeTarget(const Image& image, uint32_t address, const Decoded& decoded) {
-  return wrap16(address + 2 + static_cast<uint32_t>(signedByte(image.byteAt(decoded.operandPosition))));
-}
-
 }  // namespace
 
 const OpcodeTable table6502 = {{
@@ -299,10 +295,10 @@ const OpcodeTable table6502 = {{
 
 namespace {
 
-Decoded withTarget(const Image& image, uint32_t address, const Decoded& decoded) {
+Decoded withTarget(const Image& image, const Decoded& decoded) {
   switch (modeOf(decoded.entry)) {
     case kRelative:
-      return targeting(decoded, TargetKind::kBranch, relativeTarget(image, address, decoded));
+      return targeting(decoded, TargetKind::kBranch, shortBranchTarget(image, decoded));
     case kAbsolute:
       return targeting(decoded, jumpOrData(decoded.entry), operandWord(image, decoded));
     case kZeroPage:
@@ -324,7 +320,7 @@ Decoded withTarget(const Image& image, uint32_t address, const Decoded& decoded)
 }  // namespace
 
 Decoded decode(const Context& context, uint32_t address) {
-  return withTarget(context.image, address, decodeOneByte(context, address));
+  return withTarget(context.image, decodeOneByte(context, address));
 }
 
 OperandText formatOperand(const Context& context, uint32_t address, const Decoded& decoded) {
@@ -332,7 +328,7 @@ OperandText formatOperand(const Context& context, uint32_t address, const Decode
   const OpcodeEntry& entry = decoded.entry;
   switch (modeOf(entry)) {
     case kImplied:
-      return {entry.operandTemplate != nullptr ? entry.operandTemplate : ""};
+      return {templateText(entry)};
     case kImmediate:
       return {formatText("#$%02X", operandByte(image, decoded))};
     case kRelative:

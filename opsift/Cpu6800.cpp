@@ -25,10 +25,6 @@ uint32_t operandAddress(const Image& image, const Decoded& decoded) {
   return modeOf(decoded.entry) == kDirect ? image.byteAt(at) : image.wordAt(at, ByteOrder::HighFirst);
 }
 
-uint32_t relativeTarget(const Image& image, uint32_t address, const Decoded& decoded) {
-  return wrap16(address + 2 + static_cast<uint32_t>(signedByte(image.byteAt(decoded.operandPosition))));
-}
-
 }  // namespace
 
 constexpr OpcodeTable table6800 = {{
@@ -320,10 +316,10 @@ constexpr OpcodeTable table6801 = withOverrides(table6800, {
 
 namespace {
 
-Decoded withTarget(const Image& image, uint32_t address, const Decoded& decoded) {
+Decoded withTarget(const Image& image, const Decoded& decoded) {
   switch (modeOf(decoded.entry)) {
     case kRelative:
-      return targeting(decoded, TargetKind::kBranch, relativeTarget(image, address, decoded));
+      return targeting(decoded, TargetKind::kBranch, shortBranchTarget(image, decoded));
     case kExtended:
     case kDirect:
       return targeting(decoded, jumpOrData(decoded.entry), operandAddress(image, decoded));
@@ -337,7 +333,7 @@ Decoded withTarget(const Image& image, uint32_t address, const Decoded& decoded)
 }  // namespace
 
 Decoded decode(const Context& context, uint32_t address) {
-  return withTarget(context.image, address, decodeOneByte(context, address));
+  return withTarget(context.image, decodeOneByte(context, address));
 }
 
 OperandText formatOperand(const Context& context, uint32_t, const Decoded& decoded) {

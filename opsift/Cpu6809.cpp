@@ -380,7 +380,7 @@ int32_t signedWord(const Image& image, uint32_t at) { return static_cast<int16_t
 uint32_t branchTarget(const Image& image, const Decoded& decoded) {
   const uint32_t at = decoded.operandPosition;
   if (modeOf(decoded.entry) == kLongRelative) return wrap16(at + 2 + static_cast<uint32_t>(signedWord(image, at)));
-  return wrap16(at + 1 + static_cast<uint32_t>(signedByte(image.byteAt(at))));
+  return shortBranchTarget(image, decoded);
 }
 
 uint32_t memoryAddress(const Image& image, const Decoded& decoded) {

@@ -24,10 +24,6 @@ uint32_t jumpTarget(const Image& image, uint32_t address, const Decoded& decoded
   return operand | (static_cast<uint32_t>(image.byteAt(address) >> 5) << 8);
 }
 
-std::string templateText(const OpcodeEntry& entry) {
-  return entry.operandTemplate != nullptr ? entry.operandTemplate : "";
-}
-
 }  // namespace
 
 const OpcodeTable table8048 = {{

@@ -944,15 +944,6 @@ uint32_t operandWord(const Image& image, const Decoded& decoded) {
   return image.wordAt(decoded.operandPosition, ByteOrder::LowFirst);
 }
 
-uint32_t relativeTarget(const Image& image, const Decoded& decoded) {
-  const uint32_t at = decoded.operandPosition;
-  return wrap16(at + 1 + static_cast<uint32_t>(signedByte(image.byteAt(at))));
-}
-
-std::string templateText(const OpcodeEntry& entry) {
-  return entry.operandTemplate != nullptr ? entry.operandTemplate : "";
-}
-
 // The template with `value` in its first "%s" place.
 std::string filled(const OpcodeEntry& entry, const std::string& value) {
   std::string text = templateText(entry);
@@ -986,7 +977,7 @@ Decoded decodePrefixed(const Context& context, uint32_t address) {
 Decoded withTarget(const Image& image, const Decoded& decoded) {
   switch (modeOf(decoded.entry)) {
     case kRelative:
-      return targeting(decoded, TargetKind::kBranch, relativeTarget(image, decoded));
+      return targeting(decoded, TargetKind::kBranch, shortBranchTarget(image, decoded));
     case kAddress:
       return targeting(decoded, jumpOrData(decoded.entry), operandWord(image, decoded));
     default:
