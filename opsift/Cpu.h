@@ -91,8 +91,8 @@ struct OperandText {
   std::string mnemonic;  // empty: the entry's own (a few processors fill in a register)
 };
 
-// The processor is the context's: decode and format read the image and the names, the other
-// two add names and entry points.
+// Each works on the run's context, whose processor it is: decode and formatOperand only read
+// the image and the names; makeLabels adds names and followThread entry points.
 using DecodeOperation = Decoded (*)(const Context& context, uint32_t address);
 using MakeLabelsOperation = void (*)(Context& context, uint32_t address, const Decoded& decoded);
 using FormatOperandOperation = OperandText (*)(const Context& context, uint32_t address, const Decoded& decoded);
@@ -118,9 +118,11 @@ const CpuDescriptor* findCpu(const char* name);  // case-insensitive; nullptr wh
 inline uint16_t wrap16(uint32_t value) { return static_cast<uint16_t>(value & 0xFFFF); }
 inline int8_t signedByte(uint8_t value) { return static_cast<int8_t>(value); }
 Decoded decodeOneByte(const Context& context, uint32_t address);
+
 inline std::string templateText(const OpcodeEntry& entry) {
   return entry.operandTemplate != nullptr ? entry.operandTemplate : "";
 }
+
 // An 8-bit displacement counts from the byte after it.
 inline uint32_t shortBranchTarget(const Image& image, const Decoded& decoded) {
   const uint32_t at = decoded.operandPosition;
