@@ -3,55 +3,56 @@
 #include <cstdio>
 #include <strings.h>
 
-#include "Symbols.h"
-#include "Threading.h"
+#include "Context.h"
+
+namespace opsift {
 
 namespace {
 
-// Each family's four operations, gathered for familyCpu.
-#define OPSIFT_FAMILY(Name, space)                                                   \
-  struct Name {                                                                      \
-    static constexpr DecodeOperation decode = space::decode;                         \
-    static constexpr MakeLabelsOperation makeLabels = space::makeLabels;             \
-    static constexpr FormatOperandOperation formatOperand = space::formatOperand;    \
-    static constexpr FollowThreadOperation followThread = space::followThread;       \
-  }
-
-OPSIFT_FAMILY(Family6800, family6800);
-OPSIFT_FAMILY(Family6502, family6502);
-OPSIFT_FAMILY(FamilyZ80, familyZ80);
-OPSIFT_FAMILY(Family8048, family8048);
-OPSIFT_FAMILY(Family6809, family6809);
-OPSIFT_FAMILY(Family2650, family2650);
-
-struct Family8080 : FamilyZ80 {
-  static constexpr DecodeOperation decode = family8080::decode;
+struct FamilyOperations {
+  DecodeOperation decode;
+  MakeLabelsOperation makeLabels;
+  FormatOperandOperation formatOperand;
+  FollowThreadOperation followThread;
 };
 
-template <typename Family>
-constexpr CpuDescriptor familyCpu(const char* name, const char* manufacturer, const char* family, ByteOrder order,
-                                  const OpcodeTable* table) {
-  return CpuDescriptor{name,   manufacturer,           family,  order, table, Family::decode, Family::makeLabels,
-                       Family::formatOperand, Family::followThread};
+// Most families label and follow code by the target their decode reports.
+constexpr FamilyOperations byTarget(DecodeOperation decode, FormatOperandOperation formatOperand) {
+  return FamilyOperations{decode, makeTargetLabels, formatOperand, followTarget};
+}
+
+constexpr FamilyOperations k2650 = {family2650::decode, family2650::makeLabels, family2650::formatOperand,
+                                    family2650::followThread};
+constexpr FamilyOperations k6502 = byTarget(family6502::decode, family6502::formatOperand);
+constexpr FamilyOperations k6800 = byTarget(family6800::decode, family6800::formatOperand);
+constexpr FamilyOperations k6809 = byTarget(family6809::decode, family6809::formatOperand);
+constexpr FamilyOperations k8048 = byTarget(family8048::decode, family8048::formatOperand);
+constexpr FamilyOperations k8080 = byTarget(family8080::decode, familyZ80::formatOperand);
+constexpr FamilyOperations kZ80 = byTarget(familyZ80::decode, familyZ80::formatOperand);
+
+constexpr CpuDescriptor familyCpu(const FamilyOperations& operations, const char* name, const char* manufacturer,
+                                  const char* family, ByteOrder order, const OpcodeTable* table) {
+  return CpuDescriptor{name,  manufacturer,         family,  order, table, operations.decode, operations.makeLabels,
+                       operations.formatOperand, operations.followThread};
 }
 
 constexpr CpuDescriptor family6800Cpu(const char* name, const char* family, const OpcodeTable* table) {
-  return familyCpu<Family6800>(name, "Motorola", family, ByteOrder::HighFirst, table);
+  return familyCpu(k6800, name, "Motorola", family, ByteOrder::HighFirst, table);
 }
 
 const std::array<CpuDescriptor, kCpuCount> cpus = {{
-    familyCpu<Family2650>("2650", "Signetics", "2650", ByteOrder::HighFirst, &family2650::table2650),
-    familyCpu<Family6502>("6502", "MOS Technology", "6502", ByteOrder::LowFirst, &family6502::table6502),
+    familyCpu(k2650, "2650", "Signetics", "2650", ByteOrder::HighFirst, &family2650::table2650),
+    familyCpu(k6502, "6502", "MOS Technology", "6502", ByteOrder::LowFirst, &family6502::table6502),
     family6800Cpu("6800", "6800/6802/6808", &family6800::table6800),
     family6800Cpu("6801", "6801/6803", &family6800::table6801),
     family6800Cpu("6802", "6800/6802/6808", &family6800::table6800),
     family6800Cpu("6803", "6801/6803", &family6800::table6801),
     family6800Cpu("6808", "6800/6802/6808", &family6800::table6800),
-    familyCpu<Family6809>("6809", "Motorola", "6809", ByteOrder::HighFirst, &family6809::table6809),
-    familyCpu<Family8048>("8048", "Intel", "MCS-48", ByteOrder::LowFirst, &family8048::table8048),
-    familyCpu<Family8080>("8080", "Intel", "8080", ByteOrder::LowFirst, &family8080::table8080),
-    familyCpu<Family8080>("8085", "Intel", "8085", ByteOrder::LowFirst, &family8080::table8085),
-    familyCpu<FamilyZ80>("Z80", "Zilog", "Z80", ByteOrder::LowFirst, &familyZ80::tableMain),
+    familyCpu(k6809, "6809", "Motorola", "6809", ByteOrder::HighFirst, &family6809::table6809),
+    familyCpu(k8048, "8048", "Intel", "MCS-48", ByteOrder::LowFirst, &family8048::table8048),
+    familyCpu(k8080, "8080", "Intel", "8080", ByteOrder::LowFirst, &family8080::table8080),
+    familyCpu(k8080, "8085", "Intel", "8085", ByteOrder::LowFirst, &family8080::table8085),
+    familyCpu(kZ80, "Z80", "Zilog", "Z80", ByteOrder::LowFirst, &familyZ80::tableMain),
 }};
 
 }  // namespace
@@ -64,16 +65,76 @@ const CpuDescriptor* findCpu(const char* name) {
   return nullptr;
 }
 
-void pushIfInFile(uint32_t target, uint32_t address) {
-  if (inFile(target))
-    addEntryPoint(target);
+Decoded decodeOneByte(const Context& context, uint32_t address) {
+  return Decoded{(*context.cpu().table)[context.image.byteAt(address)], address + 1};
+}
+
+namespace {
+
+void followIfInFile(Context& context, uint32_t target, uint32_t address) {
+  if (context.image.inFile(target))
+    addEntryPoint(context, target);
   else
     std::printf("Ignoring branch outside ROM to %04X at address %04X\n", target, address);
 }
 
-void labelByOperand(const OpcodeEntry& entry, uint32_t target) {
-  if (entry.flags & kCodeOperand)
-    ensureCodeLabel(target);
+void followVector(Context& context, uint32_t pointer, uint32_t address) {
+  const Image& image = context.image;
+  if (!image.wordInFile(pointer)) {
+    std::printf("Ignoring indirect jump outside ROM via %04X at address %04X\n", pointer, address);
+    return;
+  }
+  const uint32_t target = image.wordAt(pointer, context.cpu().byteOrder);
+  if (image.inFile(target))
+    addEntryPoint(context, target);
   else
-    ensureDataLabel(target);
+    std::printf("Ignoring branch outside ROM to %04X from vector at %04X\n", target, pointer);
 }
+
+}  // namespace
+
+void makeTargetLabels(Context& context, uint32_t, const Decoded& decoded) {
+  SymbolTable& symbols = context.symbols;
+  const uint32_t target = decoded.target;
+  switch (decoded.targetKind) {
+    case TargetKind::kData:
+      symbols.ensureDataLabel(target);
+      break;
+    case TargetKind::kBranch:
+    case TargetKind::kJump:
+      symbols.ensureCodeLabel(target);
+      break;
+    case TargetKind::kIndexJump:
+      if (target != kNoTarget) symbols.ensureDataLabel(target);
+      break;
+    case TargetKind::kVectorJump:
+      symbols.ensureDataLabel(target);
+      if (context.image.wordInFile(target))
+        symbols.ensureCodeLabel(context.image.wordAt(target, context.cpu().byteOrder));
+      break;
+    case TargetKind::kNone:
+      break;
+  }
+}
+
+void followTarget(Context& context, uint32_t address, const Decoded& decoded) {
+  if (!isCodeOperand(decoded.entry)) return;
+  switch (decoded.targetKind) {
+    case TargetKind::kBranch:
+      addEntryPoint(context, decoded.target);
+      break;
+    case TargetKind::kJump:
+      followIfInFile(context, decoded.target, address);
+      break;
+    case TargetKind::kIndexJump:
+      std::printf("Ignoring index branch opcode %02X at address %04X\n", context.image.byteAt(address), address);
+      break;
+    case TargetKind::kVectorJump:
+      followVector(context, decoded.target, address);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace opsift

@@ -2,10 +2,15 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <utility>
 
 #include "Image.h"
+
+namespace opsift {
+
+struct Context;
 
 // A processor is a descriptor: names, byte order and four operations over its opcode tables.
 
@@ -24,13 +29,57 @@ using OpcodeTable = std::array<OpcodeEntry, 256>;
 
 constexpr OpcodeEntry invalid(uint8_t length) { return OpcodeEntry{"???", nullptr, 0, length}; }
 
+constexpr OpcodeTable filledWith(const OpcodeEntry& entry) {
+  OpcodeTable table{};
+  table.fill(entry);
+  return table;
+}
+
+// A variant's table, or a sparse one, is its base table with some entries replaced.
+struct TableOverride {
+  uint8_t opcode;
+  OpcodeEntry entry;
+};
+
+constexpr OpcodeTable withOverrides(OpcodeTable table, std::initializer_list<TableOverride> overrides) {
+  for (const TableOverride& change : overrides) table[change.opcode] = change.entry;
+  return table;
+}
+
 inline int modeOf(const OpcodeEntry& entry) { return entry.flags & kModeMask; }
 inline bool isValid(const OpcodeEntry& entry) { return modeOf(entry) != 0; }
+
+inline bool isCodeOperand(const OpcodeEntry& entry) { return (entry.flags & kCodeOperand) != 0; }
+
+// What an instruction's address operand is to the passes that make labels and follow code.
+enum class TargetKind : uint8_t {
+  kNone,
+  kData,        // read or written: a data label
+  kBranch,      // code: relative, in-page or direct-page; followed as it is
+  kJump,        // code anywhere: followed only when inside the file
+  kIndexJump,   // through a register, or a pointer at the target (when there is one): not followed
+  kVectorJump,  // through the pointer at the target: the address it holds is followed
+};
+
+constexpr uint32_t kNoTarget = 0x10000;
 
 struct Decoded {
   OpcodeEntry entry;
   uint32_t operandPosition;
+  TargetKind targetKind = TargetKind::kNone;
+  uint32_t target = kNoTarget;
 };
+
+inline Decoded targeting(Decoded decoded, TargetKind kind, uint32_t target) {
+  decoded.targetKind = kind;
+  decoded.target = target;
+  return decoded;
+}
+
+// An absolute address operand: a jump or call target, or data.
+inline TargetKind jumpOrData(const OpcodeEntry& entry) {
+  return isCodeOperand(entry) ? TargetKind::kJump : TargetKind::kData;
+}
 
 struct OperandText {
   OperandText() = default;
@@ -42,12 +91,12 @@ struct OperandText {
   std::string mnemonic;  // empty: the entry's own (a few processors fill in a register)
 };
 
-struct CpuDescriptor;
-using DecodeOperation = Decoded (*)(const CpuDescriptor& cpu, uint32_t address);
-using MakeLabelsOperation = void (*)(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
-using FormatOperandOperation = OperandText (*)(const CpuDescriptor& cpu, uint32_t address,
-                                               const Decoded& decoded);
-using FollowThreadOperation = void (*)(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
+// Each works on the run's context, whose processor it is: decode and formatOperand only read
+// the image and the names; makeLabels adds names and followThread entry points.
+using DecodeOperation = Decoded (*)(const Context& context, uint32_t address);
+using MakeLabelsOperation = void (*)(Context& context, uint32_t address, const Decoded& decoded);
+using FormatOperandOperation = OperandText (*)(const Context& context, uint32_t address, const Decoded& decoded);
+using FollowThreadOperation = void (*)(Context& context, uint32_t address, const Decoded& decoded);
 
 struct CpuDescriptor {
   const char* name;
@@ -68,62 +117,68 @@ const CpuDescriptor* findCpu(const char* name);  // case-insensitive; nullptr wh
 // Shared pieces of the per-family operations.
 inline uint16_t wrap16(uint32_t value) { return static_cast<uint16_t>(value & 0xFFFF); }
 inline int8_t signedByte(uint8_t value) { return static_cast<int8_t>(value); }
-void pushIfInFile(uint32_t target, uint32_t address);  // else "Ignoring branch outside ROM ..."
-void labelByOperand(const OpcodeEntry& entry, uint32_t target);  // code label if a code operand
+Decoded decodeOneByte(const Context& context, uint32_t address);
+
+inline std::string templateText(const OpcodeEntry& entry) {
+  return entry.operandTemplate != nullptr ? entry.operandTemplate : "";
+}
+
+// An 8-bit displacement counts from the byte after it.
+inline uint32_t shortBranchTarget(const Image& image, const Decoded& decoded) {
+  const uint32_t at = decoded.operandPosition;
+  return wrap16(at + 1 + static_cast<uint32_t>(signedByte(image.byteAt(at))));
+}
+
+// Labels and threading from the target a family's decode reports.
+void makeTargetLabels(Context& context, uint32_t address, const Decoded& decoded);
+void followTarget(Context& context, uint32_t address, const Decoded& decoded);
 
 // Family operations, defined in the family's own file.
 namespace family6800 {
 extern const OpcodeTable table6800;
 extern const OpcodeTable table6801;
-Decoded decode(const CpuDescriptor& cpu, uint32_t address);
-void makeLabels(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
-OperandText formatOperand(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
-void followThread(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
+Decoded decode(const Context& context, uint32_t address);
+OperandText formatOperand(const Context& context, uint32_t address, const Decoded& decoded);
 }  // namespace family6800
 
 namespace family6502 {
 extern const OpcodeTable table6502;
-Decoded decode(const CpuDescriptor& cpu, uint32_t address);
-void makeLabels(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
-OperandText formatOperand(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
-void followThread(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
+Decoded decode(const Context& context, uint32_t address);
+OperandText formatOperand(const Context& context, uint32_t address, const Decoded& decoded);
 }  // namespace family6502
 
 namespace familyZ80 {
 extern const OpcodeTable tableMain, tableCB, tableED, tableIX, tableIY, tableIXBit, tableIYBit;
-Decoded decode(const CpuDescriptor& cpu, uint32_t address);
-void makeLabels(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
-OperandText formatOperand(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
-void followThread(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
+Decoded decode(const Context& context, uint32_t address);
+OperandText formatOperand(const Context& context, uint32_t address, const Decoded& decoded);
 }  // namespace familyZ80
 
+// The 2650's indirect operands name word vectors, labelled and followed its own way.
 namespace family2650 {
 extern const OpcodeTable table2650;
-Decoded decode(const CpuDescriptor& cpu, uint32_t address);
-void makeLabels(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
-OperandText formatOperand(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
-void followThread(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
+Decoded decode(const Context& context, uint32_t address);
+void makeLabels(Context& context, uint32_t address, const Decoded& decoded);
+OperandText formatOperand(const Context& context, uint32_t address, const Decoded& decoded);
+void followThread(Context& context, uint32_t address, const Decoded& decoded);
 }  // namespace family2650
 
 namespace family6809 {
 extern const OpcodeTable table6809, tablePage2, tablePage3;
-Decoded decode(const CpuDescriptor& cpu, uint32_t address);
-void makeLabels(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
-OperandText formatOperand(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
-void followThread(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
+Decoded decode(const Context& context, uint32_t address);
+OperandText formatOperand(const Context& context, uint32_t address, const Decoded& decoded);
 }  // namespace family6809
 
 namespace family8048 {
 extern const OpcodeTable table8048;
-Decoded decode(const CpuDescriptor& cpu, uint32_t address);
-void makeLabels(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
-OperandText formatOperand(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
-void followThread(const CpuDescriptor& cpu, uint32_t address, const Decoded& decoded);
+Decoded decode(const Context& context, uint32_t address);
+OperandText formatOperand(const Context& context, uint32_t address, const Decoded& decoded);
 }  // namespace family8048
 
-// The 8080 and 8085 decode one byte and share the Z80's other operations.
+// The 8080 and 8085 decode one byte and share the Z80's operand forms.
 namespace family8080 {
 extern const OpcodeTable table8080;
 extern const OpcodeTable table8085;
-Decoded decode(const CpuDescriptor& cpu, uint32_t address);
+Decoded decode(const Context& context, uint32_t address);
 }  // namespace family8080
+
+}  // namespace opsift

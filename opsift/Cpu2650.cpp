@@ -1,12 +1,13 @@
 #include <cstdio>
 
+#include "Context.h"
 #include "Cpu.h"
 #include "Numbers.h"
-#include "Symbols.h"
-#include "Threading.h"
 
 // Signetics 2650: 15-bit addresses in four 8 KiB pages, addresses high byte first, operands
 // with an indirect bit and, in the absolute forms, index control.
+
+namespace opsift {
 
 namespace family2650 {
 
@@ -290,44 +291,46 @@ struct Operand {
 };
 
 // The address an instruction's operand names, before any indirection.
-Operand operandOf(uint32_t address, const Decoded& decoded) {
+Operand operandOf(const Image& image, uint32_t address, const Decoded& decoded) {
   const uint32_t at = decoded.operandPosition;
   switch (modeOf(decoded.entry)) {
     case kRelative:
     case kZeroRelative: {
-      const uint8_t byte = byteAt(at);
+      const uint8_t byte = image.byteAt(at);
       const uint32_t displacement = (byte & 0x40) ? (byte & 0x7Fu) - 0x80u : byte & 0x3Fu;
       const uint32_t base = modeOf(decoded.entry) == kZeroRelative ? 0 : address + 2;
       return {((base + displacement) & 0x1FFF) | (base & 0x6000), (byte & 0x80) != 0};
     }
     case kAbsolute: {
-      const uint32_t word = wordAt(at, ByteOrder::HighFirst);
+      const uint32_t word = image.wordAt(at, ByteOrder::HighFirst);
       return {((address + 3) & 0x6000) | (word & 0x1FFF), (word & 0x8000) != 0};
     }
     default: {
-      const uint32_t word = wordAt(at, ByteOrder::HighFirst);
+      const uint32_t word = image.wordAt(at, ByteOrder::HighFirst);
       return {word & 0x7FFF, (word & 0x8000) != 0};
     }
   }
 }
 
-bool wordInFile(uint32_t address) { return inFile(address) && inFile(wrap16(address + 1)); }
-
-uint32_t storedAddress(uint32_t pointer) { return wordAt(pointer, ByteOrder::HighFirst) & 0x7FFF; }
+uint32_t storedAddress(const Image& image, uint32_t pointer) {
+  return image.wordAt(pointer, ByteOrder::HighFirst) & 0x7FFF;
+}
 
 // A pointer at `pointer`: named as a word, its bytes word data when still unknown, and the
 // address it holds labelled as code or as a data target.
-void vectorLabel(uint32_t pointer, bool code) {
-  if (findSymbol(pointer) == nullptr) insertSymbol(formatText("X%04X", pointer).c_str(), pointer, kWordSymbol, 2);
-  if (!wordInFile(pointer)) return;
+void vectorLabel(Context& context, uint32_t pointer, bool code) {
+  SymbolTable& symbols = context.symbols;
+  Image& image = context.image;
+  if (symbols.find(pointer) == nullptr) symbols.insert(formatText("X%04X", pointer).c_str(), pointer, kWordSymbol, 2);
+  if (!image.wordInFile(pointer)) return;
   for (uint32_t i = 0; i < 2; ++i)
-    if (classAt(pointer + i) == kUnknown) setClass(pointer + i, 1, kWordData);
-  const uint32_t target = storedAddress(pointer);
-  if (findSymbol(target) != nullptr) return;
+    if (image.classAt(pointer + i) == kUnknown) image.setClass(pointer + i, 1, kWordData);
+  const uint32_t target = storedAddress(image, pointer);
+  if (symbols.find(target) != nullptr) return;
   if (code)
-    insertSymbol(formatText("L%04X", target).c_str(), target, kCodeSymbol, 1);
+    symbols.insert(formatText("L%04X", target).c_str(), target, kCodeSymbol, 1);
   else
-    insertSymbol(formatText("X%04X", target).c_str(), target, kDataTargetSymbol, 1);
+    symbols.insert(formatText("X%04X", target).c_str(), target, kDataTargetSymbol, 1);
 }
 
 std::string withRegister(const char* mnemonic, int reg) {
@@ -336,69 +339,73 @@ std::string withRegister(const char* mnemonic, int reg) {
   return place == std::string::npos ? text : text.replace(place, 2, std::to_string(reg));
 }
 
-OperandText absoluteOperand(uint32_t address, const Decoded& decoded) {
-  const Operand operand = operandOf(address, decoded);
-  const int reg = byteAt(address) & 3;
-  const std::string text = (operand.indirect ? "*" : "") + addressText(operand.target);
+OperandText absoluteOperand(const Context& context, uint32_t address, const Decoded& decoded) {
+  const Image& image = context.image;
+  const Operand operand = operandOf(image, address, decoded);
+  const int reg = image.byteAt(address) & 3;
+  const std::string text = (operand.indirect ? "*" : "") + context.symbols.addressText(operand.target);
   static const char* const suffixes[4] = {"", ",+", ",-", ""};
-  const int index = (wordAt(decoded.operandPosition, ByteOrder::HighFirst) >> 13) & 3;
+  const int index = (image.wordAt(decoded.operandPosition, ByteOrder::HighFirst) >> 13) & 3;
   if (index == 0) return {text, {}, withRegister(decoded.entry.mnemonic, reg)};
   return {text + ",r" + std::to_string(reg) + suffixes[index], {}, withRegister(decoded.entry.mnemonic, 0)};
 }
 
 }  // namespace
 
-Decoded decode(const CpuDescriptor& cpu, uint32_t address) {
-  return Decoded{(*cpu.table)[byteAt(address)], address + 1};
-}
+Decoded decode(const Context& context, uint32_t address) { return decodeOneByte(context, address); }
 
-void makeLabels(const CpuDescriptor&, uint32_t address, const Decoded& decoded) {
+void makeLabels(Context& context, uint32_t address, const Decoded& decoded) {
   const int mode = modeOf(decoded.entry);
   if (mode != kRelative && mode != kZeroRelative && mode != kAbsolute && mode != kAbsoluteBranch) return;
-  const Operand operand = operandOf(address, decoded);
-  const bool code = (decoded.entry.flags & kCodeOperand) != 0;
+  const Operand operand = operandOf(context.image, address, decoded);
+  const bool code = isCodeOperand(decoded.entry);
   if (operand.indirect)
-    vectorLabel(operand.target, code);
+    vectorLabel(context, operand.target, code);
   else if (code)
-    ensureCodeLabel(operand.target);
+    context.symbols.ensureCodeLabel(operand.target);
   else
-    ensureDataLabel(operand.target);
+    context.symbols.ensureDataLabel(operand.target);
 }
 
-OperandText formatOperand(const CpuDescriptor&, uint32_t address, const Decoded& decoded) {
+OperandText formatOperand(const Context& context, uint32_t address, const Decoded& decoded) {
+  const Image& image = context.image;
   switch (modeOf(decoded.entry)) {
     case kRelative:
     case kZeroRelative:
     case kAbsoluteBranch: {
-      const Operand operand = operandOf(address, decoded);
-      const bool indirectJump = operand.indirect && (decoded.entry.flags & kCodeOperand);
-      return {(operand.indirect ? "*" : "") + addressText(operand.target), indirectJump ? "indirect jump" : ""};
+      const Operand operand = operandOf(image, address, decoded);
+      const bool indirectJump = operand.indirect && isCodeOperand(decoded.entry);
+      return {(operand.indirect ? "*" : "") + context.symbols.addressText(operand.target),
+              indirectJump ? "indirect jump" : ""};
     }
     case kAbsolute:
-      return absoluteOperand(address, decoded);
+      return absoluteOperand(context, address, decoded);
     case kImmediate:
-      return {formatText("$%02X", byteAt(decoded.operandPosition))};
+      return {formatText("$%02X", image.byteAt(decoded.operandPosition))};
     default:
       return {};
   }
 }
 
-void followThread(const CpuDescriptor&, uint32_t address, const Decoded& decoded) {
-  if (!(decoded.entry.flags & kCodeOperand)) return;
-  const Operand operand = operandOf(address, decoded);
-  if (!wordInFile(operand.target)) {
+void followThread(Context& context, uint32_t address, const Decoded& decoded) {
+  if (!isCodeOperand(decoded.entry)) return;
+  const Image& image = context.image;
+  const Operand operand = operandOf(image, address, decoded);
+  if (!image.wordInFile(operand.target)) {
     std::printf("Ignoring vector outside ROM at %04X,  PC %04X\n", operand.target, address);
     return;
   }
   if (!operand.indirect) {
-    addEntryPoint(operand.target);
+    addEntryPoint(context, operand.target);
     return;
   }
-  const uint32_t target = storedAddress(operand.target);
-  if (wordInFile(target))
-    addEntryPoint(target);
+  const uint32_t target = storedAddress(image, operand.target);
+  if (image.wordInFile(target))
+    addEntryPoint(context, target);
   else
     std::printf("Ignoring branch indirect outside ROM to %04X via address %04X\n", target, operand.target);
 }
 
 }  // namespace family2650
+
+}  // namespace opsift

@@ -1,11 +1,12 @@
 #include <cstdio>
 
+#include "Context.h"
 #include "Cpu.h"
 #include "Numbers.h"
-#include "Symbols.h"
-#include "Threading.h"
 
 // MOS Technology 6502: the 151 documented opcodes; addresses low byte first.
+
+namespace opsift {
 
 namespace family6502 {
 
@@ -26,14 +27,10 @@ enum Mode : uint16_t {
   kIndirect = 30,  // jmp (pointer)
 };
 
-uint32_t operandWord(const Decoded& decoded) { return wordAt(decoded.operandPosition, ByteOrder::LowFirst); }
-uint32_t operandByte(const Decoded& decoded) { return byteAt(decoded.operandPosition); }
-
-uint32_t relativeTarget(uint32_t address, const Decoded& decoded) {
-  return wrap16(address + 2 + static_cast<uint32_t>(signedByte(byteAt(decoded.operandPosition))));
+uint32_t operandWord(const Image& image, const Decoded& decoded) {
+  return image.wordAt(decoded.operandPosition, ByteOrder::LowFirst);
 }
-
-bool pointerInFile(uint32_t pointer) { return inFile(pointer) && inFile(wrap16(pointer + 1)); }
+uint32_t operandByte(const Image& image, const Decoded& decoded) { return image.byteAt(decoded.operandPosition); }
 
 }  // namespace
 
@@ -296,102 +293,70 @@ const OpcodeTable table6502 = {{
     /* FF */ invalid(1),
 }};
 
-Decoded decode(const CpuDescriptor& cpu, uint32_t address) {
-  return Decoded{(*cpu.table)[byteAt(address)], address + 1};
-}
+namespace {
 
-void makeLabels(const CpuDescriptor&, uint32_t address, const Decoded& decoded) {
+Decoded withTarget(const Image& image, const Decoded& decoded) {
   switch (modeOf(decoded.entry)) {
     case kRelative:
-      ensureCodeLabel(relativeTarget(address, decoded));
-      break;
+      return targeting(decoded, TargetKind::kBranch, shortBranchTarget(image, decoded));
     case kAbsolute:
-      labelByOperand(decoded.entry, operandWord(decoded));
-      break;
+      return targeting(decoded, jumpOrData(decoded.entry), operandWord(image, decoded));
     case kZeroPage:
     case kIndexedIndirect:
     case kIndirectIndexed:
     case kZeroPageX:
     case kZeroPageY:
-      ensureDataLabel(operandByte(decoded));
-      break;
+      return targeting(decoded, TargetKind::kData, operandByte(image, decoded));
     case kAbsoluteX:
     case kAbsoluteY:
-      ensureDataLabel(operandWord(decoded));
-      break;
-    case kIndirect: {
-      const uint32_t pointer = operandWord(decoded);
-      ensureDataLabel(pointer);
-      if (pointerInFile(pointer)) ensureCodeLabel(wordAt(pointer, ByteOrder::LowFirst));
-      break;
-    }
+      return targeting(decoded, TargetKind::kData, operandWord(image, decoded));
+    case kIndirect:
+      return targeting(decoded, TargetKind::kVectorJump, operandWord(image, decoded));
     default:
-      break;
+      return decoded;
   }
 }
 
-OperandText formatOperand(const CpuDescriptor&, uint32_t address, const Decoded& decoded) {
+}  // namespace
+
+Decoded decode(const Context& context, uint32_t address) {
+  return withTarget(context.image, decodeOneByte(context, address));
+}
+
+OperandText formatOperand(const Context& context, uint32_t address, const Decoded& decoded) {
+  const Image& image = context.image;
   const OpcodeEntry& entry = decoded.entry;
   switch (modeOf(entry)) {
     case kImplied:
-      return {entry.operandTemplate != nullptr ? entry.operandTemplate : "", {}, {}};
-    case kRelative:
-      return {addressText(relativeTarget(address, decoded)), {}, {}};
-    case kAbsolute:
-      return {addressText(operandWord(decoded)), {}, {}};
-    case kZeroPage:
-      return {addressText(operandByte(decoded)), {}, {}};
+      return {templateText(entry)};
     case kImmediate:
-      return {formatText("#$%02X", operandByte(decoded)), {}, {}};
+      return {formatText("#$%02X", operandByte(image, decoded))};
+    case kRelative:
+    case kAbsolute:
+    case kZeroPage:
+      return {context.symbols.addressText(decoded.target)};
     case kIndexedIndirect:
-      return {"(" + addressText(operandByte(decoded)) + ",x)", {}, {}};
+      return {"(" + context.symbols.addressText(decoded.target) + ",x)"};
     case kIndirectIndexed:
-      return {"(" + addressText(operandByte(decoded)) + "),y", {}, {}};
+      return {"(" + context.symbols.addressText(decoded.target) + "),y"};
     case kZeroPageX:
-      return {addressText(operandByte(decoded)) + ",x", {}, {}};
-    case kZeroPageY:
-      return {addressText(operandByte(decoded)) + ",y", {}, {}};
     case kAbsoluteX:
-      return {addressText(operandWord(decoded)) + ",x", {}, {}};
+      return {context.symbols.addressText(decoded.target) + ",x"};
+    case kZeroPageY:
     case kAbsoluteY:
-      return {addressText(operandWord(decoded)) + ",y", {}, {}};
+      return {context.symbols.addressText(decoded.target) + ",y"};
     case kIndirect: {
       // The 6502 takes the high byte of a pointer at $xxFF from $xx00, not from the next page.
-      const uint32_t pointer = operandWord(decoded);
-      if ((pointer & 0xFF) != 0xFF) return {"(" + addressText(pointer) + ")", {}, {}};
+      const uint32_t pointer = decoded.target;
+      if ((pointer & 0xFF) != 0xFF) return {"(" + context.symbols.addressText(pointer) + ")"};
       std::printf("Indirect jump across page boundary at %04X\n", address);
-      return {"(" + addressText(pointer) + ")", "indirect jump across page boundary", {}};
+      return {"(" + context.symbols.addressText(pointer) + ")", "indirect jump across page boundary"};
     }
     default:
       return {};
   }
 }
 
-void followThread(const CpuDescriptor&, uint32_t address, const Decoded& decoded) {
-  if (!(decoded.entry.flags & kCodeOperand)) return;
-  switch (modeOf(decoded.entry)) {
-    case kRelative:
-      addEntryPoint(relativeTarget(address, decoded));
-      break;
-    case kAbsolute:
-      pushIfInFile(operandWord(decoded), address);
-      break;
-    case kIndirect: {
-      const uint32_t pointer = operandWord(decoded);
-      if (!pointerInFile(pointer)) {
-        std::printf("Ignoring indirect jump outside ROM via %04X at address %04X\n", pointer, address);
-        break;
-      }
-      const uint32_t target = wordAt(pointer, ByteOrder::LowFirst);
-      if (inFile(target))
-        addEntryPoint(target);
-      else
-        std::printf("Ignoring branch outside ROM to %04X from vector at %04X\n", target, pointer);
-      break;
-    }
-    default:
-      break;
-  }
-}
-
 }  // namespace family6502
+
+}  // namespace opsift

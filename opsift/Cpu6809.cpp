@@ -1,12 +1,11 @@
-#include <cstdio>
-
+#include "Context.h"
 #include "Cpu.h"
 #include "Numbers.h"
-#include "Symbols.h"
-#include "Threading.h"
 
 // Motorola 6809: three opcode pages, the indexed postbyte and register operands; addresses
 // high byte first. The A and B forms keep the 6800 spellings (ldaa, stab).
+
+namespace opsift {
 
 namespace family6809 {
 
@@ -291,530 +290,66 @@ const OpcodeTable table6809 = {{
     /* FF */ {"stu", nullptr, kExtended, 3},
 }};
 
-const OpcodeTable tablePage2 = {{
-    /* 00 */ invalid(2),
-    /* 01 */ invalid(2),
-    /* 02 */ invalid(2),
-    /* 03 */ invalid(2),
-    /* 04 */ invalid(2),
-    /* 05 */ invalid(2),
-    /* 06 */ invalid(2),
-    /* 07 */ invalid(2),
-    /* 08 */ invalid(2),
-    /* 09 */ invalid(2),
-    /* 0A */ invalid(2),
-    /* 0B */ invalid(2),
-    /* 0C */ invalid(2),
-    /* 0D */ invalid(2),
-    /* 0E */ invalid(2),
-    /* 0F */ invalid(2),
-    /* 10 */ invalid(2),
-    /* 11 */ invalid(2),
-    /* 12 */ invalid(2),
-    /* 13 */ invalid(2),
-    /* 14 */ invalid(2),
-    /* 15 */ invalid(2),
-    /* 16 */ invalid(2),
-    /* 17 */ invalid(2),
-    /* 18 */ invalid(2),
-    /* 19 */ invalid(2),
-    /* 1A */ invalid(2),
-    /* 1B */ invalid(2),
-    /* 1C */ invalid(2),
-    /* 1D */ invalid(2),
-    /* 1E */ invalid(2),
-    /* 1F */ invalid(2),
-    /* 20 */ invalid(2),
-    /* 21 */ {"lbrn", nullptr, kLongRelative, 4},
-    /* 22 */ {"lbhi", nullptr, kLongRelative | kCodeOperand, 4},
-    /* 23 */ {"lbls", nullptr, kLongRelative | kCodeOperand, 4},
-    /* 24 */ {"lbhs", nullptr, kLongRelative | kCodeOperand, 4},
-    /* 25 */ {"lbcs", nullptr, kLongRelative | kCodeOperand, 4},
-    /* 26 */ {"lbne", nullptr, kLongRelative | kCodeOperand, 4},
-    /* 27 */ {"lbeq", nullptr, kLongRelative | kCodeOperand, 4},
-    /* 28 */ {"lbvc", nullptr, kLongRelative | kCodeOperand, 4},
-    /* 29 */ {"lbvs", nullptr, kLongRelative | kCodeOperand, 4},
-    /* 2A */ {"lbpl", nullptr, kLongRelative | kCodeOperand, 4},
-    /* 2B */ {"lbmi", nullptr, kLongRelative | kCodeOperand, 4},
-    /* 2C */ {"lbge", nullptr, kLongRelative | kCodeOperand, 4},
-    /* 2D */ {"lblt", nullptr, kLongRelative | kCodeOperand, 4},
-    /* 2E */ {"lbgt", nullptr, kLongRelative | kCodeOperand, 4},
-    /* 2F */ {"lble", nullptr, kLongRelative | kCodeOperand, 4},
-    /* 30 */ invalid(2),
-    /* 31 */ invalid(2),
-    /* 32 */ invalid(2),
-    /* 33 */ invalid(2),
-    /* 34 */ invalid(2),
-    /* 35 */ invalid(2),
-    /* 36 */ invalid(2),
-    /* 37 */ invalid(2),
-    /* 38 */ invalid(2),
-    /* 39 */ invalid(2),
-    /* 3A */ invalid(2),
-    /* 3B */ invalid(2),
-    /* 3C */ invalid(2),
-    /* 3D */ invalid(2),
-    /* 3E */ invalid(2),
-    /* 3F */ {"swi2", nullptr, kInherent, 2},
-    /* 40 */ invalid(2),
-    /* 41 */ invalid(2),
-    /* 42 */ invalid(2),
-    /* 43 */ invalid(2),
-    /* 44 */ invalid(2),
-    /* 45 */ invalid(2),
-    /* 46 */ invalid(2),
-    /* 47 */ invalid(2),
-    /* 48 */ invalid(2),
-    /* 49 */ invalid(2),
-    /* 4A */ invalid(2),
-    /* 4B */ invalid(2),
-    /* 4C */ invalid(2),
-    /* 4D */ invalid(2),
-    /* 4E */ invalid(2),
-    /* 4F */ invalid(2),
-    /* 50 */ invalid(2),
-    /* 51 */ invalid(2),
-    /* 52 */ invalid(2),
-    /* 53 */ invalid(2),
-    /* 54 */ invalid(2),
-    /* 55 */ invalid(2),
-    /* 56 */ invalid(2),
-    /* 57 */ invalid(2),
-    /* 58 */ invalid(2),
-    /* 59 */ invalid(2),
-    /* 5A */ invalid(2),
-    /* 5B */ invalid(2),
-    /* 5C */ invalid(2),
-    /* 5D */ invalid(2),
-    /* 5E */ invalid(2),
-    /* 5F */ invalid(2),
-    /* 60 */ invalid(2),
-    /* 61 */ invalid(2),
-    /* 62 */ invalid(2),
-    /* 63 */ invalid(2),
-    /* 64 */ invalid(2),
-    /* 65 */ invalid(2),
-    /* 66 */ invalid(2),
-    /* 67 */ invalid(2),
-    /* 68 */ invalid(2),
-    /* 69 */ invalid(2),
-    /* 6A */ invalid(2),
-    /* 6B */ invalid(2),
-    /* 6C */ invalid(2),
-    /* 6D */ invalid(2),
-    /* 6E */ invalid(2),
-    /* 6F */ invalid(2),
-    /* 70 */ invalid(2),
-    /* 71 */ invalid(2),
-    /* 72 */ invalid(2),
-    /* 73 */ invalid(2),
-    /* 74 */ invalid(2),
-    /* 75 */ invalid(2),
-    /* 76 */ invalid(2),
-    /* 77 */ invalid(2),
-    /* 78 */ invalid(2),
-    /* 79 */ invalid(2),
-    /* 7A */ invalid(2),
-    /* 7B */ invalid(2),
-    /* 7C */ invalid(2),
-    /* 7D */ invalid(2),
-    /* 7E */ invalid(2),
-    /* 7F */ invalid(2),
-    /* 80 */ invalid(2),
-    /* 81 */ invalid(2),
-    /* 82 */ invalid(2),
-    /* 83 */ {"cmpd", nullptr, kImmediate16, 4},
-    /* 84 */ invalid(2),
-    /* 85 */ invalid(2),
-    /* 86 */ invalid(2),
-    /* 87 */ invalid(2),
-    /* 88 */ invalid(2),
-    /* 89 */ invalid(2),
-    /* 8A */ invalid(2),
-    /* 8B */ invalid(2),
-    /* 8C */ {"cmpy", nullptr, kImmediate16, 4},
-    /* 8D */ invalid(2),
-    /* 8E */ {"ldy", nullptr, kImmediate16, 4},
-    /* 8F */ invalid(2),
-    /* 90 */ invalid(2),
-    /* 91 */ invalid(2),
-    /* 92 */ invalid(2),
-    /* 93 */ {"cmpd", nullptr, kDirect, 3},
-    /* 94 */ invalid(2),
-    /* 95 */ invalid(2),
-    /* 96 */ invalid(2),
-    /* 97 */ invalid(2),
-    /* 98 */ invalid(2),
-    /* 99 */ invalid(2),
-    /* 9A */ invalid(2),
-    /* 9B */ invalid(2),
-    /* 9C */ {"cmpy", nullptr, kDirect, 3},
-    /* 9D */ invalid(2),
-    /* 9E */ {"ldy", nullptr, kDirect, 3},
-    /* 9F */ {"sty", nullptr, kDirect, 3},
-    /* A0 */ invalid(2),
-    /* A1 */ invalid(2),
-    /* A2 */ invalid(2),
-    /* A3 */ {"cmpd", nullptr, kIndexed, 3},
-    /* A4 */ invalid(2),
-    /* A5 */ invalid(2),
-    /* A6 */ invalid(2),
-    /* A7 */ invalid(2),
-    /* A8 */ invalid(2),
-    /* A9 */ invalid(2),
-    /* AA */ invalid(2),
-    /* AB */ invalid(2),
-    /* AC */ {"cmpy", nullptr, kIndexed, 3},
-    /* AD */ invalid(2),
-    /* AE */ {"ldy", nullptr, kIndexed, 3},
-    /* AF */ {"sty", nullptr, kIndexed, 3},
-    /* B0 */ invalid(2),
-    /* B1 */ invalid(2),
-    /* B2 */ invalid(2),
-    /* B3 */ {"cmpd", nullptr, kExtended, 4},
-    /* B4 */ invalid(2),
-    /* B5 */ invalid(2),
-    /* B6 */ invalid(2),
-    /* B7 */ invalid(2),
-    /* B8 */ invalid(2),
-    /* B9 */ invalid(2),
-    /* BA */ invalid(2),
-    /* BB */ invalid(2),
-    /* BC */ {"cmpy", nullptr, kExtended, 4},
-    /* BD */ invalid(2),
-    /* BE */ {"ldy", nullptr, kExtended, 4},
-    /* BF */ {"sty", nullptr, kExtended, 4},
-    /* C0 */ invalid(2),
-    /* C1 */ invalid(2),
-    /* C2 */ invalid(2),
-    /* C3 */ invalid(2),
-    /* C4 */ invalid(2),
-    /* C5 */ invalid(2),
-    /* C6 */ invalid(2),
-    /* C7 */ invalid(2),
-    /* C8 */ invalid(2),
-    /* C9 */ invalid(2),
-    /* CA */ invalid(2),
-    /* CB */ invalid(2),
-    /* CC */ invalid(2),
-    /* CD */ invalid(2),
-    /* CE */ {"lds", nullptr, kImmediate16, 4},
-    /* CF */ invalid(2),
-    /* D0 */ invalid(2),
-    /* D1 */ invalid(2),
-    /* D2 */ invalid(2),
-    /* D3 */ invalid(2),
-    /* D4 */ invalid(2),
-    /* D5 */ invalid(2),
-    /* D6 */ invalid(2),
-    /* D7 */ invalid(2),
-    /* D8 */ invalid(2),
-    /* D9 */ invalid(2),
-    /* DA */ invalid(2),
-    /* DB */ invalid(2),
-    /* DC */ invalid(2),
-    /* DD */ invalid(2),
-    /* DE */ {"lds", nullptr, kDirect, 3},
-    /* DF */ {"sts", nullptr, kDirect, 3},
-    /* E0 */ invalid(2),
-    /* E1 */ invalid(2),
-    /* E2 */ invalid(2),
-    /* E3 */ invalid(2),
-    /* E4 */ invalid(2),
-    /* E5 */ invalid(2),
-    /* E6 */ invalid(2),
-    /* E7 */ invalid(2),
-    /* E8 */ invalid(2),
-    /* E9 */ invalid(2),
-    /* EA */ invalid(2),
-    /* EB */ invalid(2),
-    /* EC */ invalid(2),
-    /* ED */ invalid(2),
-    /* EE */ {"lds", nullptr, kIndexed, 3},
-    /* EF */ {"sts", nullptr, kIndexed, 3},
-    /* F0 */ invalid(2),
-    /* F1 */ invalid(2),
-    /* F2 */ invalid(2),
-    /* F3 */ invalid(2),
-    /* F4 */ invalid(2),
-    /* F5 */ invalid(2),
-    /* F6 */ invalid(2),
-    /* F7 */ invalid(2),
-    /* F8 */ invalid(2),
-    /* F9 */ invalid(2),
-    /* FA */ invalid(2),
-    /* FB */ invalid(2),
-    /* FC */ invalid(2),
-    /* FD */ invalid(2),
-    /* FE */ {"lds", nullptr, kExtended, 4},
-    /* FF */ {"sts", nullptr, kExtended, 4},
-}};
+// The $10 and $11 pages define few opcodes; every other slot is an invalid two-byte one.
+constexpr OpcodeTable tablePage2 = withOverrides(filledWith(invalid(2)), {
+    {0x21, {"lbrn", nullptr, kLongRelative, 4}},
+    {0x22, {"lbhi", nullptr, kLongRelative | kCodeOperand, 4}},
+    {0x23, {"lbls", nullptr, kLongRelative | kCodeOperand, 4}},
+    {0x24, {"lbhs", nullptr, kLongRelative | kCodeOperand, 4}},
+    {0x25, {"lbcs", nullptr, kLongRelative | kCodeOperand, 4}},
+    {0x26, {"lbne", nullptr, kLongRelative | kCodeOperand, 4}},
+    {0x27, {"lbeq", nullptr, kLongRelative | kCodeOperand, 4}},
+    {0x28, {"lbvc", nullptr, kLongRelative | kCodeOperand, 4}},
+    {0x29, {"lbvs", nullptr, kLongRelative | kCodeOperand, 4}},
+    {0x2A, {"lbpl", nullptr, kLongRelative | kCodeOperand, 4}},
+    {0x2B, {"lbmi", nullptr, kLongRelative | kCodeOperand, 4}},
+    {0x2C, {"lbge", nullptr, kLongRelative | kCodeOperand, 4}},
+    {0x2D, {"lblt", nullptr, kLongRelative | kCodeOperand, 4}},
+    {0x2E, {"lbgt", nullptr, kLongRelative | kCodeOperand, 4}},
+    {0x2F, {"lble", nullptr, kLongRelative | kCodeOperand, 4}},
+    {0x3F, {"swi2", nullptr, kInherent, 2}},
+    {0x83, {"cmpd", nullptr, kImmediate16, 4}},
+    {0x8C, {"cmpy", nullptr, kImmediate16, 4}},
+    {0x8E, {"ldy", nullptr, kImmediate16, 4}},
+    {0x93, {"cmpd", nullptr, kDirect, 3}},
+    {0x9C, {"cmpy", nullptr, kDirect, 3}},
+    {0x9E, {"ldy", nullptr, kDirect, 3}},
+    {0x9F, {"sty", nullptr, kDirect, 3}},
+    {0xA3, {"cmpd", nullptr, kIndexed, 3}},
+    {0xAC, {"cmpy", nullptr, kIndexed, 3}},
+    {0xAE, {"ldy", nullptr, kIndexed, 3}},
+    {0xAF, {"sty", nullptr, kIndexed, 3}},
+    {0xB3, {"cmpd", nullptr, kExtended, 4}},
+    {0xBC, {"cmpy", nullptr, kExtended, 4}},
+    {0xBE, {"ldy", nullptr, kExtended, 4}},
+    {0xBF, {"sty", nullptr, kExtended, 4}},
+    {0xCE, {"lds", nullptr, kImmediate16, 4}},
+    {0xDE, {"lds", nullptr, kDirect, 3}},
+    {0xDF, {"sts", nullptr, kDirect, 3}},
+    {0xEE, {"lds", nullptr, kIndexed, 3}},
+    {0xEF, {"sts", nullptr, kIndexed, 3}},
+    {0xFE, {"lds", nullptr, kExtended, 4}},
+    {0xFF, {"sts", nullptr, kExtended, 4}},
+});
 
-const OpcodeTable tablePage3 = {{
-    /* 00 */ invalid(2),
-    /* 01 */ invalid(2),
-    /* 02 */ invalid(2),
-    /* 03 */ invalid(2),
-    /* 04 */ invalid(2),
-    /* 05 */ invalid(2),
-    /* 06 */ invalid(2),
-    /* 07 */ invalid(2),
-    /* 08 */ invalid(2),
-    /* 09 */ invalid(2),
-    /* 0A */ invalid(2),
-    /* 0B */ invalid(2),
-    /* 0C */ invalid(2),
-    /* 0D */ invalid(2),
-    /* 0E */ invalid(2),
-    /* 0F */ invalid(2),
-    /* 10 */ invalid(2),
-    /* 11 */ invalid(2),
-    /* 12 */ invalid(2),
-    /* 13 */ invalid(2),
-    /* 14 */ invalid(2),
-    /* 15 */ invalid(2),
-    /* 16 */ invalid(2),
-    /* 17 */ invalid(2),
-    /* 18 */ invalid(2),
-    /* 19 */ invalid(2),
-    /* 1A */ invalid(2),
-    /* 1B */ invalid(2),
-    /* 1C */ invalid(2),
-    /* 1D */ invalid(2),
-    /* 1E */ invalid(2),
-    /* 1F */ invalid(2),
-    /* 20 */ invalid(2),
-    /* 21 */ invalid(2),
-    /* 22 */ invalid(2),
-    /* 23 */ invalid(2),
-    /* 24 */ invalid(2),
-    /* 25 */ invalid(2),
-    /* 26 */ invalid(2),
-    /* 27 */ invalid(2),
-    /* 28 */ invalid(2),
-    /* 29 */ invalid(2),
-    /* 2A */ invalid(2),
-    /* 2B */ invalid(2),
-    /* 2C */ invalid(2),
-    /* 2D */ invalid(2),
-    /* 2E */ invalid(2),
-    /* 2F */ invalid(2),
-    /* 30 */ invalid(2),
-    /* 31 */ invalid(2),
-    /* 32 */ invalid(2),
-    /* 33 */ invalid(2),
-    /* 34 */ invalid(2),
-    /* 35 */ invalid(2),
-    /* 36 */ invalid(2),
-    /* 37 */ invalid(2),
-    /* 38 */ invalid(2),
-    /* 39 */ invalid(2),
-    /* 3A */ invalid(2),
-    /* 3B */ invalid(2),
-    /* 3C */ invalid(2),
-    /* 3D */ invalid(2),
-    /* 3E */ invalid(2),
-    /* 3F */ {"swi3", nullptr, kInherent, 2},
-    /* 40 */ invalid(2),
-    /* 41 */ invalid(2),
-    /* 42 */ invalid(2),
-    /* 43 */ invalid(2),
-    /* 44 */ invalid(2),
-    /* 45 */ invalid(2),
-    /* 46 */ invalid(2),
-    /* 47 */ invalid(2),
-    /* 48 */ invalid(2),
-    /* 49 */ invalid(2),
-    /* 4A */ invalid(2),
-    /* 4B */ invalid(2),
-    /* 4C */ invalid(2),
-    /* 4D */ invalid(2),
-    /* 4E */ invalid(2),
-    /* 4F */ invalid(2),
-    /* 50 */ invalid(2),
-    /* 51 */ invalid(2),
-    /* 52 */ invalid(2),
-    /* 53 */ invalid(2),
-    /* 54 */ invalid(2),
-    /* 55 */ invalid(2),
-    /* 56 */ invalid(2),
-    /* 57 */ invalid(2),
-    /* 58 */ invalid(2),
-    /* 59 */ invalid(2),
-    /* 5A */ invalid(2),
-    /* 5B */ invalid(2),
-    /* 5C */ invalid(2),
-    /* 5D */ invalid(2),
-    /* 5E */ invalid(2),
-    /* 5F */ invalid(2),
-    /* 60 */ invalid(2),
-    /* 61 */ invalid(2),
-    /* 62 */ invalid(2),
-    /* 63 */ invalid(2),
-    /* 64 */ invalid(2),
-    /* 65 */ invalid(2),
-    /* 66 */ invalid(2),
-    /* 67 */ invalid(2),
-    /* 68 */ invalid(2),
-    /* 69 */ invalid(2),
-    /* 6A */ invalid(2),
-    /* 6B */ invalid(2),
-    /* 6C */ invalid(2),
-    /* 6D */ invalid(2),
-    /* 6E */ invalid(2),
-    /* 6F */ invalid(2),
-    /* 70 */ invalid(2),
-    /* 71 */ invalid(2),
-    /* 72 */ invalid(2),
-    /* 73 */ invalid(2),
-    /* 74 */ invalid(2),
-    /* 75 */ invalid(2),
-    /* 76 */ invalid(2),
-    /* 77 */ invalid(2),
-    /* 78 */ invalid(2),
-    /* 79 */ invalid(2),
-    /* 7A */ invalid(2),
-    /* 7B */ invalid(2),
-    /* 7C */ invalid(2),
-    /* 7D */ invalid(2),
-    /* 7E */ invalid(2),
-    /* 7F */ invalid(2),
-    /* 80 */ invalid(2),
-    /* 81 */ invalid(2),
-    /* 82 */ invalid(2),
-    /* 83 */ {"cmpu", nullptr, kImmediate16, 4},
-    /* 84 */ invalid(2),
-    /* 85 */ invalid(2),
-    /* 86 */ invalid(2),
-    /* 87 */ invalid(2),
-    /* 88 */ invalid(2),
-    /* 89 */ invalid(2),
-    /* 8A */ invalid(2),
-    /* 8B */ invalid(2),
-    /* 8C */ {"cmps", nullptr, kImmediate16, 4},
-    /* 8D */ invalid(2),
-    /* 8E */ invalid(2),
-    /* 8F */ invalid(2),
-    /* 90 */ invalid(2),
-    /* 91 */ invalid(2),
-    /* 92 */ invalid(2),
-    /* 93 */ {"cmpu", nullptr, kDirect, 3},
-    /* 94 */ invalid(2),
-    /* 95 */ invalid(2),
-    /* 96 */ invalid(2),
-    /* 97 */ invalid(2),
-    /* 98 */ invalid(2),
-    /* 99 */ invalid(2),
-    /* 9A */ invalid(2),
-    /* 9B */ invalid(2),
-    /* 9C */ {"cmps", nullptr, kDirect, 3},
-    /* 9D */ invalid(2),
-    /* 9E */ invalid(2),
-    /* 9F */ invalid(2),
-    /* A0 */ invalid(2),
-    /* A1 */ invalid(2),
-    /* A2 */ invalid(2),
-    /* A3 */ {"cmpu", nullptr, kIndexed, 3},
-    /* A4 */ invalid(2),
-    /* A5 */ invalid(2),
-    /* A6 */ invalid(2),
-    /* A7 */ invalid(2),
-    /* A8 */ invalid(2),
-    /* A9 */ invalid(2),
-    /* AA */ invalid(2),
-    /* AB */ invalid(2),
-    /* AC */ {"cmps", nullptr, kIndexed, 3},
-    /* AD */ invalid(2),
-    /* AE */ invalid(2),
-    /* AF */ invalid(2),
-    /* B0 */ invalid(2),
-    /* B1 */ invalid(2),
-    /* B2 */ invalid(2),
-    /* B3 */ {"cmpu", nullptr, kExtended, 4},
-    /* B4 */ invalid(2),
-    /* B5 */ invalid(2),
-    /* B6 */ invalid(2),
-    /* B7 */ invalid(2),
-    /* B8 */ invalid(2),
-    /* B9 */ invalid(2),
-    /* BA */ invalid(2),
-    /* BB */ invalid(2),
-    /* BC */ {"cmps", nullptr, kExtended, 4},
-    /* BD */ invalid(2),
-    /* BE */ invalid(2),
-    /* BF */ invalid(2),
-    /* C0 */ invalid(2),
-    /* C1 */ invalid(2),
-    /* C2 */ invalid(2),
-    /* C3 */ invalid(2),
-    /* C4 */ invalid(2),
-    /* C5 */ invalid(2),
-    /* C6 */ invalid(2),
-    /* C7 */ invalid(2),
-    /* C8 */ invalid(2),
-    /* C9 */ invalid(2),
-    /* CA */ invalid(2),
-    /* CB */ invalid(2),
-    /* CC */ invalid(2),
-    /* CD */ invalid(2),
-    /* CE */ invalid(2),
-    /* CF */ invalid(2),
-    /* D0 */ invalid(2),
-    /* D1 */ invalid(2),
-    /* D2 */ invalid(2),
-    /* D3 */ invalid(2),
-    /* D4 */ invalid(2),
-    /* D5 */ invalid(2),
-    /* D6 */ invalid(2),
-    /* D7 */ invalid(2),
-    /* D8 */ invalid(2),
-    /* D9 */ invalid(2),
-    /* DA */ invalid(2),
-    /* DB */ invalid(2),
-    /* DC */ invalid(2),
-    /* DD */ invalid(2),
-    /* DE */ invalid(2),
-    /* DF */ invalid(2),
-    /* E0 */ invalid(2),
-    /* E1 */ invalid(2),
-    /* E2 */ invalid(2),
-    /* E3 */ invalid(2),
-    /* E4 */ invalid(2),
-    /* E5 */ invalid(2),
-    /* E6 */ invalid(2),
-    /* E7 */ invalid(2),
-    /* E8 */ invalid(2),
-    /* E9 */ invalid(2),
-    /* EA */ invalid(2),
-    /* EB */ invalid(2),
-    /* EC */ invalid(2),
-    /* ED */ invalid(2),
-    /* EE */ invalid(2),
-    /* EF */ invalid(2),
-    /* F0 */ invalid(2),
-    /* F1 */ invalid(2),
-    /* F2 */ invalid(2),
-    /* F3 */ invalid(2),
-    /* F4 */ invalid(2),
-    /* F5 */ invalid(2),
-    /* F6 */ invalid(2),
-    /* F7 */ invalid(2),
-    /* F8 */ invalid(2),
-    /* F9 */ invalid(2),
-    /* FA */ invalid(2),
-    /* FB */ invalid(2),
-    /* FC */ invalid(2),
-    /* FD */ invalid(2),
-    /* FE */ invalid(2),
-    /* FF */ invalid(2),
-}};
+constexpr OpcodeTable tablePage3 = withOverrides(filledWith(invalid(2)), {
+    {0x3F, {"swi3", nullptr, kInherent, 2}},
+    {0x83, {"cmpu", nullptr, kImmediate16, 4}},
+    {0x8C, {"cmps", nullptr, kImmediate16, 4}},
+    {0x93, {"cmpu", nullptr, kDirect, 3}},
+    {0x9C, {"cmps", nullptr, kDirect, 3}},
+    {0xA3, {"cmpu", nullptr, kIndexed, 3}},
+    {0xAC, {"cmps", nullptr, kIndexed, 3}},
+    {0xB3, {"cmpu", nullptr, kExtended, 4}},
+    {0xBC, {"cmps", nullptr, kExtended, 4}},
+});
 
 namespace {
 
 bool isInvalidPostbyte(uint8_t postbyte) {
-  static constexpr uint8_t invalidPostbytes[] = {0x87, 0x8A, 0x8E, 0x8F, 0x90, 0x92, 0x97, 0x9A, 0x9E, 0xA7, 0xAA, 0xAE,
-                                                 0xAF, 0xB0, 0xB2, 0xB7, 0xBA, 0xBE, 0xC7, 0xCA, 0xCE, 0xCF, 0xD0, 0xD2,
-                                                 0xD7, 0xDA, 0xDE, 0xE7, 0xEA, 0xEE, 0xEF, 0xF0, 0xF2, 0xF7, 0xFA, 0xFE};
+  static constexpr uint8_t invalidPostbytes[] = {
+      0x87, 0x8A, 0x8E, 0x8F, 0x90, 0x92, 0x97, 0x9A, 0x9E, 0xA7, 0xAA, 0xAE, 0xAF, 0xB0, 0xB2, 0xB7, 0xBA, 0xBE,
+      0xC7, 0xCA, 0xCE, 0xCF, 0xD0, 0xD2, 0xD7, 0xDA, 0xDE, 0xE7, 0xEA, 0xEE, 0xEF, 0xF0, 0xF2, 0xF7, 0xFA, 0xFE};
   for (uint8_t invalidPostbyte : invalidPostbytes)
     if (postbyte == invalidPostbyte) return true;
   return false;
@@ -839,24 +374,26 @@ OpcodeEntry invalidated(const OpcodeEntry& entry) { return OpcodeEntry{"???", nu
 
 bool isExtendedIndirect(uint8_t postbyte) { return (postbyte & 0x9F) == 0x9F; }
 
-uint32_t word(uint32_t at) { return wordAt(at, ByteOrder::HighFirst); }
-int32_t signedWord(uint32_t at) { return static_cast<int16_t>(word(at)); }
+uint32_t word(const Image& image, uint32_t at) { return image.wordAt(at, ByteOrder::HighFirst); }
+int32_t signedWord(const Image& image, uint32_t at) { return static_cast<int16_t>(word(image, at)); }
 
-uint32_t branchTarget(const Decoded& decoded) {
+uint32_t branchTarget(const Image& image, const Decoded& decoded) {
   const uint32_t at = decoded.operandPosition;
-  if (modeOf(decoded.entry) == kLongRelative) return wrap16(at + 2 + static_cast<uint32_t>(signedWord(at)));
-  return wrap16(at + 1 + static_cast<uint32_t>(signedByte(byteAt(at))));
+  if (modeOf(decoded.entry) == kLongRelative) return wrap16(at + 2 + static_cast<uint32_t>(signedWord(image, at)));
+  return shortBranchTarget(image, decoded);
 }
 
-uint32_t memoryAddress(const Decoded& decoded) {
-  return modeOf(decoded.entry) == kDirect ? byteAt(decoded.operandPosition) : word(decoded.operandPosition);
+uint32_t memoryAddress(const Image& image, const Decoded& decoded) {
+  return modeOf(decoded.entry) == kDirect ? image.byteAt(decoded.operandPosition)
+                                          : word(image, decoded.operandPosition);
 }
 
 std::string commentTabs(const std::string& text) { return text.empty() ? "\t\t\t" : text.size() < 8 ? "\t\t" : "\t"; }
 
-std::string indexedText(const Decoded& decoded) {
+std::string indexedText(const Context& context, const Decoded& decoded) {
+  const Image& image = context.image;
   const uint32_t at = decoded.operandPosition;
-  const uint8_t postbyte = byteAt(at);
+  const uint8_t postbyte = image.byteAt(at);
   static const char* const indexRegisters[4] = {"x", "y", "u", "s"};
   const char* reg = indexRegisters[(postbyte >> 5) & 3];
   if (!(postbyte & 0x80)) {
@@ -873,21 +410,21 @@ std::string indexedText(const Decoded& decoded) {
     case 0x4: text = formatText(",%s", reg); break;
     case 0x5: text = formatText("b,%s", reg); break;
     case 0x6: text = formatText("a,%s", reg); break;
-    case 0x8: text = formatText("%d,%s", signedByte(byteAt(at + 1)), reg); break;
-    case 0x9: text = formatText("%d,%s", signedWord(at + 1), reg); break;
+    case 0x8: text = formatText("%d,%s", signedByte(image.byteAt(at + 1)), reg); break;
+    case 0x9: text = formatText("%d,%s", signedWord(image, at + 1), reg); break;
     case 0xB: text = formatText("d,%s", reg); break;
     case 0xC:
-      text = formatText("%d,pc", signedByte(byteAt(at + 1)));
-      pcTarget = wrap16(at + 2 + static_cast<uint32_t>(signedByte(byteAt(at + 1))));
+      text = formatText("%d,pc", signedByte(image.byteAt(at + 1)));
+      pcTarget = wrap16(at + 2 + static_cast<uint32_t>(signedByte(image.byteAt(at + 1))));
       break;
     case 0xD:
-      text = formatText("%d,pc", signedWord(at + 1));
-      pcTarget = wrap16(at + 3 + static_cast<uint32_t>(signedWord(at + 1)));
+      text = formatText("%d,pc", signedWord(image, at + 1));
+      pcTarget = wrap16(at + 3 + static_cast<uint32_t>(signedWord(image, at + 1)));
       break;
-    default: text = addressText(word(at + 1)); break;
+    default: text = context.symbols.addressText(word(image, at + 1)); break;
   }
   if (postbyte & 0x10) text = "[" + text + "]";
-  if (pcTarget <= 0xFFFF) text += commentTabs(text) + ";(" + addressText(pcTarget) + ")";
+  if (pcTarget <= 0xFFFF) text += commentTabs(text) + ";(" + context.symbols.addressText(pcTarget) + ")";
   return text;
 }
 
@@ -904,41 +441,60 @@ std::string registerList(uint8_t mask, const char* const (&names)[8], bool fromB
 
 }  // namespace
 
-Decoded decode(const CpuDescriptor& cpu, uint32_t address) {
-  Decoded decoded{(*cpu.table)[byteAt(address)], address + 1};
+namespace {
+
+Decoded decodePaged(const Context& context, uint32_t address) {
+  const Image& image = context.image;
+  Decoded decoded = decodeOneByte(context, address);
   if (modeOf(decoded.entry) == kPage2 || modeOf(decoded.entry) == kPage3) {
     const OpcodeTable& page = modeOf(decoded.entry) == kPage2 ? tablePage2 : tablePage3;
-    decoded = Decoded{page[byteAt(address + 1)], address + 2};
+    decoded = Decoded{page[image.byteAt(address + 1)], address + 2};
   }
-  const uint8_t operand = byteAt(decoded.operandPosition);
+  const uint8_t operand = image.byteAt(decoded.operandPosition);
   if (modeOf(decoded.entry) == kIndexed) {
     if (isInvalidPostbyte(operand)) return Decoded{invalidated(decoded.entry), decoded.operandPosition};
     decoded.entry.length = static_cast<uint8_t>(decoded.entry.length + postbyteExtraBytes(operand));
   }
-  if (modeOf(decoded.entry) == kRegisterPair && (registerName(operand >> 4) == nullptr || registerName(operand) == nullptr))
+  if (modeOf(decoded.entry) == kRegisterPair &&
+      (registerName(operand >> 4) == nullptr || registerName(operand) == nullptr))
     return Decoded{invalidated(decoded.entry), decoded.operandPosition};
   return decoded;
 }
 
-void makeLabels(const CpuDescriptor&, uint32_t, const Decoded& decoded) {
+// An indexed jump is not followed; an extended indirect operand names its pointer.
+Decoded withIndexedTarget(const Image& image, const Decoded& decoded) {
+  const uint32_t at = decoded.operandPosition;
+  const uint32_t pointer = isExtendedIndirect(image.byteAt(at)) ? word(image, at + 1) : kNoTarget;
+  if (isCodeOperand(decoded.entry)) return targeting(decoded, TargetKind::kIndexJump, pointer);
+  return pointer == kNoTarget ? decoded : targeting(decoded, TargetKind::kData, pointer);
+}
+
+// Direct-page jumps are followed without the range check of extended ones.
+Decoded withTarget(const Image& image, const Decoded& decoded) {
+  const bool code = isCodeOperand(decoded.entry);
   switch (modeOf(decoded.entry)) {
     case kRelative:
     case kLongRelative:
-      ensureCodeLabel(branchTarget(decoded));
-      break;
+      return targeting(decoded, TargetKind::kBranch, branchTarget(image, decoded));
     case kIndexed:
-      if (isExtendedIndirect(byteAt(decoded.operandPosition))) ensureDataLabel(word(decoded.operandPosition + 1));
-      break;
+      return withIndexedTarget(image, decoded);
     case kExtended:
+      return targeting(decoded, jumpOrData(decoded.entry), memoryAddress(image, decoded));
     case kDirect:
-      labelByOperand(decoded.entry, memoryAddress(decoded));
-      break;
+      return targeting(decoded, code ? TargetKind::kBranch : TargetKind::kData, memoryAddress(image, decoded));
     default:
-      break;
+      return decoded;
   }
 }
 
-OperandText formatOperand(const CpuDescriptor&, uint32_t, const Decoded& decoded) {
+}  // namespace
+
+Decoded decode(const Context& context, uint32_t address) {
+  return withTarget(context.image, decodePaged(context, address));
+}
+
+OperandText formatOperand(const Context& context, uint32_t, const Decoded& decoded) {
+  const Image& image = context.image;
   static const char* const uStack[8] = {"pc", "s", "y", "x", "dp", "b", "a", "cc"};
   static const char* const sStack[8] = {"pc", "u", "y", "x", "dp", "b", "a", "cc"};
   static const char* const sPull[8] = {"cc", "a", "b", "dp", "x", "y", "u", "pc"};
@@ -946,49 +502,29 @@ OperandText formatOperand(const CpuDescriptor&, uint32_t, const Decoded& decoded
   switch (modeOf(decoded.entry)) {
     case kRelative:
     case kLongRelative:
-      return {addressText(branchTarget(decoded))};
-    case kIndexed:
-      return {indexedText(decoded), (decoded.entry.flags & kCodeOperand) ? "index jump" : ""};
     case kExtended:
     case kDirect:
-      return {addressText(memoryAddress(decoded))};
+      return {context.symbols.addressText(decoded.target)};
+    case kIndexed:
+      return {indexedText(context, decoded), isCodeOperand(decoded.entry) ? "index jump" : ""};
     case kImmediate8:
-      return {formatText("#$%02X", byteAt(at))};
+      return {formatText("#$%02X", image.byteAt(at))};
     case kImmediate16:
-      return {formatText("#$%04X", word(at))};
+      return {formatText("#$%04X", word(image, at))};
     case kRegisterPair:
-      return {formatText("%s,%s", registerName(byteAt(at) >> 4), registerName(byteAt(at)))};
+      return {formatText("%s,%s", registerName(image.byteAt(at) >> 4), registerName(image.byteAt(at)))};
     case kPushPullU:
     case kPullU:
-      return {registerList(byteAt(at), uStack, true)};
+      return {registerList(image.byteAt(at), uStack, true)};
     case kPushS:
-      return {registerList(byteAt(at), sStack, true)};
+      return {registerList(image.byteAt(at), sStack, true)};
     case kPullS:
-      return {registerList(byteAt(at), sPull, false)};
+      return {registerList(image.byteAt(at), sPull, false)};
     default:
       return {};
   }
 }
 
-void followThread(const CpuDescriptor&, uint32_t address, const Decoded& decoded) {
-  if (!(decoded.entry.flags & kCodeOperand)) return;
-  switch (modeOf(decoded.entry)) {
-    case kRelative:
-    case kLongRelative:
-      addEntryPoint(branchTarget(decoded));
-      break;
-    case kDirect:
-      addEntryPoint(memoryAddress(decoded));
-      break;
-    case kIndexed:
-      std::printf("Ignoring index branch opcode %02X at address %04X\n", byteAt(address), address);
-      break;
-    case kExtended:
-      pushIfInFile(memoryAddress(decoded), address);
-      break;
-    default:
-      break;
-  }
-}
-
 }  // namespace family6809
+
+}  // namespace opsift

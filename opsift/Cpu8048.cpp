@@ -1,10 +1,11 @@
+#include "Context.h"
 #include "Cpu.h"
 #include "Numbers.h"
-#include "Symbols.h"
-#include "Threading.h"
 
 // Intel MCS-48 (8048 family): one-byte opcodes, jumps within the current page or, for jmp
 // and call, anywhere in 2 KiB with the high address bits in the opcode.
+
+namespace opsift {
 
 namespace family8048 {
 
@@ -17,14 +18,10 @@ enum Mode : uint16_t {
   kLongJump = 49,
 };
 
-uint32_t jumpTarget(uint32_t address, const Decoded& decoded) {
-  const uint32_t operand = byteAt(decoded.operandPosition);
+uint32_t jumpTarget(const Image& image, uint32_t address, const Decoded& decoded) {
+  const uint32_t operand = image.byteAt(decoded.operandPosition);
   if (modeOf(decoded.entry) == kInPage) return ((address + 1) & 0xFF00) | operand;
-  return operand | (static_cast<uint32_t>(byteAt(address) >> 5) << 8);
-}
-
-std::string templateText(const OpcodeEntry& entry) {
-  return entry.operandTemplate != nullptr ? entry.operandTemplate : "";
+  return operand | (static_cast<uint32_t>(image.byteAt(address) >> 5) << 8);
 }
 
 }  // namespace
@@ -288,36 +285,38 @@ const OpcodeTable table8048 = {{
     /* FF */ {"mov", "a,r7", kInherent, 1},
 }};
 
-Decoded decode(const CpuDescriptor& cpu, uint32_t address) {
-  return Decoded{(*cpu.table)[byteAt(address)], address + 1};
-}
+namespace {
 
-void makeLabels(const CpuDescriptor&, uint32_t address, const Decoded& decoded) {
+Decoded withTarget(const Image& image, uint32_t address, const Decoded& decoded) {
   const int mode = modeOf(decoded.entry);
-  if (mode == kInPage || mode == kLongJump) ensureCodeLabel(jumpTarget(address, decoded));
+  if (mode != kInPage && mode != kLongJump) return decoded;
+  return targeting(decoded, TargetKind::kBranch, jumpTarget(image, address, decoded));
 }
 
-OperandText formatOperand(const CpuDescriptor&, uint32_t address, const Decoded& decoded) {
+}  // namespace
+
+Decoded decode(const Context& context, uint32_t address) {
+  return withTarget(context.image, address, decodeOneByte(context, address));
+}
+
+OperandText formatOperand(const Context& context, uint32_t, const Decoded& decoded) {
+  const Image& image = context.image;
   const OpcodeEntry& entry = decoded.entry;
   switch (modeOf(entry)) {
     case kInherent:
-      return {templateText(entry), (entry.flags & kCodeOperand) ? "indirect jump" : ""};
+      return {templateText(entry), isCodeOperand(entry) ? "indirect jump" : ""};
     case kImmediate: {
       std::string text = templateText(entry);
-      return {text.replace(text.find("%s"), 2, formatText("#$%02X", byteAt(decoded.operandPosition)))};
+      return {text.replace(text.find("%s"), 2, formatText("#$%02X", image.byteAt(decoded.operandPosition)))};
     }
     case kInPage:
     case kLongJump:
-      return {templateText(entry) + addressText(jumpTarget(address, decoded))};
+      return {templateText(entry) + context.symbols.addressText(decoded.target)};
     default:
       return {};
   }
 }
 
-void followThread(const CpuDescriptor&, uint32_t address, const Decoded& decoded) {
-  if (!(decoded.entry.flags & kCodeOperand)) return;
-  const int mode = modeOf(decoded.entry);
-  if (mode == kInPage || mode == kLongJump) addEntryPoint(jumpTarget(address, decoded));
-}
-
 }  // namespace family8048
+
+}  // namespace opsift

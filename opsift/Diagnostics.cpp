@@ -5,9 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace opsift {
+
 namespace {
 constexpr int kMaximumWarnings = 10;
-int warningCount = 0;
 }  // namespace
 
 void fatal(const char* format, ...) {
@@ -23,7 +24,7 @@ void fatal(const char* format, ...) {
   std::exit(1);
 }
 
-void warning(const char* format, ...) {
+void Warnings::warn(const char* format, ...) {
   std::fflush(stdout);
   std::fputs("WARNING - ", stderr);
   va_list args;
@@ -31,5 +32,7 @@ void warning(const char* format, ...) {
   std::vfprintf(stderr, format, args);
   va_end(args);
   std::fputc('\n', stderr);
-  if (++warningCount >= kMaximumWarnings) fatal("maximum number of warnings exceeded");
+  if (++count_ >= kMaximumWarnings) fatal("maximum number of warnings exceeded");
 }
+
+}  // namespace opsift

@@ -1,6 +1,17 @@
 #pragma once
 
+namespace opsift {
+
 // Every error ends the run; warnings go on until the tenth.
 
 [[noreturn]] void fatal(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void warning(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+class Warnings {
+ public:
+  void warn(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+ private:
+  int count_ = 0;
+};
+
+}  // namespace opsift

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+namespace opsift {
+
 // The 64 KiB target address space and the class of every byte in it.
 
 enum ByteClass : uint8_t {
@@ -21,16 +23,17 @@ struct Image {
   std::array<uint8_t, 65536> classes{};
   uint32_t origin = 0xFFFF;
   uint32_t length = 0;
+
+  uint32_t fileEnd() const { return origin + length; }
+
+  // Past $FFFF there is nothing: no bytes, and the class is skip.
+  uint8_t byteAt(uint32_t address) const { return address <= 0xFFFF ? bytes[address] : 0; }
+  uint8_t classAt(uint32_t address) const { return address <= 0xFFFF ? classes[address] : uint8_t{kSkip}; }
+  bool inFile(uint32_t address) const { return classAt(address) != kSkip; }
+  bool wordInFile(uint32_t address) const { return inFile(address) && inFile((address + 1) & 0xFFFF); }
+
+  uint16_t wordAt(uint32_t address, ByteOrder order) const;
+  void setClass(uint32_t address, uint32_t count, ByteClass byteClass);
 };
 
-extern Image image;
-
-inline uint32_t fileEnd() { return image.origin + image.length; }
-
-// Past $FFFF there is nothing: no bytes, and the class is skip.
-inline uint8_t byteAt(uint32_t address) { return address <= 0xFFFF ? image.bytes[address] : 0; }
-inline uint8_t classAt(uint32_t address) { return address <= 0xFFFF ? image.classes[address] : uint8_t{kSkip}; }
-inline bool inFile(uint32_t address) { return classAt(address) != kSkip; }
-
-uint16_t wordAt(uint32_t address, ByteOrder order);
-void setClass(uint32_t address, uint32_t count, ByteClass byteClass);
+}  // namespace opsift

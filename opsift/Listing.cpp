@@ -2,11 +2,10 @@
 
 #include <ctime>
 
-#include "Diagnostics.h"
-#include "Image.h"
-#include "OutputFile.h"
-#include "Session.h"
-#include "Symbols.h"
+#include "Context.h"
+#include "Numbers.h"
+
+namespace opsift {
 
 const char* const kTitle = "Opsift object code disassembler";
 const char* const kNotice = "Part of the Quillon suite for the MC-10 and Alice";
@@ -14,20 +13,22 @@ const char* const kBuildDate = "Apr  2 1998";
 
 namespace {
 
-OutputFile output;
-bool lastWasCode = false;
-bool lastEndedThread = false;
-
-bool listing() { return !session.assemblerOutput; }
+bool listing(const Context& context) { return !context.session.assemblerOutput; }
 
 // Lines that hold only a comment are indented past the listing's columns.
-void writeCommentIndent() {
-  if (listing()) output.write("\t\t\t\t");
+void writeCommentIndent(Context& context) {
+  if (listing(context)) context.output.file.write("\t\t\t\t");
 }
 
-void writeCommentLine() {
-  writeCommentIndent();
-  output.write(";\n");
+void writeCommentLine(Context& context) {
+  writeCommentIndent(context);
+  context.output.file.write(";\n");
+}
+
+// Header lines: comments indented like the others.
+void writeHeaderLine(Context& context, const std::string& text) {
+  writeCommentIndent(context);
+  context.output.file.write(text);
 }
 
 std::string dateText() {
@@ -37,18 +38,20 @@ std::string dateText() {
   return text;
 }
 
-void writeByteColumns(uint32_t address, uint32_t count) {
-  for (uint32_t i = 0; i < count; ++i) output.print("%02X ", byteAt(address + i));
+void writeByteColumns(Context& context, uint32_t address, uint32_t count) {
+  OutputFile& output = context.output.file;
+  const Image& image = context.image;
+  for (uint32_t i = 0; i < count; ++i) output.print("%02X ", image.byteAt(address + i));
   output.write(count <= 2 ? "\t\t\"" : "\t\"");
   for (uint32_t i = 0; i < count; ++i) {
-    const uint8_t value = byteAt(address + i);
+    const uint8_t value = image.byteAt(address + i);
     const char shown = value >= 0x20 && value <= 0x7E ? static_cast<char>(value) : ' ';
     output.write(std::string_view(&shown, 1));
   }
   output.write("\"");
 }
 
-void writeAssemblerText(const char* mnemonic, const OperandText& operand) {
+void writeAssemblerText(OutputFile& output, const char* mnemonic, const OperandText& operand) {
   output.write("\t");
   output.write(mnemonic);
   if (!operand.text.empty()) {
@@ -64,87 +67,86 @@ void writeAssemblerText(const char* mnemonic, const OperandText& operand) {
   output.write("\n");
 }
 
-void writeDashLine() {
+void writeDashLine(OutputFile& output) {
   output.write(";");
   output.write(std::string(62, '-'));
 }
 
 }  // namespace
 
-void openOutput(const std::string& name) {
-  if (!output.create(name)) fatal("unable to create file \"%s\"", name.c_str());
+void openOutput(Context& context, const std::string& name) {
+  if (!context.output.file.create(name)) fatal("unable to create file \"%s\"", name.c_str());
 }
 
-void closeOutput() { output.close(); }
+void closeOutput(Context& context) { context.output.file.close(); }
 
-void writeHeader() {
-  const CpuDescriptor& cpu = *session.cpu;
-  writeCommentIndent();
-  output.write(";\n");
-  writeCommentIndent();
-  output.write(";\tDisassembled by:\n");
-  writeCommentIndent();
-  output.print(";\t\t%s\n", kTitle);
-  writeCommentIndent();
-  output.print(";\t\t%s\n", kNotice);
-  writeCommentIndent();
-  output.print(";\t\tVersion %d.%02d (%s)\n", kVersionMajor, kVersionMinor, kBuildDate);
-  writeCommentIndent();
-  output.write(";\n");
-  writeCommentIndent();
-  output.write(";\tFile:\t" + session.objectName + "\n");
-  writeCommentIndent();
-  output.write(";\tDate:\t" + dateText() + "\n");
-  writeCommentIndent();
-  output.print(";\tCPU:\t%s %s (%s family)\n", cpu.manufacturer, cpu.name, cpu.family);
+void writeHeader(Context& context) {
+  const CpuDescriptor& cpu = context.cpu();
+  writeHeaderLine(context, ";\n");
+  writeHeaderLine(context, ";\tDisassembled by:\n");
+  writeHeaderLine(context, formatText(";\t\t%s\n", kTitle));
+  writeHeaderLine(context, formatText(";\t\t%s\n", kNotice));
+  writeHeaderLine(context, formatText(";\t\tVersion %d.%02d (%s)\n", kVersionMajor, kVersionMinor, kBuildDate));
+  writeHeaderLine(context, ";\n");
+  writeHeaderLine(context, ";\tFile:\t" + context.session.objectName + "\n");
+  writeHeaderLine(context, ";\tDate:\t" + dateText() + "\n");
+  writeHeaderLine(context, formatText(";\tCPU:\t%s %s (%s family)\n", cpu.manufacturer, cpu.name, cpu.family));
 }
 
-void writeBlockStart(uint32_t address) {
-  writeCommentLine();
-  writeCommentLine();
-  output.print(listing() ? "\t\t\t\t\t%s\t$%04X\n" : "\t%s\t$%04X\n", "org", address);
+void writeBlockStart(Context& context, uint32_t address) {
+  writeCommentLine(context);
+  writeCommentLine(context);
+  context.output.file.print(listing(context) ? "\t\t\t\t\t%s\t$%04X\n" : "\t%s\t$%04X\n", "org", address);
 }
 
-void writeSeparatorIfDue(bool isCode, bool endsThread) {
-  if (isCode != lastWasCode || (lastEndedThread && !endsThread)) writeCommentLine();
-  lastWasCode = isCode;
-  lastEndedThread = endsThread;
+void writeSeparatorIfDue(Context& context, bool isCode, bool endsThread) {
+  ListingOutput& output = context.output;
+  if (isCode != output.lastWasCode || (output.lastEndedThread && !endsThread)) writeCommentLine(context);
+  output.lastWasCode = isCode;
+  output.lastEndedThread = endsThread;
 }
 
-void writeLabels(uint32_t address) {
-  forEachSymbolAt(address, [&](const Symbol& symbol) {
-    if (listing()) output.print("%04X\t\t\t\t", address);
-    output.write(symbolName(symbol));
+void writeLabels(Context& context, uint32_t address) {
+  OutputFile& output = context.output.file;
+  context.symbols.forEachAt(address, [&](const Symbol& symbol) {
+    if (listing(context)) output.print("%04X\t\t\t\t", address);
+    output.write(context.symbols.nameOf(symbol));
     output.write(":\n");
   });
 }
 
-void writeItem(uint32_t address, uint32_t byteCount, const char* mnemonic, const OperandText& operand) {
-  if (!listing()) {
-    writeAssemblerText(mnemonic, operand);
+void writeItem(Context& context, uint32_t address, uint32_t byteCount, const char* mnemonic,
+               const OperandText& operand) {
+  OutputFile& output = context.output.file;
+  if (!listing(context)) {
+    writeAssemblerText(output, mnemonic, operand);
     return;
   }
   const uint32_t first = std::min<uint32_t>(byteCount, 4);
   output.print("%04X : ", address);
-  writeByteColumns(address, first);
+  writeByteColumns(context, address, first);
   output.write("\t");
-  writeAssemblerText(mnemonic, operand);
+  writeAssemblerText(output, mnemonic, operand);
   for (uint32_t done = first; done < byteCount; done += 4) {
     output.write("       ");
-    writeByteColumns(address + done, std::min<uint32_t>(byteCount - done, 4));
+    writeByteColumns(context, address + done, std::min<uint32_t>(byteCount - done, 4));
     output.write("\n");
   }
 }
 
-void writeSymbolTable() {
+void writeSymbolTable(Context& context) {
+  OutputFile& output = context.output.file;
+  const SymbolTable& symbols = context.symbols;
   output.write("\n");
-  writeDashLine();
+  writeDashLine(output);
   output.write("\nSymbol table\n============\n\nValue\tType\tName\n-----\t----\t----\n");
-  for (const Symbol* symbol : symbolsByValue()) {
+  for (const Symbol* symbol : symbols.byValue()) {
     output.print("%04X\t %02X\t", symbol->value, symbol->classByte);
-    output.write(symbolName(*symbol));
+    output.write(symbols.nameOf(*symbol));
     output.write("\n");
   }
-  output.print("\nNumber of symbols:\t\t\t%d\n\n", symbolCount());
-  writeDashLine();
+  output.print("\nNumber of symbols:\t\t\t%d\n\n", symbols.count());
+  writeDashLine(output);
 }
+
+}  // namespace opsift

@@ -3,6 +3,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+namespace opsift {
+
 namespace {
 
 int digitValue(char c) {
@@ -44,3 +46,5 @@ std::string formatText(const char* format, ...) {
   va_end(args);
   return text;
 }
+
+}  // namespace opsift

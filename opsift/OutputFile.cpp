@@ -9,6 +9,8 @@
 
 #include "Diagnostics.h"
 
+namespace opsift {
+
 bool OutputFile::create(const std::string& name) {
   name_ = name;
   descriptor_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
@@ -51,3 +53,5 @@ void OutputFile::close() {
   if (::close(descriptor_) != 0) fatal("unable to write file \"%s\"", name_.c_str());
   descriptor_ = -1;
 }
+
+}  // namespace opsift

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace opsift {
+
 // The listing or source file, written through a 16 KiB buffer. A failed write is fatal:
 // a truncated file is never reported as success.
 class OutputFile {
@@ -22,3 +24,5 @@ class OutputFile {
   char buffer_[kBufferSize];
   size_t used_ = 0;
 };
+
+}  // namespace opsift

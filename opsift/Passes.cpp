@@ -2,24 +2,22 @@
 
 #include <cstdio>
 
-#include "Cpu.h"
-#include "Image.h"
-#include "Listing.h"
+#include "Context.h"
 #include "Numbers.h"
-#include "Session.h"
-#include "Symbols.h"
+
+namespace opsift {
 
 namespace {
 
-bool hasCodeSymbol(uint32_t address) {
-  const Symbol* symbol = findSymbol(address);
+bool hasCodeSymbol(const Context& context, uint32_t address) {
+  const Symbol* symbol = context.symbols.find(address);
   return symbol != nullptr && symbol->type == kCodeSymbol;
 }
 
 // An instruction stands when all its bytes are code and none but the first is a code label.
-bool instructionStands(uint32_t address, const Decoded& decoded) {
+bool instructionStands(const Context& context, uint32_t address, const Decoded& decoded) {
   for (uint32_t i = 1; i < decoded.entry.length; ++i)
-    if (classAt(address + i) != kCode || hasCodeSymbol(address + i)) return false;
+    if (context.image.classAt(address + i) != kCode || hasCodeSymbol(context, address + i)) return false;
   return isValid(decoded.entry);
 }
 
@@ -28,131 +26,140 @@ bool isRecord(const Symbol* symbol) {
          (symbol->type == kByteSymbol || symbol->type == kWordSymbol || symbol->type == kStringSymbol);
 }
 
+std::string byteText(const Context& context, uint32_t address) {
+  return formatText("$%02X", context.image.byteAt(address));
+}
+
 // Lines after a record's first show the labels of their own address too: a name that
 // points into a table must stay defined in the output.
-uint32_t writeByteRecord(uint32_t address, uint32_t length) {
+uint32_t writeByteRecord(Context& context, uint32_t address, uint32_t length) {
   for (uint32_t i = 0; i < length; ++i) {
-    if (i > 0) writeLabels(address + i);
-    writeItem(address + i, 1, "db", {formatText("$%02X", byteAt(address + i)), {}});
+    if (i > 0) writeLabels(context, address + i);
+    writeItem(context, address + i, 1, "db", {byteText(context, address + i), {}});
   }
   return length;
 }
 
-uint32_t writeWordRecord(uint32_t address, uint32_t length) {
+uint32_t writeWordRecord(Context& context, uint32_t address, uint32_t length) {
+  const ByteOrder order = context.cpu().byteOrder;
   uint32_t i = 0;
   for (; i + 1 < length; i += 2) {
-    if (i > 0) writeLabels(address + i);
-    writeItem(address + i, 2, "dw", {addressText(wordAt(address + i, session.cpu->byteOrder)), {}});
+    if (i > 0) writeLabels(context, address + i);
+    writeItem(context, address + i, 2, "dw",
+              {context.symbols.addressText(context.image.wordAt(address + i, order)), {}});
   }
-  if (i < length) writeItem(address + i, 1, "db", {formatText("$%02X", byteAt(address + i)), {}});
+  if (i < length) writeItem(context, address + i, 1, "db", {byteText(context, address + i), {}});
   return length;
 }
 
-uint32_t writeStringRecord(uint32_t address, uint32_t length) {
+uint32_t writeStringRecord(Context& context, uint32_t address, uint32_t length) {
   std::string text = "\"";
   for (uint32_t i = 0; i < length && i < 256; ++i) {
-    const uint8_t value = byteAt(address + i);
+    const uint8_t value = context.image.byteAt(address + i);
     text += value >= 0x20 && value <= 0x7E ? std::string(1, static_cast<char>(value)) : formatText("\\x%02X", value);
   }
   text += "\"";
-  writeItem(address, length, "db", {text, {}});
+  writeItem(context, address, length, "db", {text, {}});
   return length;
 }
 
-uint32_t writeRecord(uint32_t address, const Symbol& symbol) {
-  const uint32_t length = std::min(symbol.length, fileEnd() - address);
-  writeSeparatorIfDue(false, false);
-  writeLabels(address);
+uint32_t writeRecord(Context& context, uint32_t address, const Symbol& symbol) {
+  const uint32_t length = std::min(symbol.length, context.image.fileEnd() - address);
+  writeSeparatorIfDue(context, false, false);
+  writeLabels(context, address);
   switch (symbol.type) {
     case kByteSymbol:
-      return writeByteRecord(address, length);
+      return writeByteRecord(context, address, length);
     case kWordSymbol:
-      return writeWordRecord(address, length);
+      return writeWordRecord(context, address, length);
     default:
-      return writeStringRecord(address, length);
+      return writeStringRecord(context, address, length);
   }
 }
 
-bool continuesDataRun(uint32_t address) {
-  return address < fileEnd() && classAt(address) != kCode && classAt(address) != kSkip &&
-         findSymbol(address) == nullptr;
+bool continuesDataRun(const Context& context, uint32_t address) {
+  const Image& image = context.image;
+  return address < image.fileEnd() && image.classAt(address) != kCode && image.classAt(address) != kSkip &&
+         context.symbols.find(address) == nullptr;
 }
 
-uint32_t writeDataBytes(uint32_t address) {
+uint32_t writeDataBytes(Context& context, uint32_t address) {
   uint32_t count = 1;
-  while (count < 4 && continuesDataRun(address + count)) ++count;
+  while (count < 4 && continuesDataRun(context, address + count)) ++count;
   std::string operand;
-  for (uint32_t i = 0; i < count; ++i) operand += formatText(i == 0 ? "$%02X" : ", $%02X", byteAt(address + i));
-  writeSeparatorIfDue(false, false);
-  writeLabels(address);
-  writeItem(address, count, "db", {operand, {}});
+  for (uint32_t i = 0; i < count; ++i) operand += (i == 0 ? "" : ", ") + byteText(context, address + i);
+  writeSeparatorIfDue(context, false, false);
+  writeLabels(context, address);
+  writeItem(context, address, count, "db", {operand, {}});
   return count;
 }
 
-uint32_t writeInstruction(uint32_t address, const Decoded& decoded) {
-  const CpuDescriptor& cpu = *session.cpu;
-  writeSeparatorIfDue(true, (decoded.entry.flags & kEndsThread) != 0);
-  writeLabels(address);
-  const OperandText operand = cpu.formatOperand(cpu, address, decoded);
+uint32_t writeInstruction(Context& context, uint32_t address, const Decoded& decoded) {
+  writeSeparatorIfDue(context, true, (decoded.entry.flags & kEndsThread) != 0);
+  writeLabels(context, address);
+  const OperandText operand = context.cpu().formatOperand(context, address, decoded);
   const char* mnemonic = operand.mnemonic.empty() ? decoded.entry.mnemonic : operand.mnemonic.c_str();
-  writeItem(address, decoded.entry.length, mnemonic, operand);
+  writeItem(context, address, decoded.entry.length, mnemonic, operand);
   return decoded.entry.length;
 }
 
-uint32_t writeItemAt(uint32_t address) {
-  const Symbol* symbol = findSymbol(address);
-  if (isRecord(symbol)) return writeRecord(address, *symbol);
-  if (classAt(address) == kCode) {
-    const Decoded decoded = session.cpu->decode(*session.cpu, address);
-    if (instructionStands(address, decoded)) return writeInstruction(address, decoded);
+uint32_t writeItemAt(Context& context, uint32_t address) {
+  const Symbol* symbol = context.symbols.find(address);
+  if (isRecord(symbol)) return writeRecord(context, address, *symbol);
+  if (context.image.classAt(address) == kCode) {
+    const Decoded decoded = context.cpu().decode(context, address);
+    if (instructionStands(context, address, decoded)) return writeInstruction(context, address, decoded);
   }
-  return writeDataBytes(address);
+  return writeDataBytes(context, address);
 }
 
 int percentOf(uint32_t count, uint32_t total) { return total == 0 ? 0 : static_cast<int>(count * 100 / total); }
 
 }  // namespace
 
-void runPass1() {
-  const CpuDescriptor& cpu = *session.cpu;
+void runPass1(Context& context) {
+  const CpuDescriptor& cpu = context.cpu();
+  const Image& image = context.image;
   uint32_t address = image.origin;
-  while (address < fileEnd()) {
-    if (classAt(address) != kCode) {
+  while (address < image.fileEnd()) {
+    if (image.classAt(address) != kCode) {
       ++address;
       continue;
     }
-    const Decoded decoded = cpu.decode(cpu, address);
+    const Decoded decoded = cpu.decode(context, address);
     // Labels only for what pass 2 will write as an instruction; anything else is one data byte.
-    if (!instructionStands(address, decoded)) {
+    if (!instructionStands(context, address, decoded)) {
       ++address;
       continue;
     }
-    cpu.makeLabels(cpu, address, decoded);
+    cpu.makeLabels(context, address, decoded);
     address += decoded.entry.length;
   }
 }
 
-void runPass2() {
+void runPass2(Context& context) {
+  const Image& image = context.image;
   bool newBlock = true;
   uint32_t address = image.origin;
-  while (address < fileEnd()) {
-    if (classAt(address) == kSkip) {
+  while (address < image.fileEnd()) {
+    if (image.classAt(address) == kSkip) {
       newBlock = true;
       ++address;
       continue;
     }
     if (newBlock) {
-      writeBlockStart(address);
+      writeBlockStart(context, address);
       newBlock = false;
     }
-    address += writeItemAt(address);
+    address += writeItemAt(context, address);
   }
 }
 
-void printStatistics() {
+void printStatistics(const Context& context) {
+  const Image& image = context.image;
   uint32_t code = 0, data = 0, skipped = 0;
-  for (uint32_t address = image.origin; address < fileEnd(); ++address) {
-    const uint8_t byteClass = classAt(address);
+  for (uint32_t address = image.origin; address < image.fileEnd(); ++address) {
+    const uint8_t byteClass = image.classAt(address);
     code += byteClass == kCode;
     data += byteClass >= kByteData;
     skipped += byteClass == kSkip;
@@ -166,3 +173,5 @@ void printStatistics() {
   std::printf("Total unknown bytes:\t%u (%d%%)\n", image.length - code - data, unknownPercent);
   std::printf("Total skipped bytes:\t%u\n", skipped);
 }
+
+}  // namespace opsift

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+namespace opsift {
+
 struct CpuDescriptor;
 
 // The options of this run.
@@ -14,4 +16,4 @@ struct Session {
   std::string objectName;  // as typed
 };
 
-extern Session session;
+}  // namespace opsift

@@ -5,13 +5,10 @@
 #include <strings.h>
 #include <vector>
 
-#include "Cpu.h"
-#include "Diagnostics.h"
-#include "Image.h"
+#include "Context.h"
 #include "Numbers.h"
-#include "Session.h"
-#include "Symbols.h"
-#include "Threading.h"
+
+namespace opsift {
 
 namespace {
 
@@ -88,116 +85,120 @@ uint32_t clampedLength(uint32_t start, uint64_t length) {
 }
 
 // Stored addresses are read in the processor's byte order, so a vector needs one.
-ByteOrder cpuByteOrder() {
-  if (session.cpu == nullptr) fatal("must specify CPU type");
-  return session.cpu->byteOrder;
+ByteOrder cpuByteOrder(const Context& context) {
+  if (context.session.cpu == nullptr) fatal("must specify CPU type");
+  return context.cpu().byteOrder;
 }
 
-void readOrg(const Tokens& tokens) {
+void readOrg(Context& context, const Tokens& tokens) {
   if (tokens.size() != 2) fatal("incorrect number of ORG arguments");
   const uint32_t value = number(tokens[1], "invalid ORG value");
-  if (image.origin == 0xFFFF)
-    image.origin = value;
+  if (context.image.origin == 0xFFFF)
+    context.image.origin = value;
   else
-    warning("org statement in symbol file ignored");
+    context.warnings.warn("org statement in symbol file ignored");
 }
 
-void readCpu(const Tokens& tokens) {
+void readCpu(Context& context, const Tokens& tokens) {
   if (tokens.size() != 2) fatal("incorrect number of CPU arguments");
-  if (session.cpu != nullptr) {
-    warning("cpu statement in symbol file ignored");
+  if (context.session.cpu != nullptr) {
+    context.warnings.warn("cpu statement in symbol file ignored");
     return;
   }
-  session.cpu = findCpu(tokens[1].c_str());
-  if (session.cpu == nullptr) fatal("unknown CPU type \"%s\"", tokens[1].c_str());
+  context.session.cpu = findCpu(tokens[1].c_str());
+  if (context.session.cpu == nullptr) fatal("unknown CPU type \"%s\"", tokens[1].c_str());
 }
 
-void readCode(const Tokens& tokens) {
+void readCode(Context& context, const Tokens& tokens) {
   checkArgumentCount(tokens, 1, 2, "CODE");
   const uint32_t at = address(tokens[1], "invalid CODE value");
-  addEntryPoint(at);
+  addEntryPoint(context, at);
   if (tokens.size() == 3)
-    insertSymbol(tokens[2].c_str(), at, kCodeSymbol, 0);
+    context.symbols.insert(tokens[2].c_str(), at, kCodeSymbol, 0);
   else
-    ensureCodeLabel(at);
+    context.symbols.ensureCodeLabel(at);
 }
 
-void readVector(const Tokens& tokens) {
+void readVector(Context& context, const Tokens& tokens) {
   checkArgumentCount(tokens, 1, 3, "VECTOR");
   const uint32_t at = address(tokens[1], "invalid VECTOR value");
   if (tokens.size() >= 3) {
-    insertSymbol(tokens[2].c_str(), at, kWordSymbol, 2);
-    setClass(at, 2, kWordData);
+    context.symbols.insert(tokens[2].c_str(), at, kWordSymbol, 2);
+    context.image.setClass(at, 2, kWordData);
   }
-  const uint16_t target = wordAt(at, cpuByteOrder());
-  addEntryPoint(target);
-  if (tokens.size() == 4) insertSymbol(tokens[3].c_str(), target, kCodeSymbol, 1);
+  const uint16_t target = context.image.wordAt(at, cpuByteOrder(context));
+  addEntryPoint(context, target);
+  if (tokens.size() == 4) context.symbols.insert(tokens[3].c_str(), target, kCodeSymbol, 1);
 }
 
 // vectab and addrtab: a named table of COUNT addresses.
-void readAddressTable(const Tokens& tokens, bool entryPoints) {
+void readAddressTable(Context& context, const Tokens& tokens, bool entryPoints) {
   const char* command = entryPoints ? "VECTAB" : "ADDRTAB";
   checkArgumentCount(tokens, 2, 3, command);
   const uint32_t at = address(tokens[1], formatText("invalid %s value", command).c_str());
   const uint32_t count = optionalCount(tokens, 3, formatText("invalid %s length", command).c_str());
   const uint32_t length = clampedLength(at, uint64_t{count} * 2);
-  insertSymbol(tokens[2].c_str(), at, kWordSymbol, length);
-  setClass(at, length, kWordData);
+  context.symbols.insert(tokens[2].c_str(), at, kWordSymbol, length);
+  context.image.setClass(at, length, kWordData);
   for (uint32_t offset = 0; offset + 1 < length; offset += 2) {
-    const uint16_t target = wordAt(at + offset, cpuByteOrder());
+    const uint16_t target = context.image.wordAt(at + offset, cpuByteOrder(context));
     if (entryPoints) {
-      addEntryPoint(target);
-      ensureCodeLabel(target);
+      addEntryPoint(context, target);
+      context.symbols.ensureCodeLabel(target);
     } else {
-      ensureDataLabel(target);
+      context.symbols.ensureDataLabel(target);
     }
   }
 }
 
-void readDataRecord(const Tokens& tokens, const char* command, SymbolType type, uint32_t unitSize) {
+void readDataRecord(Context& context, const Tokens& tokens, const char* command, SymbolType type, uint32_t unitSize) {
   checkArgumentCount(tokens, 2, 3, command);
   const uint32_t at = address(tokens[1], formatText("invalid %s value", command).c_str());
   const std::string lengthText = formatText("invalid length in %s record", command);
   const uint32_t count = optionalCount(tokens, 3, lengthText.c_str());
   const uint32_t length = clampedLength(at, uint64_t{count} * unitSize);
-  insertSymbol(tokens[2].c_str(), at, type, length);
-  setClass(at, length, static_cast<ByteClass>(type));
+  context.symbols.insert(tokens[2].c_str(), at, type, length);
+  context.image.setClass(at, length, static_cast<ByteClass>(type));
 }
 
-void readSymbol(const Tokens& tokens) {
+void readSymbol(Context& context, const Tokens& tokens) {
   if (tokens.size() != 3) fatal("incorrect number of SYMBOL arguments");
-  insertSymbol(tokens[2].c_str(), number(tokens[1], "invalid SYMBOL value"), kPlainSymbol, 0);
+  context.symbols.insert(tokens[2].c_str(), number(tokens[1], "invalid SYMBOL value"), kPlainSymbol, 0);
 }
 
-void readSkip(const Tokens& tokens) {
+void readSkip(Context& context, const Tokens& tokens) {
   if (tokens.size() != 3) fatal("incorrect number of SKIP arguments");
   const uint32_t at = address(tokens[1], "invalid SKIP address");
   const uint32_t length = number(tokens[2], "invalid SKIP length");
-  setClass(at, clampedLength(at, length), kSkip);
+  context.image.setClass(at, clampedLength(at, length), kSkip);
 }
 
-void readSecondCommand(const Tokens& tokens) {
-  if (commandIs(tokens, "code")) return readCode(tokens);
-  if (commandIs(tokens, "vector")) return readVector(tokens);
-  if (commandIs(tokens, "vectab")) return readAddressTable(tokens, true);
-  if (commandIs(tokens, "addrtab")) return readAddressTable(tokens, false);
-  if (commandIs(tokens, "byte")) return readDataRecord(tokens, "BYTE", kByteSymbol, 1);
-  if (commandIs(tokens, "word")) return readDataRecord(tokens, "WORD", kWordSymbol, 2);
-  if (commandIs(tokens, "string")) return readDataRecord(tokens, "STRING", kStringSymbol, 1);
-  if (commandIs(tokens, "symbol")) return readSymbol(tokens);
-  if (commandIs(tokens, "skip")) return readSkip(tokens);
+void readSecondCommand(Context& context, const Tokens& tokens) {
+  if (commandIs(tokens, "code")) return readCode(context, tokens);
+  if (commandIs(tokens, "vector")) return readVector(context, tokens);
+  if (commandIs(tokens, "vectab")) return readAddressTable(context, tokens, true);
+  if (commandIs(tokens, "addrtab")) return readAddressTable(context, tokens, false);
+  if (commandIs(tokens, "byte")) return readDataRecord(context, tokens, "BYTE", kByteSymbol, 1);
+  if (commandIs(tokens, "word")) return readDataRecord(context, tokens, "WORD", kWordSymbol, 2);
+  if (commandIs(tokens, "string")) return readDataRecord(context, tokens, "STRING", kStringSymbol, 1);
+  if (commandIs(tokens, "symbol")) return readSymbol(context, tokens);
+  if (commandIs(tokens, "skip")) return readSkip(context, tokens);
   if (commandIs(tokens, "long") || commandIs(tokens, "comment"))
     fatal("command \"%s\" not yet implemented", tokens[0].c_str());
 }
 
 }  // namespace
 
-void readSymbolFileFirst(std::FILE* file) {
-  forEachLine(file, [](const Tokens& tokens) {
+void readSymbolFileFirst(Context& context, std::FILE* file) {
+  forEachLine(file, [&](const Tokens& tokens) {
     if (!isKnownCommand(tokens)) fatal("invalid command \"%s\" in symbol file", tokens[0].c_str());
-    if (commandIs(tokens, "org")) readOrg(tokens);
-    if (commandIs(tokens, "cpu")) readCpu(tokens);
+    if (commandIs(tokens, "org")) readOrg(context, tokens);
+    if (commandIs(tokens, "cpu")) readCpu(context, tokens);
   });
 }
 
-void readSymbolFileSecond(std::FILE* file) { forEachLine(file, readSecondCommand); }
+void readSymbolFileSecond(Context& context, std::FILE* file) {
+  forEachLine(file, [&](const Tokens& tokens) { readSecondCommand(context, tokens); });
+}
+
+}  // namespace opsift

@@ -1,8 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "Diagnostics.h"
+
+namespace opsift {
 
 // Every name the program knows or invents, hashed by value.
 
@@ -27,38 +32,53 @@ struct Symbol {
 constexpr uint32_t kSymbolSlots = 8221;
 constexpr uint32_t kStringPoolSize = 40000;
 
-void createSymbolTables();
-void insertSymbol(const char* name, uint32_t value, SymbolType type, uint32_t length);
-const Symbol* findSymbol(uint32_t value);
-const char* symbolName(const Symbol& symbol);
-int symbolCount();
+class SymbolTable {
+ public:
+  explicit SymbolTable(Warnings& warnings) : warnings_(warnings) {}
 
-// Every symbol by value, those of one value in definition order (which is their probe order).
-std::vector<const Symbol*> symbolsByValue();
+  void create();  // fatal when there is no memory for it
+  void insert(const char* name, uint32_t value, SymbolType type, uint32_t length);
+  const Symbol* find(uint32_t value) const;
+  const char* nameOf(const Symbol& symbol) const { return stringPool_.get() + symbol.nameOffset; }
+  int count() const { return stored_; }
 
-// Calls visit for every symbol with this value, in definition order.
+  // Every symbol by value, those of one value in definition order (which is their probe order).
+  std::vector<const Symbol*> byValue() const;
+
+  // Calls visit for every symbol with this value, in definition order.
+  template <typename Visit>
+  void forEachAt(uint32_t value, Visit visit) const;
+
+  void ensureCodeLabel(uint32_t value);
+  void ensureDataLabel(uint32_t value);
+
+  // The symbol rule: the first symbol's name, else "$%04X".
+  std::string addressText(uint32_t value) const;
+
+ private:
+  bool anyAt(uint32_t value) const;
+  static uint32_t startSlot(uint32_t value);
+
+  Warnings& warnings_;
+  std::unique_ptr<Symbol[]> slots_;
+  std::unique_ptr<char[]> stringPool_;
+  uint32_t stringPoolUsed_ = 0;
+  int stored_ = 0;
+  // The slot of each value's first symbol, or -1. A nearly full table has long probe chains;
+  // this answers "no symbol" at once and finds the first symbol without probing.
+  std::unique_ptr<int32_t[]> firstSlotOfValue_;
+};
+
 template <typename Visit>
-void forEachSymbolAt(uint32_t value, Visit visit);
-
-void ensureCodeLabel(uint32_t value);
-void ensureDataLabel(uint32_t value);
-
-// The symbol rule: the first symbol's name, else "$%04X".
-std::string addressText(uint32_t value);
-
-// Probe sequence access, for forEachSymbolAt.
-bool anySymbolAt(uint32_t value);
-uint32_t startSlot(uint32_t value);
-const Symbol& slotAt(uint32_t slot);
-
-template <typename Visit>
-void forEachSymbolAt(uint32_t value, Visit visit) {
-  if (!anySymbolAt(value)) return;
+void SymbolTable::forEachAt(uint32_t value, Visit visit) const {
+  if (!anyAt(value)) return;
   uint32_t slot = startSlot(value);
   for (uint32_t probes = 0; probes < kSymbolSlots; ++probes) {
-    const Symbol& symbol = slotAt(slot);
+    const Symbol& symbol = slots_[slot];
     if (symbol.classByte == 0) return;
     if (symbol.value == value) visit(symbol);
     slot = slot + 1 == kSymbolSlots ? 0 : slot + 1;
   }
 }
+
+}  // namespace opsift

@@ -1,9 +1,20 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+
+namespace opsift {
+
+struct Context;
 
 // Following execution from entry points to tell code from data.
 
-void clearEntryStack();
-void addEntryPoint(uint32_t address);
-void threadCode();
+struct EntryStack {
+  std::array<uint32_t, 999> addresses{};
+  int count = 0;
+};
+
+void addEntryPoint(Context& context, uint32_t address);
+void threadCode(Context& context);
+
+}  // namespace opsift

@@ -6,22 +6,25 @@
 #include <string>
 #include <unistd.h>
 
-#include "Cpu.h"
-#include "Diagnostics.h"
-#include "Image.h"
-#include "Listing.h"
+#include <array>
+#include <memory>
+
+#include "Context.h"
 #include "Numbers.h"
 #include "Passes.h"
-#include "Session.h"
 #include "SymbolFile.h"
-#include "Symbols.h"
-#include "Threading.h"
+
+namespace opsift {
 
 namespace {
 
 constexpr size_t kFileBufferSize = 16384;
-char objectBuffer[kFileBufferSize];
-char symbolBuffer[kFileBufferSize];
+
+// The input files' stdio buffers, which must outlive the files.
+struct InputBuffers {
+  std::array<char, kFileBufferSize> object{};
+  std::array<char, kFileBufferSize> symbols{};
+};
 
 [[noreturn]] void usage() {
   std::fputs("Usage: opsift [-altv] [-cTYPE] [-eNNNN] [-oNNNN] binfile[.ext]\n", stderr);
@@ -51,7 +54,7 @@ void printProcessorList() {
                 cpu.family);
 }
 
-void selectCpu(const char* name) {
+void selectCpu(Session& session, const char* name) {
   session.cpu = findCpu(name);
   if (session.cpu == nullptr) fatal("unknown CPU type \"%s\"", name);
 }
@@ -62,16 +65,17 @@ uint32_t numberOption(const char* text, const char* message) {
   return value;
 }
 
-void parseOptions(int argc, char** argv) {
+void parseOptions(Context& context, int argc, char** argv) {
+  Session& session = context.session;
   opterr = 0;
   int option;
   while ((option = getopt(argc, argv, "ac:e:lo:tv")) != -1) {
     switch (option) {
       case 'a': session.assemblerOutput = true; break;
-      case 'c': selectCpu(optarg); break;
+      case 'c': selectCpu(session, optarg); break;
       case 'e': session.codeEntry = numberOption(optarg, "incorrect code entry switch format"); break;
       case 'l': printBanner(); printProcessorList(); std::exit(0);
-      case 'o': image.origin = numberOption(optarg, "incorrect origin switch format"); break;
+      case 'o': context.image.origin = numberOption(optarg, "incorrect origin switch format"); break;
       case 't': session.threadingEnabled = true; break;
       case 'v': printBanner(); std::exit(0);
       default: usage();
@@ -101,7 +105,7 @@ bool hasExtension(const std::string& name) {
 
 std::string baseName(const std::string& name) { return hasExtension(name) ? name.substr(0, name.rfind('.')) : name; }
 
-std::FILE* openObjectFile(const std::string& name) {
+std::FILE* openObjectFile(const std::string& name, InputBuffers& buffers) {
   std::string tried = name;
   std::FILE* file = std::fopen(tried.c_str(), "rb");
   if (file == nullptr && !hasExtension(name)) {
@@ -109,13 +113,13 @@ std::FILE* openObjectFile(const std::string& name) {
     file = std::fopen(tried.c_str(), "rb");
   }
   if (file == nullptr) fatal("unable to open file \"%s\"", tried.c_str());
-  std::setvbuf(file, objectBuffer, _IOFBF, kFileBufferSize);
+  std::setvbuf(file, buffers.object.data(), _IOFBF, kFileBufferSize);
   return file;
 }
 
-std::FILE* openSymbolFile(const std::string& name) {
+std::FILE* openSymbolFile(const std::string& name, InputBuffers& buffers) {
   std::FILE* file = std::fopen((baseName(name) + ".sym").c_str(), "r");
-  if (file != nullptr) std::setvbuf(file, symbolBuffer, _IOFBF, kFileBufferSize);
+  if (file != nullptr) std::setvbuf(file, buffers.symbols.data(), _IOFBF, kFileBufferSize);
   return file;
 }
 
@@ -128,56 +132,68 @@ uint32_t objectLength(std::FILE* file) {
   return static_cast<uint32_t>(length);
 }
 
-void placeImage(std::FILE* object) {
+void placeImage(Context& context, std::FILE* object) {
+  Image& image = context.image;
   if (image.origin == 0xFFFF) image.origin = 65536 - image.length;
   if (image.origin + image.length > 65536) fatal("origin too high");
-  setClass(image.origin, image.length, session.threadingEnabled ? kUnknown : kCode);
+  image.setClass(image.origin, image.length, context.session.threadingEnabled ? kUnknown : kCode);
   if (std::fread(image.bytes.data() + image.origin, 1, image.length, object) != image.length)
     fatal("premature end of file");
 }
 
-void checkCpu() {
+void checkCpu(const Session& session) {
   const CpuDescriptor* cpu = session.cpu;
   if (cpu == nullptr) fatal("must specify CPU type");
   std::printf("CPU: %s %s\n", cpu->manufacturer, cpu->name);
 }
 
-}  // namespace
+void disassemble(Context& context, std::FILE* object, std::FILE* symbols) {
+  const Session& session = context.session;
+  context.image.length = objectLength(object);
+  if (symbols != nullptr) {
+    readSymbolFileFirst(context, symbols);
+    if (std::fseek(symbols, 0, SEEK_SET) != 0) fatal("unable to read symbol file");
+  }
+  placeImage(context, object);
+  context.symbols.create();
+  if (symbols != nullptr) readSymbolFileSecond(context, symbols);
+  checkCpu(session);
 
-int main(int argc, char** argv) {
-  parseOptions(argc, argv);
+  if (session.threadingEnabled) {
+    if (session.codeEntry != 0xFFFF) addEntryPoint(context, session.codeEntry);
+    threadCode(context);
+  }
+  std::printf("Pass 1...\n");
+  runPass1(context);
+  std::printf("Pass 2...\n");
+  writeHeader(context);
+  runPass2(context);
+  if (!session.assemblerOutput && context.symbols.count() > 0) writeSymbolTable(context);
+  if (session.threadingEnabled) printStatistics(context);
+}
+
+int run(int argc, char** argv) {
+  const auto context = std::make_unique<Context>();
+  const auto buffers = std::make_unique<InputBuffers>();
+  Session& session = context->session;
+  parseOptions(*context, argc, argv);
   printBanner();
   if (argc - optind != 1) usage();
   session.objectName = argv[optind];
   installSignalHandlers();
 
-  std::FILE* object = openObjectFile(session.objectName);
-  openOutput(baseName(session.objectName) + (session.assemblerOutput ? ".asm" : ".lst"));
-  std::FILE* symbols = openSymbolFile(session.objectName);
-  clearEntryStack();
-  image.length = objectLength(object);
-  if (symbols != nullptr) {
-    readSymbolFileFirst(symbols);
-    if (std::fseek(symbols, 0, SEEK_SET) != 0) fatal("unable to read symbol file");
-  }
-  placeImage(object);
-  createSymbolTables();
-  if (symbols != nullptr) readSymbolFileSecond(symbols);
-  checkCpu();
-
-  if (session.threadingEnabled) {
-    if (session.codeEntry != 0xFFFF) addEntryPoint(session.codeEntry);
-    threadCode();
-  }
-  std::printf("Pass 1...\n");
-  runPass1();
-  std::printf("Pass 2...\n");
-  writeHeader();
-  runPass2();
-  if (!session.assemblerOutput && symbolCount() > 0) writeSymbolTable();
-  if (session.threadingEnabled) printStatistics();
-  closeOutput();
+  std::FILE* object = openObjectFile(session.objectName, *buffers);
+  openOutput(*context, baseName(session.objectName) + (session.assemblerOutput ? ".asm" : ".lst"));
+  std::FILE* symbols = openSymbolFile(session.objectName, *buffers);
+  disassemble(*context, object, symbols);
+  closeOutput(*context);
   std::fclose(object);
   if (symbols != nullptr) std::fclose(symbols);
   return 0;
 }
+
+}  // namespace
+
+}  // namespace opsift
+
+int main(int argc, char** argv) { return opsift::run(argc, argv); }

@@ -1,3 +1,0 @@
-#include "Session.h"
-
-Session session;
