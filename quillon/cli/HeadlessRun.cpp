@@ -9,6 +9,7 @@
 #include "video/ScreenText.h"
 #include "video/Screenshot.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -18,7 +19,6 @@
 #include <ostream>
 #include <system_error>
 #include <thread>
-#include <utility>
 
 namespace quillon {
 

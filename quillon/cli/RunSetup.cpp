@@ -24,6 +24,15 @@ std::string unreadableFile(const CommandLine& line) {
     return {};
 }
 
+// The memory and model settings, changed before the ROM images load.
+void adjustForThisRun(const CommandLine& line, Settings& settings) {
+    if (!line.romPath.empty()) {
+        settings.usebuiltinromflag = false;
+        settings.ROMfilename = line.romPath;
+    }
+    if (line.model != ModelChoice::FromSettings) settings.IsAlice = line.model == ModelChoice::Alice;
+}
+
 }  // namespace
 
 RunInputs readRunInputs(const CommandLine& line) {
@@ -39,14 +48,6 @@ RunInputs readRunInputs(const CommandLine& line) {
     }
     inputs.typed += line.typeText;
     return inputs;
-}
-
-void adjustForThisRun(const CommandLine& line, Settings& settings) {
-    if (!line.romPath.empty()) {
-        settings.usebuiltinromflag = false;
-        settings.ROMfilename = line.romPath;
-    }
-    if (line.model != ModelChoice::FromSettings) settings.IsAlice = line.model == ModelChoice::Alice;
 }
 
 void readSettingsForRun(Emulator& system, const CommandLine& line) {

@@ -10,7 +10,6 @@
 namespace quillon {
 
 struct Emulator;
-struct Settings;
 
 // Read before the machine is built, so that a run with a missing file never starts.
 struct RunInputs {
@@ -20,13 +19,9 @@ struct RunInputs {
 
 RunInputs readRunInputs(const CommandLine& line);
 
-// This run's changes to the settings file's memory and model settings (--rom, --mc10,
-// --alice), made before the ROM images load.
-void adjustForThisRun(const CommandLine& line, Settings& settings);
-
-// Reads the settings file and makes every change of this run (the above, Fast!, the
-// recording folder and the printer file), none of them written back; then times the
-// frames by them.
+// Reads the settings file and makes every change of this run (--rom, --mc10, --alice,
+// Fast!, the recording folder and the printer file), none of them written back; then
+// times the frames by them.
 void readSettingsForRun(Emulator& system, const CommandLine& line);
 
 // The input that could not be started; the deck reports its own failures.

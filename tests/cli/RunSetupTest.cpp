@@ -56,5 +56,27 @@ TEST(RunSetup, TheRunsChangesOutweighTheSettingsFile) {
     EXPECT_EQ(system->printer.outputPathOverride, dir.file("out.txt"));
 }
 
+TEST(RunSetup, StartingSaysWhatFailedFirstAndStartsTheRest) {
+    testsupport::TempDirectory dir;
+    const std::string script = dir.writeText("script.txt", "WAIT 1\n");
+    const std::string missing = dir.file("missing");
+    struct Case {
+        std::vector<std::string> arguments;
+        StartFailure failure;
+    };
+    const Case cases[] = {
+        {{"--script", script}, StartFailure::None},
+        {{"--script", missing}, StartFailure::Script},
+        {{"--cassette", missing}, StartFailure::Cassette},
+        {{"--script", missing, "--cassette", missing}, StartFailure::Script},
+    };
+    for (const Case& c : cases) {
+        testsupport::RecordingHost host;
+        auto system = std::make_unique<Emulator>(host);
+        EXPECT_EQ(startRunInputs(*system, parseCommandLine(c.arguments), "RUN\n"), c.failure) << c.arguments.back();
+        EXPECT_TRUE(system->quickType.isActive()) << "the typing starts whatever failed";
+    }
+}
+
 }  // namespace
 }  // namespace quillon
