@@ -2,7 +2,9 @@
 // What the processor and whole-machine benchmarks share: the CPU-bound loop they run and
 // a machine powered on in headless Fast!.
 
+#include "cli/HeadlessRun.h"
 #include "host/HeadlessHost.h"
+#include "settings/Settings.h"
 #include "system/Emulator.h"
 
 #include <cstdint>
@@ -45,12 +47,9 @@ inline std::unique_ptr<Emulator> fastMachine(HeadlessHost& host) {
     host.soundRecording().setKeeping(false);
     auto system = std::make_unique<Emulator>(host);
     loadRomImages(*system);
-    system->settings.cpuspeedopt = 3;
+    setSpeedMode(system->settings, SpeedMode::Fast);
     system->scheduler.applyTimingSettings();
-    system->scheduler.initCounter();
-    if (system->sound.init(system->scheduler.framesPerSecond))
-        system->scheduler.setFramePeriodTicks(system->sound.bytesPerFrame());
-    powerOn(*system);
+    powerOnHeadless(*system);
     return system;
 }
 

@@ -8,6 +8,7 @@
 #include "automation/MemoryTransfer.h"
 #include "host/HeadlessHost.h"
 #include "machine/Machine.h"
+#include "settings/Settings.h"
 #include "system/Emulator.h"
 
 #include <benchmark/benchmark.h>
@@ -50,7 +51,7 @@ LoadFigures loadOnce(bool fastLoad) {
     auto system = std::make_unique<Emulator>(host);
     system->settings.expandertype = 1;
     system->settings.enableromhacksflag = fastLoad;
-    system->settings.cpuspeedopt = 3;  // unpaced, one frame per step
+    setSpeedMode(system->settings, quillon::SpeedMode::Fast);  // unpaced, one frame per step
     quillon::loadRomImages(*system);
     system->scheduler.applyTimingSettings();
     system->scheduler.initCounter();

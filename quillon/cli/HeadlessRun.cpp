@@ -1,5 +1,6 @@
 #include "cli/HeadlessRun.h"
 
+#include "cli/RunSetup.h"
 #include "host/AtomicFile.h"
 #include "host/HeadlessHost.h"
 #include "input/QuickType.h"
@@ -8,17 +9,16 @@
 #include "video/ScreenText.h"
 #include "video/Screenshot.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <memory>
 #include <ostream>
 #include <system_error>
 #include <thread>
-#include <utility>
 
 namespace quillon {
 
@@ -27,11 +27,6 @@ namespace {
 volatile std::sig_atomic_t interrupted = 0;
 
 void onInterrupt(int) { interrupted = 1; }
-
-bool readableFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return static_cast<bool>(in) && in.peek() != std::ifstream::traits_type::eof();
-}
 
 // A device or a pipe: a tape read from it would never end, and opening a pipe blocks the
 // run until something writes to it.
@@ -95,11 +90,6 @@ struct TypingWatch {
         return now;
     }
 };
-
-void startSound(Emulator& system) {
-    FrameScheduler& scheduler = system.scheduler;
-    if (system.sound.init(scheduler.framesPerSecond)) scheduler.setFramePeriodTicks(system.sound.bytesPerFrame());
-}
 
 // The frame loop: paced against the clock unless Fast!, sleeping between frames.
 void runFrames(Emulator& system, HeadlessHost& host, std::uint64_t limit, TypingWatch& typing, bool scriptEndsRun) {
@@ -167,83 +157,58 @@ bool writeOutputs(const CommandLine& line, Emulator& system, HeadlessHost& host,
     return ok;
 }
 
+// The run's inputs, and what only a run without a window refuses. The tape is looked at
+// before anything opens it.
+RunInputs readHeadlessInputs(const CommandLine& line) {
+    if (!line.cassettePath.empty() && notRegularFile(line.cassettePath))
+        return {{}, "cannot read the cassette file " + line.cassettePath + ": not a regular file"};
+    RunInputs inputs = readRunInputs(line);
+    std::error_code folderError;
+    if (inputs.failure.empty() && !line.recordDir.empty() && !std::filesystem::is_directory(line.recordDir, folderError))
+        inputs.failure = "no such folder for recordings: " + line.recordDir;
+    return inputs;
+}
+
 }  // namespace
 
-void adjustForThisRun(const CommandLine& line, Settings& settings) {
-    if (!line.romPath.empty()) {
-        settings.usebuiltinromflag = false;
-        settings.ROMfilename = line.romPath;
-    }
-    if (line.model != ModelChoice::FromSettings) settings.IsAlice = line.model == ModelChoice::Alice;
+void powerOnHeadless(Emulator& system) {
+    FrameScheduler& scheduler = system.scheduler;
+    scheduler.initCounter();
+    if (system.sound.init(scheduler.framesPerSecond)) scheduler.setFramePeriodTicks(system.sound.bytesPerFrame());
+    powerOn(system);
 }
 
 int runHeadless(const CommandLine& line, std::ostream& out, std::ostream& errors) {
-    if (!line.romPath.empty() && !readableFile(line.romPath)) {
-        errors << "quillon: cannot read the ROM file " << line.romPath << '\n';
-        return 2;
-    }
-    if (!line.cassettePath.empty() && notRegularFile(line.cassettePath)) {
-        errors << "quillon: cannot read the cassette file " << line.cassettePath << ": not a regular file\n";
-        return 2;
-    }
-    if (!line.cassettePath.empty() && !readableFile(line.cassettePath)) {
-        errors << "quillon: cannot read the cassette file " << line.cassettePath << '\n';
-        return 2;
-    }
-    if (!line.scriptPath.empty() && !readableFile(line.scriptPath)) {
-        errors << "quillon: cannot read the script file " << line.scriptPath << '\n';
-        return 2;
-    }
-    std::string typed;
-    if (!line.quickTypePath.empty()) {
-        auto text = readWholeFile(line.quickTypePath);
-        if (!text) {
-            errors << "quillon: cannot read the text file " << line.quickTypePath << '\n';
-            return 2;
-        }
-        typed = std::move(*text);
-    }
-    typed += line.typeText;
-    std::error_code folderError;
-    if (!line.recordDir.empty() && !std::filesystem::is_directory(line.recordDir, folderError)) {
-        errors << "quillon: no such folder for recordings: " << line.recordDir << '\n';
+    const RunInputs inputs = readHeadlessInputs(line);
+    if (!inputs.failure.empty()) {
+        errors << "quillon: " << inputs.failure << '\n';
         return 2;
     }
     HeadlessHost host(errors, line.verbose);
     host.soundRecording().setKeeping(!line.audioOutPath.empty());
     auto system = std::make_unique<Emulator>(host);
-    readAllSettings(*system, line.iniPath, [&](Settings& settings) { adjustForThisRun(line, settings); });
-    if (line.fast) system->settings.cpuspeedopt = 3;
+    readSettingsForRun(*system, line);
     // The logger works through the fast I/O traps; without them it would log nothing.
     if (line.wavLog && !system->machine.romHacksActive) {
         errors << "quillon: --wav-log needs the built-in ROM's fast I/O (MEMORY enableromhacksflag=1, no --rom)\n";
         return 2;
     }
-    system->port2Output.recordDirectoryOverride = line.recordDir;
-    system->printer.outputPathOverride = line.printerPath;
-
-    FrameScheduler& scheduler = system->scheduler;
-    scheduler.applyTimingSettings();
-    scheduler.initCounter();
-    startSound(*system);
-    // Without a window to wait for, the machine powers on at once.
-    powerOn(*system);
-    // Before the typing, which the script then waits for; this run leaves the settings alone.
-    const bool scripted = !line.scriptPath.empty();
-    if (scripted && !system->script.startScript(line.scriptPath, false)) {
-        errors << "quillon: cannot read the script file " << line.scriptPath << '\n';
-        return 2;
+    powerOnHeadless(*system);
+    switch (startRunInputs(*system, line, inputs.typed)) {
+        case StartFailure::Script:
+            errors << "quillon: cannot read the script file " << line.scriptPath << '\n';
+            return 2;
+        case StartFailure::Cassette: return 2;  // the deck has said why
+        case StartFailure::None: break;
     }
-    system->quickType.start(pressEnterAtLineEnds(typed));
-    if (line.wavLog) system->cassette.toggleLogger();
+    const bool scripted = !line.scriptPath.empty();
     TypingWatch typing;
     const bool typesOrPlays = !line.quickTypePath.empty() || !line.typeText.empty() || !line.cassettePath.empty();
     typing.endsRun = typesOrPlays && !scripted && !line.frames && !line.seconds;
-    // Mounted at once: the deck waits for the program to read it, whenever CLOAD is typed.
-    if (!line.cassettePath.empty() && !system->cassette.openImage(line.cassettePath)) return 2;
 
     interrupted = 0;
     auto previousHandler = std::signal(SIGINT, onInterrupt);
+    FrameScheduler& scheduler = system->scheduler;
     runFrames(*system, host, frameLimit(line, scheduler.framesPerSecond), typing, scripted);
     std::signal(SIGINT, previousHandler);
     if (system->debugger.stopReasons)

@@ -7,10 +7,11 @@
 
 namespace quillon {
 
-struct Settings;
+struct Emulator;
 
-// This run's changes to the settings (--rom, --mc10, --alice), never written back.
-void adjustForThisRun(const CommandLine& line, Settings& settings);
+// Starts the frame clock and the sound synthesis, and switches the power on at once:
+// without a window there is nothing to wait for.
+void powerOnHeadless(Emulator& system);
 
 // Returns the process exit status: 0 on success, 2 for unreadable input files or
 // outputs that could not be written.

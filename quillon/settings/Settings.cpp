@@ -34,4 +34,21 @@ Palette defaultPalette() {
     }};
 }
 
+SerialDevice serialDevice(const Settings& settings) {
+    switch (settings.connected) {
+        case 1: return SerialDevice::Printer;
+        case 2: return SerialDevice::Joystick;
+        default: return SerialDevice::None;
+    }
+}
+
+SpeedMode speedMode(const Settings& settings) {
+    switch (settings.cpuspeedopt) {
+        case 1: return SpeedMode::Pal;
+        case 2: return SpeedMode::Custom;
+        case 3: return SpeedMode::Fast;
+        default: return SpeedMode::Ntsc;
+    }
+}
+
 }  // namespace quillon

@@ -128,4 +128,18 @@ struct Settings {
     friend bool operator==(const Settings&, const Settings&) = default;
 };
 
+// Typed views of the file's raw codes; the record keeps the numbers the file holds.
+
+// PRINTER "connected": what answers on the serial port.
+enum class SerialDevice { None = 0, Printer = 1, Joystick = 2 };
+// SPEED "cpuspeedopt": how frames are timed and paced.
+enum class SpeedMode { Ntsc = 0, Pal = 1, Custom = 2, Fast = 3 };
+
+// A code the enum does not know reads as the first choice, as the emulator treats it.
+SerialDevice serialDevice(const Settings& settings);
+SpeedMode speedMode(const Settings& settings);
+
+inline void setSerialDevice(Settings& settings, SerialDevice device) { settings.connected = static_cast<int>(device); }
+inline void setSpeedMode(Settings& settings, SpeedMode mode) { settings.cpuspeedopt = static_cast<int>(mode); }
+
 }  // namespace quillon

@@ -1,8 +1,6 @@
 #include "shell/WindowRun.h"
 
-#include "cli/HeadlessRun.h"
-#include "input/QuickType.h"
-#include "settings/Settings.h"
+#include "cli/RunSetup.h"
 #include "shell/MainWindow.h"
 #include "shell/QtHost.h"
 #include "shell/ScreenView.h"
@@ -18,7 +16,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <memory>
 
@@ -26,28 +23,9 @@ namespace quillon {
 
 namespace {
 
-bool readableFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return static_cast<bool>(in) && in.peek() != std::ifstream::traits_type::eof();
-}
-
 bool environmentSet(const char* name) {
     const char* value = std::getenv(name);
     return value && *value;
-}
-
-// The text of --quicktype then --type, or nothing when a file cannot be read.
-std::optional<std::string> textToType(const CommandLine& line) {
-    std::string typed;
-    if (!line.quickTypePath.empty()) {
-        auto text = readWholeFile(line.quickTypePath);
-        if (!text) {
-            std::cerr << "quillon: cannot read the text file " << line.quickTypePath << '\n';
-            return std::nullopt;
-        }
-        typed = std::move(*text);
-    }
-    return typed + line.typeText;
 }
 
 // The first option given that only a run without a window can honour, or null.
@@ -156,34 +134,20 @@ int runWindow(const CommandLine& line, int argc, char** argv) {
         std::cerr << "quillon: " << option << " needs --headless\nTry 'quillon --help'.\n";
         return 2;
     }
-    for (const auto& [path, what] : {std::pair{line.romPath, "ROM"}, std::pair{line.cassettePath, "cassette"},
-                                     std::pair{line.scriptPath, "script"}}) {
-        if (!path.empty() && !readableFile(path)) {
-            std::cerr << "quillon: cannot read the " << what << " file " << path << '\n';
-            return 2;
-        }
+    const RunInputs inputs = readRunInputs(line);
+    if (!inputs.failure.empty()) {
+        std::cerr << "quillon: " << inputs.failure << '\n';
+        return 2;
     }
-    const auto typed = textToType(line);
-    if (!typed) return 2;
 
     QApplication application(argc, argv);
     QtHost host;
     auto system = std::make_unique<Emulator>(host);
-    readAllSettings(*system, line.iniPath, [&](Settings& settings) { adjustForThisRun(line, settings); });
-    if (line.fast) system->settings.cpuspeedopt = 3;
-    system->port2Output.recordDirectoryOverride = line.recordDir;
-    system->printer.outputPathOverride = line.printerPath;
-    system->scheduler.applyTimingSettings();
+    readSettingsForRun(*system, line);
 
     MainWindow window(*system, host);
-    window.onPowerOn = [&] {
-        // Before the typing, which the script then waits for; the settings keep their script.
-        if (!line.scriptPath.empty()) system->script.startScript(line.scriptPath, false);
-        system->quickType.start(pressEnterAtLineEnds(*typed));
-        if (line.wavLog) system->cassette.toggleLogger();
-        // The deck waits until the program reads the tape, as a user's CLOAD does.
-        if (!line.cassettePath.empty()) system->cassette.openImage(line.cassettePath);
-    };
+    // The window runs on without a script or tape that failed to start.
+    window.onPowerOn = [&] { startRunInputs(*system, line, inputs.typed); };
     closeOnStopSignals(window);
 
     std::unique_ptr<WindowStats> stats;

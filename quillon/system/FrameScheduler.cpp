@@ -1,6 +1,7 @@
 #include "system/FrameScheduler.h"
 
 #include "machine/DeviceHooks.h"
+#include "settings/Settings.h"
 #include "system/Emulator.h"
 
 namespace quillon {
@@ -14,21 +15,23 @@ struct Timing {
 };
 
 Timing timingFor(const Settings& s) {
-    switch (s.cpuspeedopt) {
-        case 1: return {13637 * s.palmultiplierpct / 100, 4261 * s.palmultiplierpct / 100, 50};
-        case 2: return {s.activescancust, s.vblankcust, s.fpscust};
-        case 3: return {11364, 3551, 60};
-        default: return {11364 * s.ntscmultiplierpct / 100, 3551 * s.ntscmultiplierpct / 100, 60};
+    switch (speedMode(s)) {
+        case SpeedMode::Pal: return {13637 * s.palmultiplierpct / 100, 4261 * s.palmultiplierpct / 100, 50};
+        case SpeedMode::Custom: return {s.activescancust, s.vblankcust, s.fpscust};
+        case SpeedMode::Fast: return {11364, 3551, 60};
+        case SpeedMode::Ntsc: break;
     }
+    return {11364 * s.ntscmultiplierpct / 100, 3551 * s.ntscmultiplierpct / 100, 60};
 }
 
-constexpr int fastSpeed = 3;
+bool unpaced(const Settings& settings) { return speedMode(settings) == SpeedMode::Fast; }
 
 }  // namespace
 
 void FrameScheduler::applyTimingSettings() {
     Settings& settings = system.settings;
-    if (settings.cpuspeedopt < 0 || settings.cpuspeedopt > 3) settings.cpuspeedopt = 0;
+    // An unknown code is written back as the NTSC it runs as.
+    setSpeedMode(settings, speedMode(settings));
     const Timing timing = timingFor(settings);
     activeScanCycles = timing.activeScan;
     blankCycles = timing.blank;
@@ -76,7 +79,7 @@ bool FrameScheduler::runFrameStep() {
     const auto nowMs = static_cast<std::uint32_t>(now / 1'000'000);
 
     bool run = frameDue(now);
-    if (system.settings.cpuspeedopt == fastSpeed) run = true;
+    if (unpaced(system.settings)) run = true;
     bool redraw = redrawDue(now, run);
     if (system.settings.speedupfilesflag && fileActivityInProgress(system)) run = true;
 
@@ -134,7 +137,7 @@ void FrameScheduler::recordSpeed(std::uint32_t nowMs, std::int32_t cyclesRun) {
 }
 
 std::int64_t FrameScheduler::nanosecondsUntilDue() const {
-    if (system.settings.cpuspeedopt == fastSpeed) return 0;
+    if (unpaced(system.settings)) return 0;
     if (system.settings.speedupfilesflag && fileActivityInProgress(system)) return 0;
     const auto now = static_cast<std::int64_t>(system.host.clockNanoseconds());
     std::int64_t due = nextFrameDeadline;

@@ -35,7 +35,7 @@ struct PromptRig {
         // As `--rom` gives it: a ROM file, so no fast-load traps.
         system->settings.usebuiltinromflag = false;
         system->settings.ROMfilename = program("romprompt");
-        system->settings.cpuspeedopt = 3;
+        setSpeedMode(system->settings, SpeedMode::Fast);
         loadRomImages(*system);
         system->scheduler.applyTimingSettings();
         system->scheduler.initCounter();

@@ -29,7 +29,7 @@ struct KeylogRig {
         Settings& settings = system->settings;
         settings.usebuiltinromflag = false;
         settings.ROMfilename = testProgram("keylog");
-        settings.cpuspeedopt = 3;  // Fast!: every frame step runs a frame
+        setSpeedMode(settings, SpeedMode::Fast);  // every frame step runs a frame
         if (adjust) adjust(settings);
         loadRomImages(*system);
         system->keyboard.selectModel();

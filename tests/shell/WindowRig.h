@@ -34,7 +34,7 @@ struct WindowRig {
         host = std::make_unique<QtHost>();
         system = std::make_unique<Emulator>(*host);
         readAllSettings(*system, dir.file("quillon.ini"));
-        system->settings.cpuspeedopt = 3;  // Fast!, so the tests wait little
+        setSpeedMode(system->settings, SpeedMode::Fast);  // so the tests wait little
         system->scheduler.applyTimingSettings();
         window = std::make_unique<MainWindow>(*system, *host);
     }

@@ -88,7 +88,7 @@ TEST_F(SchedulerFixture, AStallRunsOneFrameAndDropsTheLostTime) {
 }
 
 TEST_F(SchedulerFixture, FastRunsEveryStepAndRedrawsFollowTheirOwnRate) {
-    system->settings.cpuspeedopt = 3;
+    setSpeedMode(system->settings, SpeedMode::Fast);
     system->settings.usevideoupdatepsflag = true;
     system->settings.videoupdatesps = 10;
     int redraws = 0;
@@ -121,7 +121,7 @@ TEST_F(SchedulerFixture, SpeedMeterShowsOneHundredAtRealSpeedEvery16Frames) {
         advance(period());
         EXPECT_EQ(scheduler().speedPercent, 100) << "unchanged until the 16th frame";
     }
-    system->settings.cpuspeedopt = 3;  // now twice as many frames in the same time
+    setSpeedMode(system->settings, SpeedMode::Fast);  // now twice as many frames in the same time
     for (int frame = 0; frame < 32; ++frame) {
         scheduler().runFrameStep();
         advance(period() / 2);

@@ -1,0 +1,82 @@
+#include "cli/RunSetup.h"
+#include "support/RecordingHost.h"
+#include "support/TempDirectory.h"
+#include "system/Emulator.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace quillon {
+namespace {
+
+TEST(RunSetup, TheFirstUnreadableInputStopsTheRun) {
+    testsupport::TempDirectory dir;
+    const std::string file = dir.writeText("some.txt", "PRINT 1\n");
+    const std::string missing = dir.file("missing");
+    const std::string empty = dir.writeText("empty", "");
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string failure;
+    };
+    const Case cases[] = {
+        {{"--rom", missing, "--cassette", missing}, "cannot read the ROM file " + missing},
+        {{"--rom", file, "--cassette", empty}, "cannot read the cassette file " + empty},
+        {{"--script", missing, "--quicktype", missing}, "cannot read the script file " + missing},
+        {{"--quicktype", missing}, "cannot read the text file " + missing},
+        {{"--rom", file, "--cassette", file, "--script", file, "--quicktype", file}, ""},
+    };
+    for (const Case& c : cases) {
+        const auto line = parseCommandLine(c.arguments);
+        ASSERT_TRUE(line.error.empty()) << line.error;
+        EXPECT_EQ(readRunInputs(line).failure, c.failure) << c.arguments.front();
+    }
+}
+
+TEST(RunSetup, TheQuickTypeFilesTextComesBeforeTypedText) {
+    testsupport::TempDirectory dir;
+    const auto line = parseCommandLine({"--type", "RUN\\n", "--quicktype", dir.writeText("prog.txt", "10 GOTO 10\n")});
+    EXPECT_EQ(readRunInputs(line).typed, "10 GOTO 10\nRUN\r");
+}
+
+TEST(RunSetup, TheRunsChangesOutweighTheSettingsFile) {
+    testsupport::TempDirectory dir;
+    const std::string ini = dir.writeText("run.ini", "[SYSTEM]\r\nIsAlice=0\r\n[SPEED]\r\ncpuspeedopt=1\r\n");
+    const auto line = parseCommandLine(
+        {"--ini", ini, "--alice", "--fast", "--record-dir", dir.file(""), "--printer", dir.file("out.txt")});
+    ASSERT_TRUE(line.error.empty()) << line.error;
+    testsupport::RecordingHost host;
+    auto system = std::make_unique<Emulator>(host);
+    readSettingsForRun(*system, line);
+    EXPECT_TRUE(system->settings.IsAlice);
+    EXPECT_EQ(speedMode(system->settings), SpeedMode::Fast);
+    EXPECT_EQ(system->scheduler.framesPerSecond, 60) << "timed as Fast!, not as the file's PAL";
+    EXPECT_EQ(system->port2Output.recordDirectoryOverride, dir.file(""));
+    EXPECT_EQ(system->printer.outputPathOverride, dir.file("out.txt"));
+}
+
+TEST(RunSetup, StartingSaysWhatFailedFirstAndStartsTheRest) {
+    testsupport::TempDirectory dir;
+    const std::string script = dir.writeText("script.txt", "WAIT 1\n");
+    const std::string missing = dir.file("missing");
+    struct Case {
+        std::vector<std::string> arguments;
+        StartFailure failure;
+    };
+    const Case cases[] = {
+        {{"--script", script}, StartFailure::None},
+        {{"--script", missing}, StartFailure::Script},
+        {{"--cassette", missing}, StartFailure::Cassette},
+        {{"--script", missing, "--cassette", missing}, StartFailure::Script},
+    };
+    for (const Case& c : cases) {
+        testsupport::RecordingHost host;
+        auto system = std::make_unique<Emulator>(host);
+        EXPECT_EQ(startRunInputs(*system, parseCommandLine(c.arguments), "RUN\n"), c.failure) << c.arguments.back();
+        EXPECT_TRUE(system->quickType.isActive()) << "the typing starts whatever failed";
+    }
+}
+
+}  // namespace
+}  // namespace quillon
