@@ -2,7 +2,7 @@
 // keyboard port as the ROM's scan makes it (one column low at a time), and a Port 2 read.
 // Each iteration makes 256 reads; the "per_read" counter is the time of one.
 
-#include "machine/DeviceHooks.h"
+#include "machine/BusHooks.h"
 #include "host/HeadlessHost.h"
 #include "system/Emulator.h"
 

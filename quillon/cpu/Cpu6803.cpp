@@ -4,10 +4,10 @@
 
 #include "cpu/FlagRules6803.h"
 #include "cpu/Opcodes6803.h"
+#include "machine/BusHooks.h"
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstring>
 
 namespace quillon {
@@ -23,8 +23,6 @@ constexpr std::array<std::uint8_t, 256> cycleTable = [] {
 
 constexpr std::uint8_t branchToItself = 0xFE;
 
-// The last offset in a page with four bytes left in it.
-constexpr unsigned lastWholeWordInPage = 0xFC;
 // While a debugger watch must see every read, no page is read ahead.
 constexpr std::array<const std::uint8_t*, 256> noCodePages{};
 
@@ -43,23 +41,16 @@ constexpr std::array<std::uint8_t, 256> operandReads = [] {
 std::uint32_t CodeBytesReader::outsideWindow(std::uint16_t pc) {
     if (static_cast<unsigned>(pc >> 8) != page) {
         enterPage(pc >> 8);
-        if (pc - windowFirst <= lastWholeWord) return at(pc);
+        if (pc - windowFirst <= MemoryMap::lastWholeWordInPage) return at(pc);
     }
     return byteByByte(pc);
 }
 
-// A page is one window when the map backs it with contiguous storage from end to end.
+// A page is one window when the map backs it with contiguous storage (its code pages).
 void CodeBytesReader::enterPage(unsigned newPage) {
     page = newPage;
-    windowFirst = noWindow;
-    if constexpr (std::endian::native != std::endian::little) return;
-    const unsigned first = page << 8;
-    const unsigned last = first | 0xFF;
-    if (!(map.accessClass[first] & map.accessClass[last] & access::Direct)) return;
-    const auto start = reinterpret_cast<std::uintptr_t>(map.backingPointer[first]);
-    if (start + 0xFF != reinterpret_cast<std::uintptr_t>(map.backingPointer[last])) return;
-    windowFirst = first;
-    windowStart = map.backingPointer[first];
+    windowStart = map.codePages[page];
+    windowFirst = windowStart ? page << 8 : noWindow;
 }
 
 std::uint32_t CodeBytesReader::byteByByte(std::uint16_t pc) const {
@@ -162,7 +153,7 @@ struct Cpu6803::Run {
     std::int32_t cyclesNotRunYet = 0;
 
     std::int32_t pending() const { return allowance - allowanceLeft - cyclesNotRunYet; }
-    HistoryEntry* historyBegin() const { return cpu.debugger.history.entries.data(); }
+    HistoryEntry* historyBegin() const { return cpu.runControl.history.entries.data(); }
     void forceChecks() {
         allowance -= allowanceLeft;
         allowanceLeft = 0;
@@ -175,7 +166,7 @@ struct Cpu6803::Run {
         cpu.pc = pc;
         cpu.cc = cc;
         cpu.previousPc = static_cast<std::uint16_t>(currentEntry->pcBefore);
-        cpu.debugger.history.count = static_cast<std::uint32_t>(currentEntry - historyBegin());
+        cpu.runControl.history.count = static_cast<std::uint32_t>(currentEntry - historyBegin());
         const std::int32_t spent = pending();
         cpu.counter += static_cast<std::uint32_t>(spent);
         cpu.machine.cycleCounter += static_cast<std::uint32_t>(spent);
@@ -193,9 +184,9 @@ struct Cpu6803::Run {
 
     QUILLON_HOT void takeBack() {
         takeBackRegisters();
-        const std::uint32_t historyCount = cpu.debugger.history.count;
+        const std::uint32_t historyCount = cpu.runControl.history.count;
         currentEntry = historyBegin() + historyCount;
-        const std::uint32_t checks = cpu.debugger.enabledChecks;
+        const std::uint32_t checks = cpu.runControl.enabledChecks;
         readDirect = (checks & readHookChecks) ? 0 : access::Direct;
         writeDirect = (checks & writeHookChecks) ? 0 : access::Direct << access::writeShift;
         trapsArmed = cpu.machine.romHacksActive;
@@ -292,7 +283,7 @@ struct Cpu6803::Run {
         entry.pcBefore = pc;
         const std::uint8_t* page = codePages[pc >> 8];
         const unsigned offset = pc & 0xFF;
-        if (page && offset <= lastWholeWordInPage) [[likely]] {
+        if (page && offset <= MemoryMap::lastWholeWordInPage) [[likely]] {
             std::uint32_t word;
             std::memcpy(&word, page + offset, sizeof word);
             entry.codeBytes = word;
@@ -374,7 +365,7 @@ struct Cpu6803::Run {
     }
 
     QUILLON_HOT void haltAndCatchFire() {
-        cpu.debugger.haltAndCatchFire();
+        cpu.runControl.haltAndCatchFire();
         forceChecks();
     }
 
@@ -661,7 +652,7 @@ void Cpu6803::Run::recordAfter(HistoryEntry& entry) const {
 
 // The running instruction is recorded: the ring moves on, wrapping at its end.
 void Cpu6803::Run::moveToNextEntry() {
-    std::uint32_t& count = cpu.debugger.history.count;
+    std::uint32_t& count = cpu.runControl.history.count;
     if (++count == HistoryRing::capacity) count = 0;
     currentEntry = historyBegin() + count;
 }
@@ -696,9 +687,9 @@ bool Cpu6803::Run::checksAfterInstruction() {
     cyclesNotRunYet = 0;
     handBack();
     moveToNextEntry();
-    if (cpu.debugger.enabledChecks) cpu.debugger.afterInstruction();
+    if (cpu.runControl.enabledChecks) debuggerAfterInstruction(cpu.system);
     if (cpu.counter >= cpu.nextTimerEvent) cpu.checkTimerEvent();
-    if (cpu.debugger.stopReasons || cpu.cyclesLeft <= 0) return false;
+    if (cpu.runControl.stopReasons || cpu.cyclesLeft <= 0) return false;
     if (cpu.waitingForInterrupt && !cpu.waitForInterrupt()) return false;
     takeBack();
     return true;
@@ -707,7 +698,7 @@ bool Cpu6803::Run::checksAfterInstruction() {
 #undef QUILLON_HOT
 
 std::int32_t Cpu6803::execute(std::int32_t cycles) {
-    if (debugger.stopReasons) return 0;
+    if (runControl.stopReasons) return 0;
 
     // Keep the counter's wrap count from growing across runs.
     const auto wraps = static_cast<std::uint16_t>(counter >> 16);
@@ -756,7 +747,7 @@ bool Cpu6803::waitForInterrupt() {
 // event or the end of the budget, or none while a stop, a debugger check, a deferred
 // interrupt check or a wait is pending.
 std::int32_t Cpu6803::cyclesBeforeChecks() const {
-    if (debugger.stopReasons || debugger.enabledChecks || deferredIrqCheck || waitingForInterrupt) return 0;
+    if (runControl.stopReasons || runControl.enabledChecks || deferredIrqCheck || waitingForInterrupt) return 0;
     if (counter >= nextTimerEvent || cyclesLeft <= 0) return 0;
     const std::uint32_t toTimerEvent = nextTimerEvent - counter;
     return toTimerEvent < static_cast<std::uint32_t>(cyclesLeft) ? static_cast<std::int32_t>(toTimerEvent) : cyclesLeft;

@@ -5,9 +5,9 @@
 
 #include "cpu/ChipRegisters6803.h"
 #include "cpu/ConditionCodes6803.h"
-#include "debugger/Debugger.h"
 #include "machine/Machine.h"
 #include "machine/MemoryMap.h"
+#include "machine/RunControl.h"
 
 #include <cstdint>
 #include <cstring>
@@ -49,7 +49,7 @@ public:
 
     [[gnu::always_inline]] std::uint32_t at(std::uint16_t pc) {
         const unsigned offset = pc - windowFirst;  // wraps to a large value below the window
-        if (offset <= lastWholeWord) [[likely]] {
+        if (offset <= MemoryMap::lastWholeWordInPage) [[likely]] {
             std::uint32_t word;
             std::memcpy(&word, windowStart + offset, sizeof word);
             return word;
@@ -58,8 +58,7 @@ public:
     }
 
 private:
-    static constexpr unsigned lastWholeWord = 0xFC;  // the last offset with four bytes left in the page
-    static constexpr unsigned noWindow = 0x20000;    // no PC is within 0xFC above this
+    static constexpr unsigned noWindow = 0x20000;  // no PC is within a page above this
 
     std::uint32_t outsideWindow(std::uint16_t pc);
     void enterPage(unsigned page);
@@ -72,15 +71,18 @@ private:
     const std::uint8_t* windowStart = nullptr;
 };
 
+struct Emulator;
+
 struct Cpu6803 {
-    Cpu6803(MemoryMap& memoryRef, Machine& machineRef, Debugger& debuggerRef)
-        : memory(memoryRef), machine(machineRef), debugger(debuggerRef) {}
+    Cpu6803(MemoryMap& memoryRef, Machine& machineRef, RunControl& runControlRef, Emulator& systemRef)
+        : memory(memoryRef), machine(machineRef), runControl(runControlRef), system(systemRef) {}
     Cpu6803(const Cpu6803&) = delete;
     Cpu6803& operator=(const Cpu6803&) = delete;
 
     MemoryMap& memory;
     Machine& machine;
-    Debugger& debugger;
+    RunControl& runControl;
+    Emulator& system;  // what the bus hooks are handed
 
     // Programmer-visible registers; A and B are the halves of D.
     std::uint16_t d = 0;

@@ -2,6 +2,7 @@
 // vectors, and reset.
 
 #include "cpu/Cpu6803.h"
+#include "machine/BusHooks.h"
 
 namespace quillon {
 
@@ -49,7 +50,7 @@ void Cpu6803::checkIrqLines() {
 }
 
 void Cpu6803::enterInterrupt(const char* logText, std::uint16_t vector) {
-    if (debugger.enabledChecks & stop::enterInterrupt) debugger.onInterruptTaken(logText);
+    if (runControl.enabledChecks & stop::enterInterrupt) debuggerInterruptTaken(system, logText);
     if (waitingForInterrupt) {
         // WAI has stacked the registers already.
         extraCycles += entryCyclesAfterWai;

@@ -55,13 +55,6 @@ const char* stopReasonText(int bitIndex) {
     return reasonTexts[bitIndex];
 }
 
-void HistoryRing::clear() {
-    constexpr HistoryEntry neverWritten{0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu,
-                                        0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
-    entries.fill(neverWritten);
-    count = 0;
-}
-
 bool BreakpointList::contains(std::int32_t address) const {
     for (int i = 0; i < count; ++i)
         if (slots[static_cast<std::size_t>(i)] == address) return true;

@@ -2,7 +2,7 @@
 
 #include "input/QuickType.h"
 #include "input/VirtualKeys.h"
-#include "machine/DeviceHooks.h"
+#include "machine/BusHooks.h"
 
 #include <bit>
 #include <cstring>
@@ -68,9 +68,9 @@ bool anyMatrixKeyDown(const std::array<std::uint8_t, keyflag::count>& keyDown) {
 
 }  // namespace
 
-KeyboardMatrix::KeyboardMatrix(Emulator& hooksRef, const Machine& machineRef, const Settings& settingsRef,
+KeyboardMatrix::KeyboardMatrix(Emulator& systemRef, const Machine& machineRef, const Settings& settingsRef,
                                HostServices& hostRef, Joysticks& joysticksRef, QuickType& quickTypeRef)
-    : hooks(hooksRef), machine(machineRef), settings(settingsRef), host(hostRef), joysticks(joysticksRef),
+    : system(systemRef), machine(machineRef), settings(settingsRef), host(hostRef), joysticks(joysticksRef),
       quickType(quickTypeRef) {
     selectModel();
 }
@@ -99,12 +99,12 @@ std::uint8_t KeyboardMatrix::readRows(std::uint8_t port1Data, std::uint8_t port1
             }
         }
     }
-    if (cpuRead && found && quickType.isActive() && scriptPlaying(hooks)) quickType.stallCount += found;
+    if (cpuRead && found && quickType.isActive() && scriptPlaying(system)) quickType.stallCount += found;
     return value;
 }
 
 bool KeyboardMatrix::keyLineLow(std::uint8_t port1Data, bool cpuRead) {
-    if (cpuRead && quickType.isActive() && scriptPlaying(hooks)) ++quickType.stallCount;
+    if (cpuRead && quickType.isActive() && scriptPlaying(system)) ++quickType.stallCount;
     bool low = !(port1Data & 0x80) && keyDown[keyflag::Shift];
     if (!(port1Data & 0x04)) {
         low = low || keyDown[keyflag::Break];

@@ -30,12 +30,12 @@ struct OnScreenKeys {
 
 struct KeyboardMatrix {
     // Selects the model of `settings`, which must already be read.
-    KeyboardMatrix(Emulator& hooksRef, const Machine& machineRef, const Settings& settingsRef,
+    KeyboardMatrix(Emulator& systemRef, const Machine& machineRef, const Settings& settingsRef,
                    HostServices& hostRef, Joysticks& joysticksRef, QuickType& quickTypeRef);
     KeyboardMatrix(const KeyboardMatrix&) = delete;
     KeyboardMatrix& operator=(const KeyboardMatrix&) = delete;
 
-    Emulator& hooks;  // only passed to the device hooks
+    Emulator& system;  // only handed to the bus hooks
     const Machine& machine;
     const Settings& settings;
     HostServices& host;

@@ -1,7 +1,7 @@
 #include "input/QuickType.h"
 
 #include "input/KeyTables.h"
-#include "machine/DeviceHooks.h"
+#include "machine/BusHooks.h"
 #include "host/HostServices.h"
 #include "input/KeyboardMatrix.h"
 #include "machine/Machine.h"
@@ -269,7 +269,7 @@ void QuickType::typeFile() {
 }
 
 void QuickType::paste() {
-    if (scriptPlaying(hooks) || active || cassettePlaying(hooks)) return;
+    if (scriptPlaying(system) || active || cassettePlaying(system)) return;
     std::string text = host.clipboardText();
     // The clipboard's text ends at its first zero byte.
     text.resize(std::min(text.size(), text.find('\0')));

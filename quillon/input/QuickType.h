@@ -32,14 +32,14 @@ inline constexpr int quickTypeStallLimit = 8192;
 std::string pressEnterAtLineEnds(std::string_view text);
 
 struct QuickType {
-    QuickType(Emulator& hooksRef, const Machine& machineRef, Settings& settingsRef, HostServices& hostRef,
+    QuickType(Emulator& systemRef, const Machine& machineRef, Settings& settingsRef, HostServices& hostRef,
               KeyboardMatrix& keyboardRef, const std::string& settingsPathRef)
-        : hooks(hooksRef), machine(machineRef), settings(settingsRef), host(hostRef), keyboard(keyboardRef),
+        : system(systemRef), machine(machineRef), settings(settingsRef), host(hostRef), keyboard(keyboardRef),
           settingsPath(settingsPathRef) {}
     QuickType(const QuickType&) = delete;
     QuickType& operator=(const QuickType&) = delete;
 
-    Emulator& hooks;  // only passed to the device hooks
+    Emulator& system;  // only handed to the bus hooks
     const Machine& machine;
     Settings& settings;
     HostServices& host;

@@ -1,7 +1,7 @@
 #include "machine/MemoryMap.h"
 
 #include "cpu/ChipRegisters6803.h"
-#include "machine/DeviceHooks.h"
+#include "machine/BusHooks.h"
 #include "settings/Settings.h"
 
 #include <bit>

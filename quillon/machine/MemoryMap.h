@@ -3,9 +3,9 @@
 // hard reset, make the common case (RAM or ROM) one lookup and one pointer access; the
 // rest goes to the on-chip registers, the keyboard port or nowhere. No address can fail.
 
-#include "debugger/Debugger.h"
 #include "machine/AccessClass.h"
 #include "machine/Machine.h"
+#include "machine/RunControl.h"
 
 #include <array>
 #include <cstdint>
@@ -15,14 +15,13 @@ namespace quillon {
 struct Emulator;
 struct Settings;
 
-
 enum class MemoryConfiguration { Standard, Expansion16K, Expansion40K, Enhanced };
 
 MemoryConfiguration memoryConfiguration(const Settings& settings);
 
 struct MemoryMap {
-    MemoryMap(Machine& machineRef, Debugger& debuggerRef, Emulator& systemRef)
-        : machine(machineRef), debugger(debuggerRef), system(systemRef) {}
+    MemoryMap(Machine& machineRef, RunControl& runControlRef, Emulator& systemRef)
+        : machine(machineRef), runControl(runControlRef), system(systemRef) {}
     MemoryMap(const MemoryMap&) = delete;
     MemoryMap& operator=(const MemoryMap&) = delete;
 
@@ -35,14 +34,17 @@ struct MemoryMap {
     // of the cassette's fetch traps.
     std::array<const std::uint8_t*, 256> codePages{};
     std::array<const std::uint8_t*, 256> codePagesBesideTraps{};
+    // The last offset in a page with four bytes left in it: up to there, a code page
+    // gives an instruction's four bytes in one load.
+    static constexpr unsigned lastWholeWordInPage = 0xFC;
 
     Machine& machine;
-    Debugger& debugger;
-    Emulator& system;
+    RunControl& runControl;
+    Emulator& system;  // what the bus hooks are handed
 
     // CPU data read.
     std::uint8_t readByte(std::uint16_t address) {
-        if (debugger.enabledChecks & readHookChecks) [[unlikely]]
+        if (runControl.enabledChecks & readHookChecks) [[unlikely]]
             checkRead(address);
         const std::uint32_t word = accessClass[address];
         if (word & access::Direct) [[likely]]
@@ -52,7 +54,7 @@ struct MemoryMap {
 
     // CPU data write.
     void writeByte(std::uint16_t address, std::uint8_t value) {
-        if (debugger.enabledChecks & writeHookChecks) [[unlikely]]
+        if (runControl.enabledChecks & writeHookChecks) [[unlikely]]
             checkWrite(address, value);
         const std::uint32_t word = accessClass[address];
         if (word & (access::Direct << access::writeShift)) [[likely]] {

@@ -1,7 +1,6 @@
 #include "system/Emulator.h"
 
 #include "BuiltinImages.h"
-#include "machine/DeviceHooks.h"
 #include "settings/IniProfile.h"
 #include "settings/SettingsFile.h"
 #include "video/Screenshot.h"
@@ -72,11 +71,11 @@ void copyRomIntoMemory(Machine& machine) {
 
 // The part of a reset that soft and hard resets share, from the processor on.
 void resetProcessorAndClocks(Emulator& system) {
-    cpuReset(system);
+    system.cpu.reset();
     system.machine.cycleCounter = 0;
     system.machine.lastCycleQuery = 0;
     system.debugger.clearHaltAndCatchFire();
-    markStarted(system);
+    system.scheduler.markStarted();
 }
 
 }  // namespace
@@ -95,7 +94,7 @@ void loadRomImages(Emulator& system) {
         loadImageFile(system, machine.extCharRom, settings.CHARXfilename, "Extended Character ROM");
     // The traps know the built-in ROM's layout only.
     machine.romHacksActive = settings.enableromhacksflag && settings.usebuiltinromflag;
-    if (!machine.romHacksActive) switchOffWavCasLogger(system);
+    if (!machine.romHacksActive) system.cassette.switchOffLogger();
     system.video.rebuildVideoTables();
 }
 
@@ -111,11 +110,11 @@ void readAllSettings(Emulator& system, const std::string& iniOverride,
 }
 
 void resetPeripherals(Emulator& system) {
-    stopQuickType(system);
-    stopCassettePlayback(system);
-    stopCassetteRecording(system);
-    closePrinter(system);
-    freeCassetteImage(system);
+    system.quickType.stop();
+    system.cassette.stopPlayback();
+    system.port2Output.stopRecording();
+    system.port2Output.closePrinter();
+    system.cassette.freeImage();
 }
 
 void softReset(Emulator& system) {

@@ -13,6 +13,7 @@
 #include "host/HostServices.h"
 #include "input/Joystick.h"
 #include "input/KeyboardMatrix.h"
+#include "input/Port2Inputs.h"
 #include "input/QuickType.h"
 #include "system/FrameScheduler.h"
 #include "machine/Machine.h"
@@ -43,7 +44,7 @@ struct Emulator {
     Machine machine;
     Debugger debugger{machine.memoryImage};
     MemoryMap memory{machine, debugger, *this};
-    Cpu6803 cpu{memory, machine, debugger};
+    Cpu6803 cpu{memory, machine, debugger, *this};
     VideoRenderer video{machine};
     SpeakerSound sound{settings, host};
     FrameScheduler scheduler{*this};
@@ -51,6 +52,7 @@ struct Emulator {
     QuickType quickType{*this, machine, settings, host, keyboard, settingsPath};
     // After settings: it takes its model's tables at once.
     KeyboardMatrix keyboard{*this, machine, settings, host, joysticks, quickType};
+    Port2Inputs port2Inputs{settings, machine, joysticks, quickType, keyboard};
     Presentation presentation;
     CassetteActivity cassetteActivity;
     CassetteDeck cassette{machine, cpu, settings, host, cassetteActivity, settingsPath};

@@ -1,6 +1,5 @@
 #include "system/FrameScheduler.h"
 
-#include "machine/DeviceHooks.h"
 #include "settings/Settings.h"
 #include "system/Emulator.h"
 
@@ -97,7 +96,6 @@ bool FrameScheduler::runFrameStep() {
 // While the debugger holds the machine: no cycles, sound suspended, one last refresh.
 bool FrameScheduler::stoppedStep(bool redraw) {
     if (redraw && (system.debugger.stopReasons & stop::haltAndCatchFire)) {
-        presentScreenNow(system);
         wasRunning = false;
         redraw = false;
     } else if (wasRunning) {
@@ -106,22 +104,28 @@ bool FrameScheduler::stoppedStep(bool redraw) {
     } else {
         redraw = false;
     }
-    soundSuspend(system);
+    system.sound.soundSuspend();
     return redraw;
 }
 
 void FrameScheduler::runFrame(std::uint32_t startCycle, std::uint32_t nowMs) {
-    soundFrameStart(system, startCycle, activeScanCycles + blankCycles);
+    system.sound.soundFrameStart(startCycle, activeScanCycles + blankCycles);
     std::int32_t cyclesRun = 0;
     if (activeScanCycles) cyclesRun += system.cpu.execute(activeScanCycles);
     if (blankCycles) cyclesRun += system.cpu.execute(blankCycles);
-    soundFrameEnd(system);
-    scanHost(system);
-    cassetteIdleCheck(system);
-    printerIdleCheck(system);
-    scriptFrameStep(system);
+    finishDevicesFrame();
     ++framesRun;
     recordSpeed(nowMs, cyclesRun);
+}
+
+// The devices' end of frame, after the processor's runs.
+void FrameScheduler::finishDevicesFrame() {
+    system.sound.soundFrameEnd();
+    system.keyboard.scanHost();
+    system.cassette.frameIdleCheck();
+    system.port2Output.recorderIdleCheck();
+    system.port2Output.printerIdleCheck();
+    system.script.frameStep();
 }
 
 void FrameScheduler::recordSpeed(std::uint32_t nowMs, std::int32_t cyclesRun) {
@@ -143,6 +147,10 @@ std::int64_t FrameScheduler::nanosecondsUntilDue() const {
     std::int64_t due = nextFrameDeadline;
     if (system.settings.usevideoupdatepsflag && nextVideoDeadline < due) due = nextVideoDeadline;
     return due > now ? due - now : 0;
+}
+
+bool fileActivityInProgress(const Emulator& system) {
+    return system.quickType.isActive() || system.cassetteActivity.any();
 }
 
 }  // namespace quillon

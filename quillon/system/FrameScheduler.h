@@ -53,7 +53,11 @@ private:
     bool redrawDue(std::int64_t now, bool frameRuns);
     bool stoppedStep(bool redraw);
     void runFrame(std::uint32_t startCycle, std::uint32_t nowMs);
+    void finishDevicesFrame();
     void recordSpeed(std::uint32_t nowMs, std::int32_t cyclesRun);
 };
+
+// QuickType typing, or the tape or the printer busy: what "speed up files" hurries.
+bool fileActivityInProgress(const Emulator& system);
 
 }  // namespace quillon

@@ -1,6 +1,5 @@
 #include "system/Presentation.h"
 
-#include "machine/DeviceHooks.h"
 #include "system/Emulator.h"
 
 #include <filesystem>
@@ -10,8 +9,8 @@ namespace quillon {
 namespace {
 
 bool thinningApplies(const Emulator& system) {
-    const bool busy = system.quickType.isActive() || cassettePlaying(system);
-    return busy && !scriptPlaying(system) && system.debugger.stopReasons == 0 &&
+    const bool busy = system.quickType.isActive() || system.cassette.isPlaying();
+    return busy && !system.script.isPlaying() && system.debugger.stopReasons == 0 &&
            system.debugger.enabledChecks == 0;
 }
 

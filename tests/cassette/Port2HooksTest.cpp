@@ -4,7 +4,7 @@
 #include "support/RecordingHost.h"
 #include "support/TempDirectory.h"
 #include "system/Emulator.h"
-#include "machine/DeviceHooks.h"
+#include "machine/BusHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +56,7 @@ TEST(Port2Hooks, TheFrameStepsIdleChecksCloseTheFiles) {
     for (int bit = 0; bit < 8; ++bit) rig.write(testsupport::printerBitTime, ('Z' >> bit) & 1);
     EXPECT_TRUE(fileActivityInProgress(*rig.system));
     rig.system->machine.cycleCounter += printerIdleCycles + 1;
-    printerIdleCheck(*rig.system);
+    rig.system->port2Output.printerIdleCheck();
     EXPECT_FALSE(fileActivityInProgress(*rig.system));
     EXPECT_EQ(testsupport::readFile(dir.file("p.txt")), "Z");
 
@@ -64,7 +64,7 @@ TEST(Port2Hooks, TheFrameStepsIdleChecksCloseTheFiles) {
     rig.write(testsupport::oneHalf, 0);
     EXPECT_TRUE(rig.system->port2Output.isRecording());
     rig.system->machine.cycleCounter += recordingIdleCycles + 1;
-    cassetteIdleCheck(*rig.system);
+    rig.system->port2Output.recorderIdleCheck();
     EXPECT_FALSE(rig.system->port2Output.isRecording());
 }
 

@@ -1,7 +1,7 @@
 // Game controllers reduced to directions and fire, as the serial joystick on Port 2 and
 // as host codes the emulated-key bindings can name.
 
-#include "machine/DeviceHooks.h"
+#include "machine/BusHooks.h"
 #include "KeyboardRig.h"
 
 #include "input/Joystick.h"

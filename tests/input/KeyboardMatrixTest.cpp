@@ -3,7 +3,7 @@
 
 #include "KeyboardRig.h"
 
-#include "machine/DeviceHooks.h"
+#include "machine/BusHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -180,7 +180,7 @@ TEST(KeyboardWiring, CpuReadsReachTheKeyboard) {
     EXPECT_EQ(hexByte(system.memory.readByte(0x0003)), hexByte(0x4D));
 
     rig.host.press(vk::letter('B'));
-    scanHost(system);
+    system.keyboard.scanHost();
     EXPECT_EQ(rig.flagsDown(), std::vector<int>{KeyboardRig::flagOf(2)}) << "the frame's scan rebuilt the keys";
 }
 

@@ -2,7 +2,7 @@
 // commands: start, stop, paste and "Quick Type...".
 
 #include "input/QuickType.h"
-#include "machine/DeviceHooks.h"
+#include "machine/BusHooks.h"
 #include "system/Emulator.h"
 #include "settings/IniProfile.h"
 #include "support/RecordingHost.h"
