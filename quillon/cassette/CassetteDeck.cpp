@@ -78,11 +78,7 @@ bool CassetteDeck::openImage(const std::string& path) {
     }
     std::error_code error;
     const auto size = std::filesystem::file_size(path, error);
-    if (!error && size > maxImageBytes) {
-        eject();
-        host.messageBox(badImageCaption, badImageText);
-        return false;
-    }
+    if (!error && size > maxImageBytes) return refuseImage();
     try {
         auto bytes = readRawFile(path);
         return bytes && mountImage(std::move(*bytes), path);
@@ -95,23 +91,23 @@ bool CassetteDeck::openImage(const std::string& path) {
 bool CassetteDeck::mountImage(std::vector<std::uint8_t> bytes, const std::string& name) {
     eject();
     if (bytes.empty()) return false;
-    if (bytes.size() > maxImageBytes) {
-        host.messageBox(badImageCaption, badImageText);
-        return false;
-    }
+    if (bytes.size() > maxImageBytes) return refuseImage();
     try {
         rawImage = std::move(bytes);
-        if (!parseImage(-1)) {
-            freeImage();
-            host.messageBox(badImageCaption, badImageText);
-            return false;
-        }
+        if (!parseImage(-1)) return refuseImage();
         mountedPath = name;
         return parseImage(0);
     } catch (const std::bad_alloc&) {
         eject();
         return false;
     }
+}
+
+// Nothing stays in the deck; the user is told the file is no tape.
+bool CassetteDeck::refuseImage() {
+    eject();
+    host.messageBox(badImageCaption, badImageText);
+    return false;
 }
 
 bool CassetteDeck::mountWav(const std::string& path) {
@@ -137,7 +133,6 @@ bool CassetteDeck::rewind() {
         freeImage();
         return false;
     }
-    stopPlayback();
     try {
         return parseImage(0);
     } catch (const std::bad_alloc&) {
@@ -283,9 +278,10 @@ void CassetteDeck::startPlayback() {
 
 std::uint8_t CassetteDeck::updateInput() {
     if (!hasTape()) return peekInput();
-    if (tapeLoopPoll()) lastTapeReadAt = now();
+    const bool tapeLoop = tapeLoopPoll();
+    if (tapeLoop) lastTapeReadAt = now();
     if (!playing) {
-        if (pollRun >= tapePollRun) engage();
+        if (tapeLoop) engage();
         return peekInput();
     }
     if (now() - lastTapeReadAt > tapeQuietCycles) {

@@ -156,6 +156,7 @@ struct CassetteDeck {
 
 private:
     std::uint32_t now() const;
+    bool refuseImage();
     bool mountWav(const std::string& path);
     bool mountNextFile();
     bool parseImage(int target);
