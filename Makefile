@@ -5,7 +5,7 @@ CMAKE_FLAGS ?=
 # `make run` opens the window (with no display, three seconds of the boot as text).
 ARGS ?=
 
-.PHONY: all deps configure build run test bench sanitize sanitize-robustness fuzz clean
+.PHONY: all deps configure build run test bench sanitize sanitize-robustness fuzz format format-check clean
 
 all: build
 
@@ -41,6 +41,14 @@ sanitize-robustness: deps
 FUZZ_SECONDS ?= 10
 fuzz: deps
 	@bash scripts/fuzz.sh $(FUZZ_SECONDS)
+
+# The code style of .clang-format: `format` applies it, `format-check` fails on any difference.
+SOURCES = $(shell git ls-files '*.cpp' '*.h')
+format: deps
+	@clang-format -i $(SOURCES)
+
+format-check: deps
+	@clang-format --dry-run --Werror $(SOURCES)
 
 clean:
 	@rm -rf build build-sanitize build-fuzz

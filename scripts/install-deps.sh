@@ -10,7 +10,7 @@ packages=(
   dasm
   libgtest-dev libgmock-dev googletest
   libbenchmark-dev valgrind
-  clang libclang-rt-dev
+  clang libclang-rt-dev clang-format
   binutils-m68hc1x cc65 d52 z80dasm pasmo
 )
 
