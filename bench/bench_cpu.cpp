@@ -28,11 +28,13 @@ void BM_ExecuteMixedLoop(benchmark::State& state) {
 
     std::int64_t cycles = 0;
     for (auto _ : state) cycles += cpu.execute(budget);
-    if (cpu.pc < 0x4000 || cpu.pc >= 0x4000 + sizeof quillon::bench::mixedLoop) state.SkipWithError("the loop left its code");
+    if (cpu.pc < 0x4000 || cpu.pc >= 0x4000 + sizeof quillon::bench::mixedLoop)
+        state.SkipWithError("the loop left its code");
 
     const auto emulated = static_cast<double>(cycles);
     state.counters["cycles_per_second"] = benchmark::Counter(emulated, benchmark::Counter::kIsRate);
-    state.counters["realtime_ratio"] = benchmark::Counter(emulated / double(quillon::cpuCyclesPerSecond), benchmark::Counter::kIsRate);
+    state.counters["realtime_ratio"] =
+        benchmark::Counter(emulated / double(quillon::cpuCyclesPerSecond), benchmark::Counter::kIsRate);
 }
 
 BENCHMARK(BM_ExecuteMixedLoop);

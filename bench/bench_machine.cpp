@@ -17,8 +17,7 @@ using quillon::Emulator;
 void runFrames(benchmark::State& state, Emulator& system, quillon::HeadlessHost& host) {
     const auto frameBytes = static_cast<std::size_t>(system.sound.bytesPerFrame());
     for (auto _ : state) {
-        if (system.scheduler.runFrameStep())
-            quillon::presentFrame(system);
+        if (system.scheduler.runFrameStep()) quillon::presentFrame(system);
         host.advanceSound(frameBytes);
     }
     // Each step is one 60 Hz frame of emulated time.

@@ -44,8 +44,8 @@ Bytes sixteenKibImage() {
 
 std::string writeImage(const Bytes& image) {
     const auto path = (std::filesystem::temp_directory_path() / "tapewright-bench.C10").string();
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(image.data()),
-                                                static_cast<std::streamsize>(image.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
     return path;
 }
 

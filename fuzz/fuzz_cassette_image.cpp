@@ -49,10 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static HeadlessHost host(quiet, false);
     static auto system = std::make_unique<Emulator>(host);
     if (system->cassette.mountImage(std::vector<std::uint8_t>(data, data + size), "fuzz.c10")) {
-        if (size % 2)
-            playThroughTraps(*system);
-        else
-            playBitByBit(*system, data, size);
+        if (size % 2) playThroughTraps(*system);
+        else playBitByBit(*system, data, size);
     }
     return 0;
 }

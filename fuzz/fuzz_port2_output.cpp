@@ -98,7 +98,8 @@ void writeTapeByte(Rig& rig, std::uint8_t byte, std::uint8_t jitter) {
 
 void writePrinterCharacter(Rig& rig, std::uint8_t c, std::uint8_t jitter) {
     const std::uint32_t bitTime = 1491 + jitter % 9u - 4u;
-    const int bits[] = {0, c & 1, c >> 1 & 1, c >> 2 & 1, c >> 3 & 1, c >> 4 & 1, c >> 5 & 1, c >> 6 & 1, c >> 7 & 1, 1, 1};
+    const int bits[] = {0,          c & 1,      c >> 1 & 1, c >> 2 & 1, c >> 3 & 1, c >> 4 & 1,
+                        c >> 5 & 1, c >> 6 & 1, c >> 7 & 1, 1,          1};
     for (int bit : bits) {
         rig.machine->cycleCounter += bitTime;
         rig.output.onPort2Write(static_cast<std::uint8_t>(bit));

@@ -32,8 +32,15 @@ constexpr FamilyOperations kZ80 = byTarget(familyZ80::decode, familyZ80::formatO
 
 constexpr CpuDescriptor familyCpu(const FamilyOperations& operations, const char* name, const char* manufacturer,
                                   const char* family, ByteOrder order, const OpcodeTable* table) {
-  return CpuDescriptor{name,  manufacturer,         family,  order, table, operations.decode, operations.makeLabels,
-                       operations.formatOperand, operations.followThread};
+  return CpuDescriptor{name,
+                       manufacturer,
+                       family,
+                       order,
+                       table,
+                       operations.decode,
+                       operations.makeLabels,
+                       operations.formatOperand,
+                       operations.followThread};
 }
 
 constexpr CpuDescriptor family6800Cpu(const char* name, const char* family, const OpcodeTable* table) {

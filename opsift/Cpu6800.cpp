@@ -287,6 +287,7 @@ constexpr OpcodeTable table6800 = {{
 }};
 
 // The 6801 and 6803 add the D register, the X stack operations, mul and a direct jsr.
+// clang-format off
 constexpr OpcodeTable table6801 = withOverrides(table6800, {
     {0x04, {"lsrd", nullptr, kInherent, 1}},
     {0x05, {"asld", nullptr, kInherent, 1}},
@@ -313,6 +314,7 @@ constexpr OpcodeTable table6801 = withOverrides(table6800, {
     {0xFC, {"ldd", nullptr, kExtended, 3}},
     {0xFD, {"std", nullptr, kExtended, 3}},
 });
+// clang-format on
 
 namespace {
 

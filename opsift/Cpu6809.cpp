@@ -291,6 +291,7 @@ const OpcodeTable table6809 = {{
 }};
 
 // The $10 and $11 pages define few opcodes; every other slot is an invalid two-byte one.
+// clang-format off
 constexpr OpcodeTable tablePage2 = withOverrides(filledWith(invalid(2)), {
     {0x21, {"lbrn", nullptr, kLongRelative, 4}},
     {0x22, {"lbhi", nullptr, kLongRelative | kCodeOperand, 4}},
@@ -331,7 +332,9 @@ constexpr OpcodeTable tablePage2 = withOverrides(filledWith(invalid(2)), {
     {0xFE, {"lds", nullptr, kExtended, 4}},
     {0xFF, {"sts", nullptr, kExtended, 4}},
 });
+// clang-format on
 
+// clang-format off
 constexpr OpcodeTable tablePage3 = withOverrides(filledWith(invalid(2)), {
     {0x3F, {"swi3", nullptr, kInherent, 2}},
     {0x83, {"cmpu", nullptr, kImmediate16, 4}},
@@ -343,6 +346,7 @@ constexpr OpcodeTable tablePage3 = withOverrides(filledWith(invalid(2)), {
     {0xB3, {"cmpu", nullptr, kExtended, 4}},
     {0xBC, {"cmps", nullptr, kExtended, 4}},
 });
+// clang-format on
 
 namespace {
 
@@ -365,7 +369,7 @@ uint8_t postbyteExtraBytes(uint8_t postbyte) {
 }
 
 const char* registerName(uint8_t code) {
-  static const char* const names[16] = {"d", "x", "y", "u", "s", "pc", nullptr, nullptr,
+  static const char* const names[16] = {"d", "x", "y",  "u",  "s",     "pc",    nullptr, nullptr,
                                         "a", "b", "cc", "dp", nullptr, nullptr, nullptr, nullptr};
   return names[code & 0x0F];
 }
@@ -403,16 +407,36 @@ std::string indexedText(const Context& context, const Decoded& decoded) {
   std::string text;
   uint32_t pcTarget = 0x10000;
   switch (postbyte & 0x0F) {
-    case 0x0: text = formatText(",%s+", reg); break;
-    case 0x1: text = formatText(",%s++", reg); break;
-    case 0x2: text = formatText(",-%s", reg); break;
-    case 0x3: text = formatText(",--%s", reg); break;
-    case 0x4: text = formatText(",%s", reg); break;
-    case 0x5: text = formatText("b,%s", reg); break;
-    case 0x6: text = formatText("a,%s", reg); break;
-    case 0x8: text = formatText("%d,%s", signedByte(image.byteAt(at + 1)), reg); break;
-    case 0x9: text = formatText("%d,%s", signedWord(image, at + 1), reg); break;
-    case 0xB: text = formatText("d,%s", reg); break;
+    case 0x0:
+      text = formatText(",%s+", reg);
+      break;
+    case 0x1:
+      text = formatText(",%s++", reg);
+      break;
+    case 0x2:
+      text = formatText(",-%s", reg);
+      break;
+    case 0x3:
+      text = formatText(",--%s", reg);
+      break;
+    case 0x4:
+      text = formatText(",%s", reg);
+      break;
+    case 0x5:
+      text = formatText("b,%s", reg);
+      break;
+    case 0x6:
+      text = formatText("a,%s", reg);
+      break;
+    case 0x8:
+      text = formatText("%d,%s", signedByte(image.byteAt(at + 1)), reg);
+      break;
+    case 0x9:
+      text = formatText("%d,%s", signedWord(image, at + 1), reg);
+      break;
+    case 0xB:
+      text = formatText("d,%s", reg);
+      break;
     case 0xC:
       text = formatText("%d,pc", signedByte(image.byteAt(at + 1)));
       pcTarget = wrap16(at + 2 + static_cast<uint32_t>(signedByte(image.byteAt(at + 1))));
@@ -421,7 +445,9 @@ std::string indexedText(const Context& context, const Decoded& decoded) {
       text = formatText("%d,pc", signedWord(image, at + 1));
       pcTarget = wrap16(at + 3 + static_cast<uint32_t>(signedWord(image, at + 1)));
       break;
-    default: text = context.symbols.addressText(word(image, at + 1)); break;
+    default:
+      text = context.symbols.addressText(word(image, at + 1));
+      break;
   }
   if (postbyte & 0x10) text = "[" + text + "]";
   if (pcTarget <= 0xFFFF) text += commentTabs(text) + ";(" + context.symbols.addressText(pcTarget) + ")";

@@ -550,6 +550,7 @@ constexpr OpcodeTable tableCB = {{
 }};
 
 // ED and DD CB define few opcodes; the other slots are invalid.
+// clang-format off
 constexpr OpcodeTable tableED = withOverrides(filledWith(invalid(2)), {
     {0x40, {"in", "b,(c)", kInherent, 2}},
     {0x41, {"out", "(c),b", kInherent, 2}},
@@ -610,6 +611,7 @@ constexpr OpcodeTable tableED = withOverrides(filledWith(invalid(2)), {
     {0xBA, {"indr", nullptr, kInherent, 2}},
     {0xBB, {"otdr", nullptr, kInherent, 2}},
 });
+// clang-format on
 
 constexpr OpcodeTable tableIX = {{
     /* 00 */ invalid(2),
@@ -870,6 +872,7 @@ constexpr OpcodeTable tableIX = {{
     /* FF */ invalid(2),
 }};
 
+// clang-format off
 constexpr OpcodeTable tableIXBit = withOverrides(filledWith(invalid(3)), {
     {0x06, {"rlc", "(ix+%s)", kDisplacement, 4}},
     {0x0E, {"rrc", "(ix+%s)", kDisplacement, 4}},
@@ -904,6 +907,7 @@ constexpr OpcodeTable tableIXBit = withOverrides(filledWith(invalid(3)), {
     {0xF6, {"set", "6,(ix+%s)", kDisplacement, 4}},
     {0xFE, {"set", "7,(ix+%s)", kDisplacement, 4}},
 });
+// clang-format on
 
 namespace {
 
@@ -1291,10 +1295,12 @@ constexpr OpcodeTable table8080 = {{
 }};
 
 // The 8085 adds only rim and sim.
+// clang-format off
 constexpr OpcodeTable table8085 = withOverrides(table8080, {
     {0x20, {"rim", nullptr, kInherent, 1}},
     {0x30, {"sim", nullptr, kInherent, 1}},
 });
+// clang-format on
 
 Decoded decode(const Context& context, uint32_t address) {
   return familyZ80::withTarget(context.image, decodeOneByte(context, address));

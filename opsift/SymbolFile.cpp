@@ -41,8 +41,8 @@ Tokens splitLine(char* line) {
 bool commandIs(const Tokens& tokens, const char* name) { return strcasecmp(tokens[0].c_str(), name) == 0; }
 
 bool isKnownCommand(const Tokens& tokens) {
-  static const char* const commands[] = {"org",  "cpu",    "code",   "vector", "vectab",  "addrtab", "byte",
-                                         "word", "long",   "string", "symbol", "comment", "skip"};
+  static const char* const commands[] = {"org",  "cpu",  "code",   "vector", "vectab",  "addrtab", "byte",
+                                         "word", "long", "string", "symbol", "comment", "skip"};
   for (const char* name : commands)
     if (commandIs(tokens, name)) return true;
   return false;

@@ -71,14 +71,30 @@ void parseOptions(Context& context, int argc, char** argv) {
   int option;
   while ((option = getopt(argc, argv, "ac:e:lo:tv")) != -1) {
     switch (option) {
-      case 'a': session.assemblerOutput = true; break;
-      case 'c': selectCpu(session, optarg); break;
-      case 'e': session.codeEntry = numberOption(optarg, "incorrect code entry switch format"); break;
-      case 'l': printBanner(); printProcessorList(); std::exit(0);
-      case 'o': context.image.origin = numberOption(optarg, "incorrect origin switch format"); break;
-      case 't': session.threadingEnabled = true; break;
-      case 'v': printBanner(); std::exit(0);
-      default: usage();
+      case 'a':
+        session.assemblerOutput = true;
+        break;
+      case 'c':
+        selectCpu(session, optarg);
+        break;
+      case 'e':
+        session.codeEntry = numberOption(optarg, "incorrect code entry switch format");
+        break;
+      case 'l':
+        printBanner();
+        printProcessorList();
+        std::exit(0);
+      case 'o':
+        context.image.origin = numberOption(optarg, "incorrect origin switch format");
+        break;
+      case 't':
+        session.threadingEnabled = true;
+        break;
+      case 'v':
+        printBanner();
+        std::exit(0);
+      default:
+        usage();
     }
   }
 }

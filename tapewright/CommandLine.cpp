@@ -20,26 +20,18 @@ std::string takeValue(CommandLine& line, const std::string& option, const std::s
     return {};
 }
 
-std::string blockCount(int blocks) {
-    return std::to_string(blocks) + (blocks == 1 ? " block" : " blocks");
-}
+std::string blockCount(int blocks) { return std::to_string(blocks) + (blocks == 1 ? " block" : " blocks"); }
 
 // The line that tells how one file went; `failed` is set when it counts as a failure.
 std::string reportConversion(const std::string& input, const ConversionResult& result, bool& failed) {
     failed = true;
     switch (result.outcome) {
-    case ConversionOutcome::InputUnreadable:
-        return "cannot read " + input;
-    case ConversionOutcome::InputEmpty:
-        return input + " is empty";
-    case ConversionOutcome::InputTooLarge:
-        return input + " is too large to make a WAV of (more than 8 MiB)";
-    case ConversionOutcome::WavNotCreated:
-        return "cannot create " + result.wavPath;
-    case ConversionOutcome::WavIncomplete:
-        return "writing " + result.wavPath + " failed; the file is incomplete";
-    case ConversionOutcome::Converted:
-        break;
+        case ConversionOutcome::InputUnreadable: return "cannot read " + input;
+        case ConversionOutcome::InputEmpty: return input + " is empty";
+        case ConversionOutcome::InputTooLarge: return input + " is too large to make a WAV of (more than 8 MiB)";
+        case ConversionOutcome::WavNotCreated: return "cannot create " + result.wavPath;
+        case ConversionOutcome::WavIncomplete: return "writing " + result.wavPath + " failed; the file is incomplete";
+        case ConversionOutcome::Converted: break;
     }
     failed = result.checksumMismatches > 0;
     std::string report = input + " -> " + result.wavPath + ": " + blockCount(result.checksumsCompared) + ", ";
@@ -72,8 +64,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
             line.error = "unknown option: " + argument;
         }
     }
-    if (line.error.empty() && !line.help && !line.version && line.files.empty())
-        line.error = "no .C10 file given";
+    if (line.error.empty() && !line.help && !line.version && line.files.empty()) line.error = "no .C10 file given";
     return line;
 }
 

@@ -89,8 +89,7 @@ public:
         count_ += samples;
     }
     void flush() {
-        if (!buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size())
-            failed_ = true;
+        if (!buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) failed_ = true;
         buffer_.clear();
     }
     std::uint64_t count() const { return count_; }
@@ -114,20 +113,19 @@ public:
     // the following byte of the image, or -1 at the last byte.
     std::uint32_t step(std::uint8_t byte, int next) {
         switch (state_) {
-        case State::LeaderBeforeName:
-            return leaderStep(next, gapBeforeNameBlock, State::NameBlock);
-        case State::NameBlock:
-            logLine("name block, byte in block %d decimal, current bytein $%02x\n", byte);
-            return blockStep(byte, gapAfterNameBlock, State::LeaderBeforeData);
-        case State::LeaderBeforeData:
-            if (log_) std::fprintf(log_, "Postnamesynch, current bytein $%02x\n", byte);
-            return leaderStep(next, gapBeforeFirstDataBlock, State::LaterBlocks);
-        case State::LaterBlocks:
-            logLine("Main block, byte in block %d decimal, current bytein $%02x\n", byte);
-            // A leader here belongs to the next file of the image: it is skipped until the
-            // block starts, so that its bytes are not taken for a block and its checksum.
-            if (d_ == 0 && byte == leaderByte) return 0;
-            return blockStep(byte, gapAfterLaterBlock, State::LaterBlocks);
+            case State::LeaderBeforeName: return leaderStep(next, gapBeforeNameBlock, State::NameBlock);
+            case State::NameBlock:
+                logLine("name block, byte in block %d decimal, current bytein $%02x\n", byte);
+                return blockStep(byte, gapAfterNameBlock, State::LeaderBeforeData);
+            case State::LeaderBeforeData:
+                if (log_) std::fprintf(log_, "Postnamesynch, current bytein $%02x\n", byte);
+                return leaderStep(next, gapBeforeFirstDataBlock, State::LaterBlocks);
+            case State::LaterBlocks:
+                logLine("Main block, byte in block %d decimal, current bytein $%02x\n", byte);
+                // A leader here belongs to the next file of the image: it is skipped until the
+                // block starts, so that its bytes are not taken for a block and its checksum.
+                if (d_ == 0 && byte == leaderByte) return 0;
+                return blockStep(byte, gapAfterLaterBlock, State::LaterBlocks);
         }
         return 0;
     }
@@ -211,7 +209,8 @@ ImageRead readImage(const std::string& path) {
         read.problem = ConversionOutcome::InputTooLarge;
     } else {
         read.bytes.resize(static_cast<std::size_t>(size));
-        if (!in.read(reinterpret_cast<char*>(read.bytes.data()), size)) read.problem = ConversionOutcome::InputUnreadable;
+        if (!in.read(reinterpret_cast<char*>(read.bytes.data()), size))
+            read.problem = ConversionOutcome::InputUnreadable;
     }
     return read;
 }
@@ -219,11 +218,8 @@ ImageRead readImage(const std::string& path) {
 class Encoder {
 public:
     Encoder(const ConversionSettings& settings, std::FILE* wav, std::FILE* log)
-        : timing_(timingFor(settings.rate)),
-          bits_(buildBitWaveforms(settings.rate, settings.shape)),
-          samples_(wav),
-          walker_(log),
-          log_(log) {}
+        : timing_(timingFor(settings.rate)), bits_(buildBitWaveforms(settings.rate, settings.shape)), samples_(wav),
+          walker_(log), log_(log) {}
 
     void encode(const std::vector<std::uint8_t>& image) {
         samples_.appendRun(leadSilenceLevel, static_cast<std::uint32_t>(timing_.leadSilence));
@@ -248,10 +244,8 @@ private:
 
     void logInput(std::uint8_t byte, std::size_t p) {
         if (!log_) return;
-        if (byte >= 32 && byte <= 126)
-            std::fprintf(log_, "Inbyte $%02x '%c' at file position $%04zx\n", byte, byte, p);
-        else
-            std::fprintf(log_, "Inbyte $%02x     at file position $%04zx\n", byte, p);
+        if (byte >= 32 && byte <= 126) std::fprintf(log_, "Inbyte $%02x '%c' at file position $%04zx\n", byte, byte, p);
+        else std::fprintf(log_, "Inbyte $%02x     at file position $%04zx\n", byte, p);
     }
 
     void writeGap(std::uint32_t cycles) {
@@ -316,9 +310,7 @@ std::string logPathFor(const std::string& inputPath, const ConversionSettings& s
     return outputStem(inputPath, settings) + "_log.TXT";
 }
 
-bool canOpenForReading(const std::string& path) {
-    return std::ifstream(path, std::ios::binary).is_open();
-}
+bool canOpenForReading(const std::string& path) { return std::ifstream(path, std::ios::binary).is_open(); }
 
 ConversionResult convertImage(const std::string& inputPath, const ConversionSettings& settings) {
     ConversionResult result;

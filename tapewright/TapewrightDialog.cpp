@@ -88,10 +88,11 @@ Tapewright::Tapewright(QWidget* parent) : QDialog(parent) {
     layout->addWidget(plainLabel("Tapewright turns MC-10 tapes saved as files back into sound."));
     layout->addWidget(plainLabel("Written for the Quillon suite; free to use, copy and share."));
     layout->addSpacing(6);
-    layout->addWidget(plainLabel("This program converts a .C10 cassette image file to WAV.  The WAV file may then be "
-                                 "used with a real Radio Shack Microcolor Computer MC-10.       Version 0.1 -- use "
-                                 "at your own risk.",
-                                 true));
+    layout->addWidget(
+        plainLabel("This program converts a .C10 cassette image file to WAV.  The WAV file may then be "
+                   "used with a real Radio Shack Microcolor Computer MC-10.       Version 0.1 -- use "
+                   "at your own risk.",
+                   true));
     layout->addSpacing(6);
     layout->addWidget(plainLabel("How to use (in four easy steps):"));
     layout->addWidget(plainLabel("Step 1: Pick a sample rate for the output WAV:"));
@@ -210,9 +211,10 @@ int runWindow(int& argc, char** argv) {
     const bool displayNamed = std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr ||
                               std::getenv("QT_QPA_PLATFORM") != nullptr;
     if (!displayNamed) {
-        std::fputs("tapewright: no display to open the window on; convert from the command line instead:\n"
-                   "  tapewright [--rate 44|22] [--shape square|sine] [--log] FILE.C10...\n",
-                   stderr);
+        std::fputs(
+            "tapewright: no display to open the window on; convert from the command line instead:\n"
+            "  tapewright [--rate 44|22] [--shape square|sine] [--log] FILE.C10...\n",
+            stderr);
         return 1;
     }
     QApplication application(argc, argv);

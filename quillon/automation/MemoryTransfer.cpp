@@ -37,9 +37,13 @@ void appendLeader(Bytes& out) { out.insert(out.end(), static_cast<std::size_t>(l
 Bytes namefileData(const CsavemRange& range) {
     Bytes data(tapeNameLength, ' ');
     std::copy_n(range.tapeName.begin(), std::min(tapeNameLength, range.tapeName.size()), data.begin());
-    const Bytes rest{machineCodeFile, 0, 0,
-                     static_cast<std::uint8_t>(range.exec >> 8), static_cast<std::uint8_t>(range.exec & 0xFF),
-                     static_cast<std::uint8_t>(range.start >> 8), static_cast<std::uint8_t>(range.start & 0xFF)};
+    const Bytes rest{machineCodeFile,
+                     0,
+                     0,
+                     static_cast<std::uint8_t>(range.exec >> 8),
+                     static_cast<std::uint8_t>(range.exec & 0xFF),
+                     static_cast<std::uint8_t>(range.start >> 8),
+                     static_cast<std::uint8_t>(range.start & 0xFF)};
     data.insert(data.end(), rest.begin(), rest.end());
     return data;
 }
@@ -73,14 +77,14 @@ Bytes csavemImage(const std::array<std::uint8_t, 65536>& memory, const CsavemRan
     return out;
 }
 
-bool writeCsavemFile(const std::string& path, const std::array<std::uint8_t, 65536>& memory,
-                     const CsavemRange& range) {
+bool writeCsavemFile(const std::string& path, const std::array<std::uint8_t, 65536>& memory, const CsavemRange& range) {
     return writeFileAtomically(path, csavemImage(memory, range));
 }
 
 bool saveRam(const Machine& machine, const std::string& directory) {
     const auto& image = machine.memoryImage;
-    return writeFileAtomically((std::filesystem::path(directory) / "ram.bin").string(), Bytes(image.begin(), image.end()));
+    return writeFileAtomically((std::filesystem::path(directory) / "ram.bin").string(),
+                               Bytes(image.begin(), image.end()));
 }
 
 }  // namespace quillon

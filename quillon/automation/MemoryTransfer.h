@@ -20,15 +20,14 @@ struct CsavemRange {
     std::uint16_t start = 0;
     std::uint16_t end = 0;  // included; below start writes no data block
     std::uint16_t exec = 0;
-    std::string tapeName;   // padded with blanks (or cut) to 8 characters
+    std::string tapeName;  // padded with blanks (or cut) to 8 characters
 };
 
 // The cassette image of a machine-code file holding memory[start..end].
 std::vector<std::uint8_t> csavemImage(const std::array<std::uint8_t, 65536>& memory, const CsavemRange& range);
 
 // Writes that image to `path`, replacing any old file; false when it cannot be written.
-bool writeCsavemFile(const std::string& path, const std::array<std::uint8_t, 65536>& memory,
-                     const CsavemRange& range);
+bool writeCsavemFile(const std::string& path, const std::array<std::uint8_t, 65536>& memory, const CsavemRange& range);
 
 // The 65536 bytes of the memory image as "ram.bin" in `directory`; false on failure.
 bool saveRam(const Machine& machine, const std::string& directory);

@@ -113,7 +113,8 @@ std::int64_t parseScriptNumber(std::string_view text, std::size_t& next) {
             value = std::min(numberCeiling, value * 16 + hexValue(text[at]));
         next = at + 1;
     } else {
-        for (; at < text.size() && isDigit(text[at]); ++at) value = std::min(numberCeiling, value * 10 + (text[at] - '0'));
+        for (; at < text.size() && isDigit(text[at]); ++at)
+            value = std::min(numberCeiling, value * 10 + (text[at] - '0'));
         next = at;
     }
     return value;
@@ -261,8 +262,11 @@ bool ScriptPlayer::execute(const ScriptLine& line) {
         case ScriptCommand::ChuckLsts: system.debugger.removeAllLstFiles(); return true;
         case ScriptCommand::LoadLst: return loadListing(system, *line.path);
         case ScriptCommand::LoadBin:
-            return line.number <= 0xFFFF && loadBinaryFile(system.machine, *line.path, static_cast<std::uint16_t>(line.number));
-        case ScriptCommand::SetExec: setExecAddress(system.machine, static_cast<std::uint16_t>(line.number)); return true;
+            return line.number <= 0xFFFF &&
+                   loadBinaryFile(system.machine, *line.path, static_cast<std::uint16_t>(line.number));
+        case ScriptCommand::SetExec:
+            setExecAddress(system.machine, static_cast<std::uint16_t>(line.number));
+            return true;
         case ScriptCommand::DoBatch: return runHostProgram(*line.path) == 0;
         case ScriptCommand::QuitNotExist: return readable(*line.path);
         default: return true;

@@ -40,8 +40,7 @@ struct CsavemForm {
 std::string submitLoadBinaryForm(const LoadBinaryForm& form, Settings& settings, Machine& machine);
 
 // Writes the memory range as a cassette image; "" or the errors after "ERROR: \n".
-std::string submitCsavemForm(const CsavemForm& form, Settings& settings,
-                             const std::array<std::uint8_t, 65536>& memory);
+std::string submitCsavemForm(const CsavemForm& form, Settings& settings, const std::array<std::uint8_t, 65536>& memory);
 
 // Copies one dialog's section from its working copy into the settings in force.
 void commitLoadBinarySettings(const Settings& from, Settings& to);

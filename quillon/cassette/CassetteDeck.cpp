@@ -157,7 +157,8 @@ TapeStatus CassetteDeck::status() const {
     } else if (!rawImage.empty()) {
         status.file = mountedFile + 1;
         status.fileCount = imageFileCount;
-        if (!stream.empty()) status.percent = static_cast<int>(std::min(streamPos, stream.size()) * 100 / stream.size());
+        if (!stream.empty())
+            status.percent = static_cast<int>(std::min(streamPos, stream.size()) * 100 / stream.size());
     }
     return status;
 }
@@ -291,10 +292,8 @@ std::uint8_t CassetteDeck::updateInput() {
     if (wavSource) {
         bool ended = false;
         const bool high = wav.levelAt(now() - startedAt, ended);
-        if (ended)
-            stopPlayback();
-        else
-            setInputLevel(high);
+        if (ended) stopPlayback();
+        else setInputLevel(high);
         return peekInput();
     }
     // Compared as a difference, so that the counter may wrap during a load.

@@ -23,13 +23,13 @@ struct Settings;
 
 // The ROM addresses whose opcode fetches the fast I/O option intercepts.
 namespace trapaddress {
-constexpr std::uint16_t leaderCount = 0xFEC4;    // block reader: CLRA before the sync loop
-constexpr std::uint16_t syncLoop = 0xFEC5;       // the bit loop that waits for $3C
+constexpr std::uint16_t leaderCount = 0xFEC4;  // block reader: CLRA before the sync loop
+constexpr std::uint16_t syncLoop = 0xFEC5;     // the bit loop that waits for $3C
 constexpr std::uint16_t syncLoopEnd = 0xFECB;
-constexpr std::uint16_t blockEnd = 0xFF13;       // the block reader's RTS
-constexpr std::uint16_t readByte = 0xFF14;       // the byte reader's entry
-constexpr std::uint16_t readByteEnd = 0xFF21;    // the byte reader's RTS
-constexpr std::uint16_t findLeader = 0xFF4E;     // sync to the leader, before each block
+constexpr std::uint16_t blockEnd = 0xFF13;     // the block reader's RTS
+constexpr std::uint16_t readByte = 0xFF14;     // the byte reader's entry
+constexpr std::uint16_t readByteEnd = 0xFF21;  // the byte reader's RTS
+constexpr std::uint16_t findLeader = 0xFF4E;   // sync to the leader, before each block
 }  // namespace trapaddress
 
 constexpr std::uint8_t opcodeRts = 0x39;
@@ -59,10 +59,10 @@ enum class TapeState { Empty, Waiting, Playing, AtEnd };
 // What the deck holds, for the window's title and the headless report.
 struct TapeStatus {
     TapeState state = TapeState::Empty;
-    std::string name;     // the mounted file's name, without its folder
-    int file = 0;         // from 1; 0 for a recording
+    std::string name;  // the mounted file's name, without its folder
+    int file = 0;      // from 1; 0 for a recording
     int fileCount = 0;
-    int percent = 0;      // of the current file, or of the recording
+    int percent = 0;  // of the current file, or of the recording
 };
 
 // "GAME.C10 2/3 42% playing"; empty with no tape.

@@ -26,7 +26,7 @@ constexpr std::size_t maxFileStreamBytes = 16u << 20;
 
 struct ImageWalk {
     bool failed = true;
-    int fileCount = 0;              // complete files found
+    int fileCount = 0;                 // complete files found
     std::vector<std::uint8_t> stream;  // the target file in normal form, when it was found
     bool streamBuilt = false;
 };

@@ -66,10 +66,8 @@ void Port2Output::onPort2Write(std::uint8_t value) {
         return;
     }
     // Output of the other kind ends the one in progress, whose idle time has not run out.
-    if (printer.isActive() && recordingStart.holds(interval))
-        printer.close();
-    else if (isRecording() && printerStart.holds(interval) && value == 0)
-        endRecording();
+    if (printer.isActive() && recordingStart.holds(interval)) printer.close();
+    else if (isRecording() && printerStart.holds(interval) && value == 0) endRecording();
     if (printer.isActive()) {
         printer.printerBit(value);
         printer.lastPrintAt = now;
@@ -112,8 +110,8 @@ void Port2Output::decode(std::uint32_t interval, std::uint8_t value) {
     if (oneBitHalf.holds(firstHalf)) {
         byteValue = static_cast<std::uint8_t>(byteValue | bitMask);
     } else if (!zeroBitHalf.holds(firstHalf)) {
-        host.debugOutput("Incorrect timing in cassette " + std::to_string(firstHalf) + "  " +
-                         std::to_string(interval) + "\n");
+        host.debugOutput("Incorrect timing in cassette " + std::to_string(firstHalf) + "  " + std::to_string(interval) +
+                         "\n");
     }
     if (bitMask != 0x80) {
         bitMask = static_cast<std::uint8_t>(bitMask << 1);
@@ -138,8 +136,7 @@ void Port2Output::storeByte(std::uint8_t byte) {
 void Port2Output::openRecording() {
     std::string path =
         proposedRecordingPath(recordDirectory(), proposedRecordingName(headBuffer.data() + tapeNameOffset));
-    if (!chooseFile(host, path, "MC10 Cassette Files (*.C10)", ".C10", chooseFileSave | chooseFileAskOverwrite))
-        return;
+    if (!chooseFile(host, path, "MC10 Cassette Files (*.C10)", ".C10", chooseFileSave | chooseFileAskOverwrite)) return;
     outputFile = std::fopen(path.c_str(), "wb");
     if (!outputFile) {
         reportUnwritten(path, "Failed to open Cassette file " + path + " for output\n");

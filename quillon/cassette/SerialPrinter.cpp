@@ -102,9 +102,7 @@ bool SerialPrinter::put(std::uint8_t c) {
     return false;
 }
 
-bool SerialPrinter::isIdle() const {
-    return isActive() && machine.cycleCounter - lastPrintAt > printerIdleCycles;
-}
+bool SerialPrinter::isIdle() const { return isActive() && machine.cycleCounter - lastPrintAt > printerIdleCycles; }
 
 void SerialPrinter::close() {
     closeFile();

@@ -31,11 +31,11 @@ struct CommandLine {
     std::string quickTypePath;
     // Mounted as "Play Cassette File..." would, once the typing is done.
     std::string cassettePath;
-    bool wavLog = false;  // the WAV->CAS logger on for this run
+    bool wavLog = false;      // the WAV->CAS logger on for this run
     std::string recordDir;    // this run's folder for cassette recordings
     std::string printerPath;  // this run's printer output file, settings untouched
     std::string scriptPath;   // played from power-on; its end ends the run
-    std::string error;  // set when the arguments cannot be used
+    std::string error;        // set when the arguments cannot be used
 };
 
 CommandLine parseCommandLine(const std::vector<std::string>& arguments);

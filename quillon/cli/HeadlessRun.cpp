@@ -118,7 +118,8 @@ void runFrames(Emulator& system, HeadlessHost& host, std::uint64_t limit, Typing
 // recording holds every frame, each sample at its emulated time.
 void finishSound(Emulator& system, HeadlessHost& host) {
     if (!host.soundBuffer()) return;
-    const auto lead = static_cast<std::size_t>(soundLeadFrames) * static_cast<std::size_t>(system.sound.bytesPerFrame());
+    const auto lead =
+        static_cast<std::size_t>(soundLeadFrames) * static_cast<std::size_t>(system.sound.bytesPerFrame());
     host.advanceSound(lead);
     host.soundRecording().dropFront(lead);
 }
@@ -151,8 +152,7 @@ bool writeOutputs(const CommandLine& line, Emulator& system, HeadlessHost& host,
         if (!writeFileAtomically(line.saveRamPath, std::vector<std::uint8_t>(image.begin(), image.end())))
             fail("the memory image", line.saveRamPath);
     }
-    if (!line.audioOutPath.empty() && !host.writeSoundWav(line.audioOutPath))
-        fail("the sound", line.audioOutPath);
+    if (!line.audioOutPath.empty() && !host.writeSoundWav(line.audioOutPath)) fail("the sound", line.audioOutPath);
     if (line.screenText) out << screenText(system.machine);
     return ok;
 }
@@ -164,7 +164,8 @@ RunInputs readHeadlessInputs(const CommandLine& line) {
         return {{}, "cannot read the cassette file " + line.cassettePath + ": not a regular file"};
     RunInputs inputs = readRunInputs(line);
     std::error_code folderError;
-    if (inputs.failure.empty() && !line.recordDir.empty() && !std::filesystem::is_directory(line.recordDir, folderError))
+    if (inputs.failure.empty() && !line.recordDir.empty() &&
+        !std::filesystem::is_directory(line.recordDir, folderError))
         inputs.failure = "no such folder for recordings: " + line.recordDir;
     return inputs;
 }
@@ -221,8 +222,8 @@ int runHeadless(const CommandLine& line, std::ostream& out, std::ostream& errors
     const bool outputsLost = !finishPort2Output(*system, errors);
     finishSound(*system, host);
     if (!line.audioOutPath.empty() && !system->settings.clickerflag)
-        errors << "quillon: the speaker is switched off in the settings (SOUND clickerflag=0): "
-               << line.audioOutPath << " holds no sound\n";
+        errors << "quillon: the speaker is switched off in the settings (SOUND clickerflag=0): " << line.audioOutPath
+               << " holds no sound\n";
     if (!writeOutputs(line, *system, host, out, errors) || outputsLost) return 2;
     return typing.gaveUp || scriptFailed ? 1 : 0;
 }

@@ -190,7 +190,9 @@ struct Cpu6803::Run {
         readDirect = (checks & readHookChecks) ? 0 : access::Direct;
         writeDirect = (checks & writeHookChecks) ? 0 : access::Direct << access::writeShift;
         trapsArmed = cpu.machine.romHacksActive;
-        codePages = !readDirect ? noCodePages.data() : trapsArmed ? map.codePagesBesideTraps.data() : map.codePages.data();
+        codePages = !readDirect  ? noCodePages.data()
+                    : trapsArmed ? map.codePagesBesideTraps.data()
+                                 : map.codePages.data();
         // An instruction takes two cycles at least: the checks come round before the
         // history ring's last entry is passed, and wrap it there.
         const auto entriesLeft = static_cast<std::int32_t>(HistoryRing::capacity - historyCount);
@@ -376,6 +378,8 @@ struct Cpu6803::Run {
     QUILLON_HOT void loop();
 };
 
+// The opcode table is laid out by hand, one opcode per line.
+// clang-format off
 // Rows 8-F use immediate, direct, indexed, extended in turn; stores and JSR have no
 // immediate form.
 #define QUILLON_THREE_MODES(opcode, ...)                                 \
@@ -641,6 +645,7 @@ void Cpu6803::Run::executeOpcode(std::uint8_t opcode) {
 #undef QUILLON_FOUR_MODES
 #undef QUILLON_THREE_MODES
 #undef QUILLON_READ_MODIFY_WRITE
+// clang-format on
 
 void Cpu6803::Run::recordAfter(HistoryEntry& entry) const {
     entry.pcAfter = pc;
@@ -795,8 +800,10 @@ void Cpu6803::pushAllRegisters() {
 
 std::uint32_t Cpu6803::getRegister(int id) {
     switch (id) {
-        case reg::PC: case reg::GenericPc: return pc;
-        case reg::SP: case reg::GenericSp: return sp;
+        case reg::PC:
+        case reg::GenericPc: return pc;
+        case reg::SP:
+        case reg::GenericSp: return sp;
         case reg::A: return a();
         case reg::B: return b();
         case reg::X: return x;
@@ -820,8 +827,10 @@ void Cpu6803::setRegister(int id, std::uint32_t value) {
     const auto word = static_cast<std::uint16_t>(value & 0xFFFF);
     const auto byte = static_cast<std::uint8_t>(value & 0xFF);
     switch (id) {
-        case reg::PC: case reg::GenericPc: pc = word; return;
-        case reg::SP: case reg::GenericSp: sp = word; return;
+        case reg::PC:
+        case reg::GenericPc: pc = word; return;
+        case reg::SP:
+        case reg::GenericSp: sp = word; return;
         case reg::A: setA(byte); return;
         case reg::B: setB(byte); return;
         case reg::X: x = word; return;

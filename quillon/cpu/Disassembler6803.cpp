@@ -15,8 +15,8 @@ constexpr std::uint8_t rtiIndex = mnemonicIndex("rti");
 
 }  // namespace
 
-std::uint32_t disassemble6803(std::string& text, std::uint16_t address, std::uint8_t opcode,
-                              std::uint8_t byte1, std::uint8_t byte2) {
+std::uint32_t disassemble6803(std::string& text, std::uint16_t address, std::uint8_t opcode, std::uint8_t byte1,
+                              std::uint8_t byte2) {
     const OpcodeInfo& info = opcodeInfoTable[opcode];
     char buffer[32];
     int length = 1;
@@ -41,15 +41,9 @@ std::uint32_t disassemble6803(std::string& text, std::uint16_t address, std::uin
             case ModeIndexed:
                 std::snprintf(buffer, sizeof buffer, "%-5s%02x,x", mnemonic, static_cast<unsigned>(byte1));
                 break;
-            case ModeImmediate16:
-                std::snprintf(buffer, sizeof buffer, "%-5s#%04x", mnemonic, word);
-                break;
-            case ModeExtended:
-                std::snprintf(buffer, sizeof buffer, "%-5s%04x", mnemonic, word);
-                break;
-            default:
-                std::snprintf(buffer, sizeof buffer, "%-5s", mnemonic);
-                break;
+            case ModeImmediate16: std::snprintf(buffer, sizeof buffer, "%-5s#%04x", mnemonic, word); break;
+            case ModeExtended: std::snprintf(buffer, sizeof buffer, "%-5s%04x", mnemonic, word); break;
+            default: std::snprintf(buffer, sizeof buffer, "%-5s", mnemonic); break;
         }
     }
     text = buffer;

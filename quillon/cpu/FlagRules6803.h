@@ -12,8 +12,8 @@ namespace quillon::flagrule {
 
 #define QUILLON_FLAG_RULE [[gnu::always_inline]] inline
 
-using std::uint8_t;
 using std::uint16_t;
+using std::uint8_t;
 
 // Replaces the flags in `mask` with `bits`.
 QUILLON_FLAG_RULE void update(uint8_t& cc, unsigned mask, unsigned bits) {
@@ -27,7 +27,8 @@ constexpr unsigned NZVC = NZV | ccbit::C;
 // N and Z of every byte, looked up: nearly every instruction sets them.
 inline constexpr std::array<std::uint8_t, 256> nz8Table = [] {
     std::array<std::uint8_t, 256> table{};
-    for (unsigned r = 0; r < 256; ++r) table[r] = static_cast<std::uint8_t>(((r & 0x80) >> 4) | (r == 0 ? ccbit::Z : 0u));
+    for (unsigned r = 0; r < 256; ++r)
+        table[r] = static_cast<std::uint8_t>(((r & 0x80) >> 4) | (r == 0 ? ccbit::Z : 0u));
     return table;
 }();
 

@@ -43,10 +43,8 @@ void Cpu6803::enterFirstPendingTimerInterrupt() {
 
 void Cpu6803::checkIrqLines() {
     if (cc & ccbit::I) return;
-    if (irq1Line)
-        enterInterrupt(logIrq1, vector6803::irq1);
-    else
-        enterFirstPendingTimerInterrupt();
+    if (irq1Line) enterInterrupt(logIrq1, vector6803::irq1);
+    else enterFirstPendingTimerInterrupt();
 }
 
 void Cpu6803::enterInterrupt(const char* logText, std::uint16_t vector) {
@@ -89,14 +87,11 @@ void Cpu6803::setInputLine(int line, int state) {
             inputCapture = static_cast<std::uint16_t>(counter);
             recomputePendingTimerIrqs();
             if (cc & ccbit::I) return;
-            if (pendingTimerIrqs & timer::flags)
-                enterFirstPendingTimerInterrupt();
-            else if (irq1Line)
-                enterInterrupt(logIrq1, vector6803::irq1);
+            if (pendingTimerIrqs & timer::flags) enterFirstPendingTimerInterrupt();
+            else if (irq1Line) enterInterrupt(logIrq1, vector6803::irq1);
             return;
         }
-        default:
-            return;
+        default: return;
     }
 }
 

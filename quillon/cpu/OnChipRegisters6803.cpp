@@ -28,8 +28,7 @@ std::uint8_t Cpu6803::readInternal(std::uint8_t n) {
                 recomputePendingTimerIrqs();
             }
             return static_cast<std::uint8_t>(inputCapture >> 8);
-        default:
-            return peekInternal(n);
+        default: return peekInternal(n);
     }
 }
 
@@ -65,9 +64,7 @@ void Cpu6803::writeInternal(std::uint8_t n, std::uint8_t value) {
             counterLatch = value;
             setCounterLow(0xFFF8);
             break;
-        case chipreg::counterLow:
-            setCounterLow(static_cast<std::uint16_t>(counterLatch << 8 | value));
-            break;
+        case chipreg::counterLow: setCounterLow(static_cast<std::uint16_t>(counterLatch << 8 | value)); break;
         case chipreg::outputCompareHigh:
         case chipreg::outputCompareLow: {
             const int shift = n == chipreg::outputCompareHigh ? 8 : 0;

@@ -33,6 +33,7 @@ struct OpcodeInfo {
 namespace opcodes6803 {
 
 // The order is part of the debugger's interface: OpcodeInfo::mnemonic indexes it.
+// clang-format off
 inline constexpr std::array<std::string_view, 128> mnemonicNames = {
     "aba",  "abx",  "adca", "adcb", "adda", "addb", "addd",    "aim",  "anda", "andb", "asl",
     "asla", "aslb", "asld", "asr",  "asra", "asrb", "bcc",     "bcs",  "beq",  "bge",  "bgt",
@@ -47,6 +48,7 @@ inline constexpr std::array<std::string_view, 128> mnemonicNames = {
     "subd", "swi",  "wai",  "tab",  "tap",  "tba",  "tim",     "tpa",  "tst",  "tsta", "tstb",
     "tsx",  "txs",  "asx1", "asx2", "xgdx", "addx", "adcx",
 };
+// clang-format on
 
 constexpr std::uint8_t mnemonicIndex(std::string_view name) {
     for (std::size_t i = 0; i < mnemonicNames.size(); ++i) {
@@ -85,6 +87,7 @@ constexpr bool outside = true;
 // 0-5 and 6 in rows 6-7, and 99 for the two halt opcodes. The store-immediate forms
 // ($87, $8F, $C7, $CD, $CF) are named as the stores they run as, also at 99 cycles. CPX
 // is spelled the way the assembler listing spells it.
+// clang-format off
 constexpr Row rows[256] = {
     // 0x
     {"illegal", inh, 2, outside},  {"nop", inh, 2},               {"illegal", inh, 2, outside},  {"illegal", inh, 2, outside},
@@ -167,6 +170,7 @@ constexpr Row rows[256] = {
     {"eorb", ext, 4},              {"adcb", ext, 4},              {"orab", ext, 4},              {"addb", ext, 4},
     {"ldd", ext, 5},               {"std", ext, 5},               {"ldx", ext, 5},               {"stx", ext, 5},
 };
+// clang-format on
 
 constexpr std::array<OpcodeInfo, 256> buildOpcodeInfoTable() {
     std::array<OpcodeInfo, 256> table{};

@@ -24,8 +24,8 @@ void Cpu6803::recomputeNextTimerEvent() {
 }
 
 void Cpu6803::recomputeCompareWrap() {
-    const std::uint32_t wrap = (outputCompare & 0xFFFF) >= (counter & 0xFFFF) ? highHalf(counter)
-                                                                                : highHalf(counter) + 0x10000;
+    const std::uint32_t wrap =
+        (outputCompare & 0xFFFF) >= (counter & 0xFFFF) ? highHalf(counter) : highHalf(counter) + 0x10000;
     outputCompare = wrap | (outputCompare & 0xFFFF);
     recomputeNextTimerEvent();
 }

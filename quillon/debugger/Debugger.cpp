@@ -44,9 +44,7 @@ void formatAddressDetail(std::string& detail, const char* format, unsigned addre
     detail = text;
 }
 
-bool inRange(std::uint16_t address, std::uint16_t low, std::uint16_t high) {
-    return low <= address && address <= high;
-}
+bool inRange(std::uint16_t address, std::uint16_t low, std::uint16_t high) { return low <= address && address <= high; }
 
 }  // namespace
 
@@ -80,10 +78,8 @@ void BreakpointList::remove(std::int32_t address) {
 
 void BreakpointList::toggle(std::int32_t address) {
     if (address < 0 || address > 0xFFFF) return;
-    if (contains(address))
-        remove(address);
-    else
-        add(address);
+    if (contains(address)) remove(address);
+    else add(address);
 }
 
 void Debugger::init() {

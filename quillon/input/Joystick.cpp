@@ -15,9 +15,8 @@ struct HatSector {
 };
 
 constexpr HatSector hatSectors[] = {
-    {3500, 5500, Direction::UpRight},     {8000, 10000, Direction::Right},
-    {12500, 14500, Direction::DownRight}, {17000, 19000, Direction::Down},
-    {21500, 23500, Direction::DownLeft},  {26000, 28000, Direction::Left},
+    {3500, 5500, Direction::UpRight},  {8000, 10000, Direction::Right},     {12500, 14500, Direction::DownRight},
+    {17000, 19000, Direction::Down},   {21500, 23500, Direction::DownLeft}, {26000, 28000, Direction::Left},
     {30500, 32500, Direction::UpLeft},
 };
 

@@ -251,9 +251,7 @@ constexpr KeyLegend noKey{"none", "none", "none"};
 
 SensibleTables defaultSensibleTables(bool alice) { return alice ? aliceSensibleTables() : mc10SensibleTables(); }
 
-KeyBindings defaultKeyBindings(bool alice) {
-    return withArrowGroups(alice ? aliceKeyBindings() : mc10KeyBindings());
-}
+KeyBindings defaultKeyBindings(bool alice) { return withArrowGroups(alice ? aliceKeyBindings() : mc10KeyBindings()); }
 
 std::vector<int> parseBinding(std::string_view text) {
     auto isUpperHex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); };

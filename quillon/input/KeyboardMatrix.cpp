@@ -79,8 +79,7 @@ std::uint8_t KeyboardMatrix::readRows(std::uint8_t port1Data, std::uint8_t port1
                                       bool cpuRead) {
     const unsigned low = address & 0xFFu;
     auto value = rowReadTables.base[low];
-    if ((machine.cycleCounter & 1u) && rowReadTables.oddCycleMask[low])
-        value &= rowReadTables.oddCycleMask[low];
+    if ((machine.cycleCounter & 1u) && rowReadTables.oddCycleMask[low]) value &= rowReadTables.oddCycleMask[low];
 
     // A column is selected by an output line driven low; an input line selects nothing.
     const unsigned selected = ~port1Data & port1Direction & 0xFFu;
@@ -126,10 +125,8 @@ void KeyboardMatrix::scanHost() {
     HostKeyboardState keys = host.keyboardState();
     if (!keys.focused) keys.down.fill(false);
     joysticks.poll(host);
-    if (settings.emulatedflag)
-        scanEmulated(keys);
-    else
-        scanSensible(keys);
+    if (settings.emulatedflag) scanEmulated(keys);
+    else scanSensible(keys);
     mergeOnScreenKeys();
 }
 

@@ -2,9 +2,9 @@
 // The emulated keyboard of the MC-10 and the Alice. The emulated program drives column
 // lines on Port 1, reads six row bits at the keyboard port and reads SHIFT, CONTROL and
 // BREAK through Port 2 bit 1; this holds which emulated keys are down and answers for
-// those lines (the machine composes the rest of Port 2). Once a frame it rebuilds the keys from the host keyboard (in the emulated or the
-// sensible mapping), the joysticks and the on-screen keyboard; while QuickType types,
-// QuickType owns the keys instead.
+// those lines (the machine composes the rest of Port 2). Once a frame it rebuilds the keys from the host keyboard (in
+// the emulated or the sensible mapping), the joysticks and the on-screen keyboard; while QuickType types, QuickType
+// owns the keys instead.
 
 #include "host/HostServices.h"
 #include "input/Joystick.h"
@@ -30,8 +30,8 @@ struct OnScreenKeys {
 
 struct KeyboardMatrix {
     // Selects the model of `settings`, which must already be read.
-    KeyboardMatrix(Emulator& systemRef, const Machine& machineRef, const Settings& settingsRef,
-                   HostServices& hostRef, Joysticks& joysticksRef, QuickType& quickTypeRef);
+    KeyboardMatrix(Emulator& systemRef, const Machine& machineRef, const Settings& settingsRef, HostServices& hostRef,
+                   Joysticks& joysticksRef, QuickType& quickTypeRef);
     KeyboardMatrix(const KeyboardMatrix&) = delete;
     KeyboardMatrix& operator=(const KeyboardMatrix&) = delete;
 

@@ -167,9 +167,7 @@ void QuickType::step() {
     ioCount = 0;
 
     switch (phase) {
-        case 0:
-            phase = 1;
-            break;
+        case 0: phase = 1; break;
         case 2:
             releaseAll();
             phase = 0;
@@ -195,9 +193,7 @@ void QuickType::step() {
             keyboard.pressSensibleCode(chooseCode(c));
             break;
         }
-        default:
-            phase = 0;
-            break;
+        default: phase = 0; break;
     }
 }
 

@@ -19,10 +19,8 @@ void cpuWriteInternal(Emulator& system, std::uint8_t reg, std::uint8_t value);
 
 // $BFFF and its images: the keyboard rows. The peek forms give the same value and
 // change nothing (no QuickType step, no tape movement).
-std::uint8_t readRows(Emulator& system, std::uint8_t port1Data, std::uint8_t port1Direction,
-                      std::uint16_t address);
-std::uint8_t peekRows(Emulator& system, std::uint8_t port1Data, std::uint8_t port1Direction,
-                      std::uint16_t address);
+std::uint8_t readRows(Emulator& system, std::uint8_t port1Data, std::uint8_t port1Direction, std::uint16_t address);
+std::uint8_t peekRows(Emulator& system, std::uint8_t port1Data, std::uint8_t port1Direction, std::uint16_t address);
 // Port 2 as the processor reads it (see input/Port2Inputs.h).
 std::uint8_t readPort2(Emulator& system, std::uint8_t port1Data);
 std::uint8_t peekPort2(Emulator& system, std::uint8_t port1Data);
@@ -33,8 +31,7 @@ void onSpeakerWrite(Emulator& system, std::uint32_t cycle, int level);
 
 // Debugger watches (called only while a watch is armed).
 void debuggerCheckRead(Emulator& system, std::uint16_t address, std::uint32_t readClass);
-void debuggerCheckWrite(Emulator& system, std::uint16_t address, std::uint8_t value,
-                        std::uint32_t writeClass);
+void debuggerCheckWrite(Emulator& system, std::uint16_t address, std::uint8_t value, std::uint32_t writeClass);
 
 // Cassette fast-load traps: returns true and sets `opcode` when the cassette answers a
 // fetch at one of the ROM entry points itself.

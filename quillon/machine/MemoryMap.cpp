@@ -13,9 +13,7 @@ namespace {
 using namespace chipreg;
 
 // Registers the processor answers itself: port 1's direction and the timer's.
-bool isCpuInternal(unsigned reg) {
-    return reg == port1Ddr || (reg >= timerControl && reg <= inputCaptureLow);
-}
+bool isCpuInternal(unsigned reg) { return reg == port1Ddr || (reg >= timerControl && reg <= inputCaptureLow); }
 
 // Registers whose writes the processor acts on, beyond storing the byte.
 bool isCpuWritable(unsigned reg) {
@@ -33,18 +31,15 @@ MemoryConfiguration memoryConfiguration(const Settings& settings) {
 
 std::uint8_t MemoryMap::readIndirect(std::uint16_t address, std::uint32_t word) {
     if (word & (access::IoPort | access::IoMirror))
-        return readRows(system, machine.memoryImage[port1Data],
-                        machine.memoryImage[port1Ddr], address);
+        return readRows(system, machine.memoryImage[port1Data], machine.memoryImage[port1Ddr], address);
     if (word & access::ChipRegister) return readChipRegister(address);
     return 0xFF;
 }
 
 void MemoryMap::writeIndirect(std::uint16_t address, std::uint8_t value, std::uint32_t word) {
     const std::uint32_t writeClass = word >> access::writeShift;
-    if (writeClass & (access::IoPort | access::IoMirror))
-        writeLatch(value);
-    else
-        writeChipRegister(address, value);
+    if (writeClass & (access::IoPort | access::IoMirror)) writeLatch(value);
+    else writeChipRegister(address, value);
 }
 
 std::uint8_t MemoryMap::readChipRegister(std::uint16_t address) {
@@ -54,8 +49,11 @@ std::uint8_t MemoryMap::readChipRegister(std::uint16_t address) {
         case port1Data: return machine.memoryImage[port1Data];
         case port2Data: return readPort2(system, machine.memoryImage[port1Data]);
         // Ports 3 and 4 are not bonded out on the MC6803 in this mode: the bus floats.
-        case port3Ddr: case port4Ddr: case port3Data: case port4Data: case port3Control:
-            return static_cast<std::uint8_t>(address & 0xFF);
+        case port3Ddr:
+        case port4Ddr:
+        case port3Data:
+        case port4Data:
+        case port3Control: return static_cast<std::uint8_t>(address & 0xFF);
         case serialControl: return 0x20;  // transmit register empty
         case serialReceiveData: return 0x00;
         case ramControl: return 0x7F;
@@ -87,8 +85,7 @@ std::uint8_t MemoryMap::peekByte(std::uint16_t address) {
     const std::uint32_t word = accessClass[address];
     if (word & access::Direct) return *backingPointer[address];
     if (word & (access::IoPort | access::IoMirror))
-        return peekRows(system, machine.memoryImage[port1Data], machine.memoryImage[port1Ddr],
-                        address);
+        return peekRows(system, machine.memoryImage[port1Data], machine.memoryImage[port1Ddr], address);
     if (word & access::ChipRegister) {
         const auto reg = static_cast<std::uint8_t>(address & 0x1F);
         if (isCpuInternal(reg)) return cpuPeekInternal(system, reg);
@@ -97,9 +94,7 @@ std::uint8_t MemoryMap::peekByte(std::uint16_t address) {
     return readIndirect(address, word);
 }
 
-void MemoryMap::checkRead(std::uint16_t address) {
-    debuggerCheckRead(system, address, accessClass[address] & 0xFFFF);
-}
+void MemoryMap::checkRead(std::uint16_t address) { debuggerCheckRead(system, address, accessClass[address] & 0xFFFF); }
 
 void MemoryMap::checkWrite(std::uint16_t address, std::uint8_t value) {
     debuggerCheckWrite(system, address, value, accessClass[address] >> access::writeShift);
@@ -115,8 +110,7 @@ namespace {
 
 // Writes one range of the map; `pointerFor` gives the backing byte of each address.
 template <typename PointerFor>
-void mapRange(MemoryMap& map, unsigned first, unsigned last, std::uint32_t word,
-              PointerFor pointerFor) {
+void mapRange(MemoryMap& map, unsigned first, unsigned last, std::uint32_t word, PointerFor pointerFor) {
     for (unsigned address = first; address <= last; ++address) {
         map.accessClass[address] = word;
         map.backingPointer[address] = pointerFor(address);
@@ -130,8 +124,7 @@ void mapRam(MemoryMap& map, unsigned first, unsigned last) {
 
 void mapUnmapped(MemoryMap& map, unsigned first, unsigned last) {
     auto* openBus = map.openBusPage.data();
-    mapRange(map, first, last, access::unmappedWord,
-             [openBus](unsigned a) { return openBus + (a & 0xFF); });
+    mapRange(map, first, last, access::unmappedWord, [openBus](unsigned a) { return openBus + (a & 0xFF); });
 }
 
 void mapNoPointer(MemoryMap& map, unsigned first, unsigned last, std::uint32_t word) {
@@ -154,13 +147,13 @@ void mapLowRam(MemoryMap& map, MemoryConfiguration config) {
     mapNoPointer(map, 0x0000, 0x001F, access::chipRegisterWord);
     auto* image = map.machine.memoryImage.data();
     mapRange(map, port1Data, port1Data, access::port1DataWord, [image](unsigned a) { return image + a; });
-    if (enhanced) mapRam(map, 0x0020, 0x007F); else mapUnmapped(map, 0x0020, 0x007F);
+    if (enhanced) mapRam(map, 0x0020, 0x007F);
+    else mapUnmapped(map, 0x0020, 0x007F);
     mapRam(map, 0x0080, 0x00FF);
-    if (enhanced) mapRam(map, 0x0100, 0x0FFF); else mapUnmapped(map, 0x0100, 0x0FFF);
-    if (enhanced || config == MemoryConfiguration::Expansion40K)
-        mapRam(map, 0x1000, 0x3FFF);
-    else
-        mapUnmapped(map, 0x1000, 0x3FFF);
+    if (enhanced) mapRam(map, 0x0100, 0x0FFF);
+    else mapUnmapped(map, 0x0100, 0x0FFF);
+    if (enhanced || config == MemoryConfiguration::Expansion40K) mapRam(map, 0x1000, 0x3FFF);
+    else mapUnmapped(map, 0x1000, 0x3FFF);
     mapRam(map, 0x4000, 0x4FFF);
     if (config == MemoryConfiguration::Standard) {
         mapRamImage(map, 0x5000, 0x5FFF, access::readOnlyRamImageWord);
@@ -174,7 +167,8 @@ void mapLowRam(MemoryMap& map, MemoryConfiguration config) {
 void mapPortArea(MemoryMap& map, MemoryConfiguration config) {
     using enum MemoryConfiguration;
     auto ramOrPort = [&](unsigned first, unsigned last, bool ram) {
-        if (ram) mapRam(map, first, last); else mapNoPointer(map, first, last, access::portImageWord);
+        if (ram) mapRam(map, first, last);
+        else mapNoPointer(map, first, last, access::portImageWord);
     };
     ramOrPort(0x8000, 0x8FFF, config != Standard);
     ramOrPort(0x9000, 0x9FFF, config == Expansion40K || config == Enhanced);
@@ -197,8 +191,7 @@ void mapRomArea(MemoryMap& map, MemoryConfiguration config, const Settings& sett
         mapRam(map, 0xC000, 0xDFFF);
     } else {
         auto* image = map.machine.memoryImage.data();
-        mapRange(map, 0xC000, 0xDFFF, access::romImageWord,
-                 [image](unsigned a) { return image + a + 0x2000; });
+        mapRange(map, 0xC000, 0xDFFF, access::romImageWord, [image](unsigned a) { return image + a + 0x2000; });
     }
     mapRom(map, 0xE000, 0xFFFF);
 }
@@ -227,8 +220,7 @@ void findCodePages(MemoryMap& map) {
 void buildMemoryMap(MemoryMap& map, const Settings& settings) {
     map.accessClass.fill(0);
     map.backingPointer.fill(nullptr);
-    for (unsigned i = 0; i < map.openBusPage.size(); ++i)
-        map.openBusPage[i] = static_cast<std::uint8_t>(i);
+    for (unsigned i = 0; i < map.openBusPage.size(); ++i) map.openBusPage[i] = static_cast<std::uint8_t>(i);
     const MemoryConfiguration config = memoryConfiguration(settings);
     mapLowRam(map, config);
     mapPortArea(map, config);

@@ -14,7 +14,7 @@ inline constexpr int chooseFileAskOverwrite = 2;
 
 // Shows the dialog starting from `path`; when the user confirms, `path` becomes the
 // chosen file and the result is true. On cancel `path` is left as it was.
-bool chooseFile(HostServices& host, std::string& path, const std::string& filter,
-                const std::string& defaultExtension, int mode);
+bool chooseFile(HostServices& host, std::string& path, const std::string& filter, const std::string& defaultExtension,
+                int mode);
 
 }  // namespace quillon

@@ -37,9 +37,7 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 // A value written with a line break in it would turn its tail into lines of its own.
-std::string_view firstLineOf(std::string_view value) {
-    return value.substr(0, value.find_first_of("\r\n"));
-}
+std::string_view firstLineOf(std::string_view value) { return value.substr(0, value.find_first_of("\r\n")); }
 
 }  // namespace
 
@@ -203,8 +201,6 @@ std::string IniDocument::text() const {
     return result;
 }
 
-bool IniDocument::save(const std::string& path) const {
-    return readable_ && writeFileAtomically(path, text());
-}
+bool IniDocument::save(const std::string& path) const { return readable_ && writeFileAtomically(path, text()); }
 
 }  // namespace quillon

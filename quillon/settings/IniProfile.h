@@ -57,7 +57,7 @@ private:
         std::string text;    // without its line ending
         std::string ending;  // "\r\n", "\n", or "" for a last line without one
         LineKind kind = LineKind::Other;
-        std::string name;          // section or key name, trimmed
+        std::string name;            // section or key name, trimmed
         std::size_t valueStart = 0;  // Key: where the value's text may begin in `text`
     };
 

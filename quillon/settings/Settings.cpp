@@ -17,20 +17,20 @@ Palette defaultPalette() {
     constexpr Colour darkOrange{128, 48, 16};
 
     return Palette{{
-        green, buff,                                            // 0-1 borders, 2-colour graphics
-        green, buff,                                            // 2-3 borders, 4-colour graphics
-        black, black,                                           // 4-5 borders, text
-        green, darkGreen, darkGreen, green,                     // 6-9 text, set 0
-        black,                                                  // 10 semigraphics background, set 0
-        green, yellow, blue, red, buff, cyan, magenta, orange,  // 11-18 semigraphics, set 0
-        lightOrange, darkOrange, darkOrange, lightOrange,       // 19-22 text, set 1
-        black,                                                  // 23 semigraphics background, set 1
-        green, yellow, blue, red, buff, cyan, magenta, orange,  // 24-31 semigraphics, set 1
-        black,                                                  // 32 4-colour "Black"
-        green, yellow, blue, red,                               // 33-36 4-colour, set 0
-        buff, cyan, magenta, orange,                            // 37-40 4-colour, set 1
-        darkGreen, green,                                       // 41-42 2-colour, set 0
-        black, buff,                                            // 43-44 2-colour, set 1
+        green,       buff,                           // 0-1 borders, 2-colour graphics
+        green,       buff,                           // 2-3 borders, 4-colour graphics
+        black,       black,                          // 4-5 borders, text
+        green,       darkGreen,  darkGreen,  green,  // 6-9 text, set 0
+        black,                                       // 10 semigraphics background, set 0
+        green,       yellow,     blue,       red,         buff, cyan, magenta, orange,  // 11-18 semigraphics, set 0
+        lightOrange, darkOrange, darkOrange, lightOrange,                               // 19-22 text, set 1
+        black,  // 23 semigraphics background, set 1
+        green,       yellow,     blue,       red,         buff, cyan, magenta, orange,  // 24-31 semigraphics, set 1
+        black,                                                                          // 32 4-colour "Black"
+        green,       yellow,     blue,       red,                                       // 33-36 4-colour, set 0
+        buff,        cyan,       magenta,    orange,                                    // 37-40 4-colour, set 1
+        darkGreen,   green,                                                             // 41-42 2-colour, set 0
+        black,       buff,                                                              // 43-44 2-colour, set 1
     }};
 }
 

@@ -84,8 +84,8 @@ bool readFlag(const IniDocument& file, std::string_view section, std::string_vie
     return current;
 }
 
-int readNumber(const IniDocument& file, std::string_view section, std::string_view key, int current,
-               int minimum, int maximum) {
+int readNumber(const IniDocument& file, std::string_view section, std::string_view key, int current, int minimum,
+               int maximum) {
     return std::clamp(file.getInt(section, key, current), minimum, maximum);
 }
 
@@ -187,8 +187,7 @@ void readSettingsAfterRoms(Settings& s, const IniDocument& file) {
     s.qtframedelayreturn = readNumber(file, "QUICKTYPE", "qtframedelayreturn", s.qtframedelayreturn, 0, 8000);
     s.qtkeydownduration = readNumber(file, "QUICKTYPE", "qtkeydownduration", s.qtkeydownduration, 0, 8000);
     s.qtkeyupduration = readNumber(file, "QUICKTYPE", "qtkeyupduration", s.qtkeyupduration, 0, 8000);
-    s.qtkeyupdurationreturn =
-        readNumber(file, "QUICKTYPE", "qtkeyupdurationreturn", s.qtkeyupdurationreturn, 0, 8000);
+    s.qtkeyupdurationreturn = readNumber(file, "QUICKTYPE", "qtkeyupdurationreturn", s.qtkeyupdurationreturn, 0, 8000);
 }
 
 void readSensibleKeySettings(Settings& s, const IniDocument& file) {

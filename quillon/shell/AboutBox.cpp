@@ -29,7 +29,8 @@ QImage machineLettering(const Emulator& system, std::string_view text, int scale
         const GlyphCell& cell = system.video.glyphTable[0][0][screenCode(text[i])];
         for (int row = 0; row < cellHeight * scale; ++row) {
             for (int column = 0; column < cellWidth * scale; ++column) {
-                const std::uint8_t index = cell[static_cast<std::size_t>(row / scale)][static_cast<std::size_t>(column / scale)];
+                const std::uint8_t index =
+                    cell[static_cast<std::size_t>(row / scale)][static_cast<std::size_t>(column / scale)];
                 const Colour& colour = palette[std::min<std::size_t>(index, palette.size() - 1)];
                 image.setPixel(static_cast<int>(i) * cellWidth * scale + column, row,
                                qRgb(colour.red, colour.green, colour.blue));
@@ -45,10 +46,11 @@ void showAboutBox(QWidget* parent, const Emulator& system) {
     box.setIconPixmap(QPixmap::fromImage(machineLettering(system, " QUILLON ", 3)));
     box.setTextFormat(Qt::RichText);
     box.setText(QStringLiteral("<b>Quillon %1</b>").arg(QStringLiteral(QUILLON_VERSION)));
-    box.setInformativeText(QStringLiteral("An emulator of the Tandy MC-10 and the Matra Alice, with its own "
-                                          "BASIC or the ROM you give it.<br><br>"
-                                          "F9 soft reset, Shift+F9 hard reset, F11 screenshot, F12 full screen, "
-                                          "Pause stops and resumes the machine."));
+    box.setInformativeText(
+        QStringLiteral("An emulator of the Tandy MC-10 and the Matra Alice, with its own "
+                       "BASIC or the ROM you give it.<br><br>"
+                       "F9 soft reset, Shift+F9 hard reset, F11 screenshot, F12 full screen, "
+                       "Pause stops and resumes the machine."));
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
 }

@@ -15,6 +15,7 @@ struct KeyPair {
 };
 
 // X11 key codes (evdev + 8) of the letter, digit and punctuation keys, by their place.
+// clang-format off
 constexpr auto keysByPlace = std::to_array<KeyPair>({
     {20, vk::OemMinus}, {21, vk::OemPlus}, {34, vk::Oem4}, {35, vk::Oem6},
     {47, vk::Oem1}, {48, vk::Oem7}, {49, vk::Oem3}, {51, vk::Oem5},
@@ -26,8 +27,10 @@ constexpr auto keysByPlace = std::to_array<KeyPair>({
     {44, 'J'}, {45, 'K'}, {46, 'L'}, {52, 'Z'}, {53, 'X'}, {54, 'C'}, {55, 'V'}, {56, 'B'},
     {57, 'N'}, {58, 'M'},
 });
+// clang-format on
 
 // Every other key, and punctuation by its US character when the place is unknown.
+// clang-format off
 const auto keysByName = std::to_array<KeyPair>({
     {Qt::Key_Backspace, vk::Back}, {Qt::Key_Tab, vk::Tab}, {Qt::Key_Backtab, vk::Tab},
     {Qt::Key_Clear, vk::Clear}, {Qt::Key_Return, vk::Return}, {Qt::Key_Enter, vk::Return},
@@ -56,8 +59,10 @@ const auto keysByName = std::to_array<KeyPair>({
     {Qt::Key_ParenRight, vk::digit(0)},
     {Qt::Key_Hyper_L, vk::LWin}, {Qt::Key_Hyper_R, vk::RWin},
 });
+// clang-format on
 
 // The numeric pad: digits and operators, and the navigation keys it gives with Num Lock off.
+// clang-format off
 const auto keypadKeys = std::to_array<KeyPair>({
     {Qt::Key_0, vk::Numpad0}, {Qt::Key_1, vk::Numpad1}, {Qt::Key_2, vk::Numpad2},
     {Qt::Key_3, vk::Numpad3}, {Qt::Key_4, vk::Numpad4}, {Qt::Key_5, vk::Numpad5},
@@ -67,6 +72,7 @@ const auto keypadKeys = std::to_array<KeyPair>({
     {Qt::Key_Slash, vk::Divide}, {Qt::Key_Enter, vk::Return}, {Qt::Key_Insert, vk::Numpad0},
     {Qt::Key_Delete, vk::Decimal}, {Qt::Key_Clear, vk::Numpad5}, {Qt::Key_End, vk::Numpad1},
 });
+// clang-format on
 
 template <std::size_t N>
 std::uint8_t lookUp(const std::array<KeyPair, N>& table, int key) {

@@ -33,10 +33,10 @@ constexpr int modalPollMs = 50;
 // The left/right form of a modifier, from its X11 key code (left when unknown).
 std::uint8_t sideOf(std::uint8_t code, std::uint32_t scanCode) {
     switch (code) {
-    case vk::Shift: return scanCode == 62 ? vk::RShift : vk::LShift;
-    case vk::Control: return scanCode == 105 ? vk::RControl : vk::LControl;
-    case vk::Menu: return scanCode == 108 ? vk::RMenu : vk::LMenu;
-    default: return 0;
+        case vk::Shift: return scanCode == 62 ? vk::RShift : vk::LShift;
+        case vk::Control: return scanCode == 105 ? vk::RControl : vk::LControl;
+        case vk::Menu: return scanCode == 108 ? vk::RMenu : vk::LMenu;
+        default: return 0;
     }
 }
 
@@ -90,10 +90,15 @@ void MainWindow::buildMenus() {
     addCommand(file, command::exit, QStringLiteral("E&xit"));
 
     QMenu* configure = menuBar()->addMenu(QStringLiteral("&Configure"));
-    const std::vector<std::pair<int, const char*>> settingsDialogs{
-        {900, "Emulated System..."}, {3772, "Memory..."},         {3773, "Serial and Printer..."},
-        {700, "Emulated Keyboard..."}, {3774, "Sensible Keyboard..."}, {3775, "Video and Colors..."},
-        {3783, "Sound..."},            {3782, "System Timing..."},     {1600, "Quicktype..."}};
+    const std::vector<std::pair<int, const char*>> settingsDialogs{{900, "Emulated System..."},
+                                                                   {3772, "Memory..."},
+                                                                   {3773, "Serial and Printer..."},
+                                                                   {700, "Emulated Keyboard..."},
+                                                                   {3774, "Sensible Keyboard..."},
+                                                                   {3775, "Video and Colors..."},
+                                                                   {3783, "Sound..."},
+                                                                   {3782, "System Timing..."},
+                                                                   {1600, "Quicktype..."}};
     for (const auto& [id, text] : settingsDialogs) addCommand(configure, id, QString::fromLatin1(text), false);
 
     QMenu* util = menuBar()->addMenu(QStringLiteral("Util"));
@@ -111,8 +116,8 @@ void MainWindow::buildMenus() {
 
     QMenu* debug = menuBar()->addMenu(QStringLiteral("Debug"));
     const std::vector<std::pair<int, const char*>> debugWindows{
-        {3904, "Register Window"}, {3901, "Memory Window"}, {4102, "History Window"},
-        {4202, "Disassembly Window"}, {4401, "Breaks Window"}, {4302, "LST Window"}, {3903, "Load LST file"}};
+        {3904, "Register Window"}, {3901, "Memory Window"}, {4102, "History Window"}, {4202, "Disassembly Window"},
+        {4401, "Breaks Window"},   {4302, "LST Window"},    {3903, "Load LST file"}};
     for (const auto& [id, text] : debugWindows) addCommand(debug, id, QString::fromLatin1(text), false);
     addCommand(debug, command::manualBreak, QStringLiteral("Break\tPause"))->setShortcut(Qt::Key_Pause);
     addCommand(debug, command::scriptWindow, QStringLiteral("Script Window"));
@@ -136,31 +141,29 @@ bool MainWindow::runCommand(int id) {
     QAction* entry = action(id);
     if (!entry || !entry->isEnabled()) return false;
     switch (id) {
-    case command::saveRam: saveRam(); break;
-    case command::softReset: softReset(system_); break;
-    case command::hardReset: hardReset(system_); break;
-    case command::quickType: system_.quickType.typeFile(); break;
-    case command::playCassette: system_.cassette.chooseAndOpen(system_.quickType.isActive()); break;
-    case command::rewindCassette: system_.cassette.rewind(); break;
-    case command::ejectCassette: system_.cassette.eject(); break;
-    case command::exit:
-        close();
-        return true;
-    case command::loadBinary: LoadBinaryDialog(system_, this).exec(); break;
-    case command::csavem: CsavemDialog(system_, this).exec(); break;
-    case command::screenshot: takeScreenshot(system_); break;
-    case command::fullScreen:
-        if (system_.debugger.openWindowCount == 0) toggleFullScreen();
-        break;
-    case command::paste: system_.quickType.paste(); break;
-    case command::wavLogger:
-        if (system_.machine.romHacksActive) system_.cassette.toggleLogger();
-        entry->setChecked(system_.cassette.logEnabled);
-        break;
-    case command::manualBreak: system_.debugger.toggleManualBreak(); break;
-    case command::scriptWindow: toggleScriptWindow(); break;
-    case command::about: showAbout(); break;
-    default: return false;
+        case command::saveRam: saveRam(); break;
+        case command::softReset: softReset(system_); break;
+        case command::hardReset: hardReset(system_); break;
+        case command::quickType: system_.quickType.typeFile(); break;
+        case command::playCassette: system_.cassette.chooseAndOpen(system_.quickType.isActive()); break;
+        case command::rewindCassette: system_.cassette.rewind(); break;
+        case command::ejectCassette: system_.cassette.eject(); break;
+        case command::exit: close(); return true;
+        case command::loadBinary: LoadBinaryDialog(system_, this).exec(); break;
+        case command::csavem: CsavemDialog(system_, this).exec(); break;
+        case command::screenshot: takeScreenshot(system_); break;
+        case command::fullScreen:
+            if (system_.debugger.openWindowCount == 0) toggleFullScreen();
+            break;
+        case command::paste: system_.quickType.paste(); break;
+        case command::wavLogger:
+            if (system_.machine.romHacksActive) system_.cassette.toggleLogger();
+            entry->setChecked(system_.cassette.logEnabled);
+            break;
+        case command::manualBreak: system_.debugger.toggleManualBreak(); break;
+        case command::scriptWindow: toggleScriptWindow(); break;
+        case command::about: showAbout(); break;
+        default: return false;
     }
     soundRedo();
     return true;
@@ -269,10 +272,8 @@ void MainWindow::toggleFullScreen() {
 void MainWindow::toggleFullScreenMenu() {
     const bool show = menuBar()->isHidden();
     menuBar()->setVisible(show);
-    if (show)
-        unsetCursor();
-    else
-        setCursor(Qt::BlankCursor);
+    if (show) unsetCursor();
+    else setCursor(Qt::BlankCursor);
 }
 
 void MainWindow::mousePressEvent(QMouseEvent* event) {

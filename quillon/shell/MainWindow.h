@@ -19,7 +19,6 @@ struct Emulator;
 class QtHost;
 class ScreenView;
 
-
 // Menu command numbers; the settings and script files of other versions use them too.
 namespace command {
 constexpr int saveRam = 3771;

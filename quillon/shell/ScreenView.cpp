@@ -20,8 +20,7 @@ constexpr int fullScreenScale = 2;
 
 }  // namespace
 
-ScreenView::ScreenView(Emulator& system, QWidget* parent)
-    : QWidget(parent), system_(system) {
+ScreenView::ScreenView(Emulator& system, QWidget* parent) : QWidget(parent), system_(system) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
 }
@@ -77,7 +76,8 @@ void ScreenView::convertRows(int first, int last) {
         auto* out = reinterpret_cast<QRgb*>(picture_.scanLine(y * scale));
         for (std::size_t x = 0; x < row.size(); ++x)
             for (int i = 0; i < scale; ++i) *out++ = colours_[row[x]];
-        for (int i = 1; i < scale; ++i) std::memcpy(picture_.scanLine(y * scale + i), picture_.scanLine(y * scale), rowBytes);
+        for (int i = 1; i < scale; ++i)
+            std::memcpy(picture_.scanLine(y * scale + i), picture_.scanLine(y * scale), rowBytes);
         shownBitmap_[static_cast<std::size_t>(y)] = row;
     }
 }
@@ -96,7 +96,8 @@ void ScreenView::showFrame() {
         return;
     }
     int first = 0;
-    while (first < frameHeight && bitmap[static_cast<std::size_t>(first)] == shownBitmap_[static_cast<std::size_t>(first)])
+    while (first < frameHeight &&
+           bitmap[static_cast<std::size_t>(first)] == shownBitmap_[static_cast<std::size_t>(first)])
         ++first;
     if (first == frameHeight) return;
     int last = frameHeight - 1;
@@ -112,7 +113,8 @@ void ScreenView::addSparks(QPainter& painter, const QRect& target) const {
     for (int spark = 0; spark < 24; ++spark) {
         const int column = 8 * static_cast<int>(random->bounded(32u));
         const int row = static_cast<int>(random->bounded(256u)) * frameHeight / 256;
-        painter.fillRect(target.x() + column * scale, target.y() + row * scale, 8 * scale, scale, QColor(240, 240, 240));
+        painter.fillRect(target.x() + column * scale, target.y() + row * scale, 8 * scale, scale,
+                         QColor(240, 240, 240));
     }
 }
 
@@ -135,9 +137,9 @@ void ScreenView::paintEvent(QPaintEvent*) {
     }
     // In a window the border is the whole widget; the picture covers its middle.
     const QRect target(originX, originY, frameWidth * scale, frameHeight * scale);
-    const QRegion border = QRegion(originX - borderWidth * scale, originY - borderWidth * scale, layoutWidth * scale,
-                                   layoutHeight * scale)
-                               .subtracted(target);
+    const QRegion border =
+        QRegion(originX - borderWidth * scale, originY - borderWidth * scale, layoutWidth * scale, layoutHeight * scale)
+            .subtracted(target);
     for (const QRect& part : border) painter.fillRect(part, QColor::fromRgb(borderColour_));
     painter.drawImage(target.topLeft(), picture_);
     if (system_.debugger.stopReasons & stop::haltAndCatchFire) addSparks(painter, target);

@@ -195,15 +195,15 @@ int scaleJoystickAxis(int value) { return std::clamp(value * 720 / 32767, -720, 
 
 std::uint32_t hatDirection(unsigned hatBits) {
     switch (hatBits) {
-    case SDL_HAT_UP: return 0;
-    case SDL_HAT_RIGHTUP: return 4500;
-    case SDL_HAT_RIGHT: return 9000;
-    case SDL_HAT_RIGHTDOWN: return 13500;
-    case SDL_HAT_DOWN: return 18000;
-    case SDL_HAT_LEFTDOWN: return 22500;
-    case SDL_HAT_LEFT: return 27000;
-    case SDL_HAT_LEFTUP: return 31500;
-    default: return HostJoystickState::hatCentred;
+        case SDL_HAT_UP: return 0;
+        case SDL_HAT_RIGHTUP: return 4500;
+        case SDL_HAT_RIGHT: return 9000;
+        case SDL_HAT_RIGHTDOWN: return 13500;
+        case SDL_HAT_DOWN: return 18000;
+        case SDL_HAT_LEFTDOWN: return 22500;
+        case SDL_HAT_LEFT: return 27000;
+        case SDL_HAT_LEFTUP: return 31500;
+        default: return HostJoystickState::hatCentred;
     }
 }
 
@@ -219,8 +219,7 @@ HostJoystickState pollSdlJoystick(int index) {
     if (state.axisCount > 1) state.y = scaleJoystickAxis(SDL_JoystickGetAxis(stick, 1));
     if (state.hatCount > 0) state.hat = hatDirection(SDL_JoystickGetHat(stick, 0));
     const int buttons = std::min<int>(SDL_JoystickNumButtons(stick), static_cast<int>(state.buttons.size()));
-    for (int b = 0; b < buttons; ++b)
-        state.buttons[static_cast<std::size_t>(b)] = SDL_JoystickGetButton(stick, b) != 0;
+    for (int b = 0; b < buttons; ++b) state.buttons[static_cast<std::size_t>(b)] = SDL_JoystickGetButton(stick, b) != 0;
     return state;
 }
 

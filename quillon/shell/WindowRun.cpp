@@ -109,9 +109,9 @@ private:
             return;
         }
         const std::int64_t mean = total_ / samples_;
-        std::cerr << "written ahead of the device min/mean/max " << least_ << "/" << mean << "/" << most_
-                  << " bytes (" << ms(least_) << "/" << ms(mean) << "/" << ms(most_) << " ms), underruns "
-                  << system_.sound.underruns << ", overruns " << system_.sound.overruns << "\n";
+        std::cerr << "written ahead of the device min/mean/max " << least_ << "/" << mean << "/" << most_ << " bytes ("
+                  << ms(least_) << "/" << ms(mean) << "/" << ms(most_) << " ms), underruns " << system_.sound.underruns
+                  << ", overruns " << system_.sound.overruns << "\n";
     }
 
     Emulator& system_;
@@ -152,7 +152,8 @@ int runWindow(const CommandLine& line, int argc, char** argv) {
 
     std::unique_ptr<WindowStats> stats;
     if (environmentSet("QUILLON_WINDOW_STATS"))
-        stats = std::make_unique<WindowStats>(*system, window, std::max(1, std::atoi(std::getenv("QUILLON_WINDOW_STATS"))));
+        stats =
+            std::make_unique<WindowStats>(*system, window, std::max(1, std::atoi(std::getenv("QUILLON_WINDOW_STATS"))));
     window.show();
     window.fitWindow();
     window.activateWindow();

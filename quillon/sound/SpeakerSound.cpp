@@ -8,11 +8,10 @@
 namespace quillon {
 
 const std::array<std::int16_t, clickLength> clickWaveform = {
-    2599,  8548,  16266, 21004, 23964, 26567, 28385, 29525, 30328, 30803, 31091, 31207,
-    31143, 31036, 30793, 30495, 30240, 29906, 29592, 29276, 28867, 28512, 28151, 27743,
-    27423, 27071, 26659, 26326, 25973, 25605, 25260, 24861, 24528, 24242, 23851, 23488,
-    23177, 22573, 22513, 22185, 21834, 21559, 21215, 20867, 20619, 20282, 19970, 19721,
-    19456, 18432, 17408, 16384, 14336, 12288, 10240, 8192,  6144,  4096,  2048,  0};
+    2599,  8548,  16266, 21004, 23964, 26567, 28385, 29525, 30328, 30803, 31091, 31207, 31143, 31036, 30793,
+    30495, 30240, 29906, 29592, 29276, 28867, 28512, 28151, 27743, 27423, 27071, 26659, 26326, 25973, 25605,
+    25260, 24861, 24528, 24242, 23851, 23488, 23177, 22573, 22513, 22185, 21834, 21559, 21215, 20867, 20619,
+    20282, 19970, 19721, 19456, 18432, 17408, 16384, 14336, 12288, 10240, 8192,  6144,  4096,  2048,  0};
 
 int soundLockSize(int framesPerSecond) {
     const int fps = std::max(framesPerSecond, 1);
@@ -129,10 +128,8 @@ void SpeakerSound::soundFrameStart(std::uint32_t frameStart, std::int32_t frameC
         if (!buffer->playLooping() && buffer->restore()) buffer->playLooping();
     }
     if (buffer && buffer->isPlaying()) nextLockSize = lockSize;
-    if (foundStopped || !buffer || silentFrames > 32)
-        resynchBuffers();
-    else if (buffer->isPlaying() && leadLost())
-        restartFromSilence();
+    if (foundStopped || !buffer || silentFrames > 32) resynchBuffers();
+    else if (buffer->isPlaying() && leadLost()) restartFromSilence();
 }
 
 void SpeakerSound::soundFrameEnd() {
@@ -180,7 +177,7 @@ void SpeakerSound::writeSamples(int bytes) {
 }
 
 void SpeakerSound::fillClick(int from, int to) {
-    const std::array<std::int16_t, clickLength>* click = currentClick == Click::Positive ? &positiveClick
+    const std::array<std::int16_t, clickLength>* click = currentClick == Click::Positive   ? &positiveClick
                                                          : currentClick == Click::Negative ? &negativeClick
                                                                                            : nullptr;
     int w = from;

@@ -28,7 +28,7 @@ int soundLockSize(int framesPerSecond);
 extern const std::array<std::int16_t, clickLength> clickWaveform;
 
 struct SpeakerToggle {
-    std::uint8_t bit = 0;       // the speaker's new level
+    std::uint8_t bit = 0;      // the speaker's new level
     std::uint32_t cycles = 0;  // since the start of the frame
 };
 

@@ -8,19 +8,15 @@ std::uint8_t cpuReadInternal(Emulator& system, std::uint8_t reg) { return system
 
 std::uint8_t cpuPeekInternal(Emulator& system, std::uint8_t reg) { return system.cpu.peekInternal(reg); }
 
-void cpuWriteInternal(Emulator& system, std::uint8_t reg, std::uint8_t value) {
-    system.cpu.writeInternal(reg, value);
-}
+void cpuWriteInternal(Emulator& system, std::uint8_t reg, std::uint8_t value) { system.cpu.writeInternal(reg, value); }
 
 // The deck hears of every row read: a tape routine polls Port 2 with none between.
-std::uint8_t readRows(Emulator& system, std::uint8_t port1Data, std::uint8_t port1Direction,
-                      std::uint16_t address) {
+std::uint8_t readRows(Emulator& system, std::uint8_t port1Data, std::uint8_t port1Direction, std::uint16_t address) {
     system.cassette.noteKeyboardRead();
     return system.keyboard.readRows(port1Data, port1Direction, address);
 }
 
-std::uint8_t peekRows(Emulator& system, std::uint8_t port1Data, std::uint8_t port1Direction,
-                      std::uint16_t address) {
+std::uint8_t peekRows(Emulator& system, std::uint8_t port1Data, std::uint8_t port1Direction, std::uint16_t address) {
     return system.keyboard.readRows(port1Data, port1Direction, address, false);
 }
 

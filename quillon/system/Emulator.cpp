@@ -38,8 +38,8 @@ std::string missingFileText(const char* what, const std::string& fileName) {
 // Replaces `image` with the file's first bytes (the rest zeroed), or reports the file
 // and leaves `image` alone. Returns how many bytes were read.
 template <std::size_t N>
-std::size_t loadImageFile(Emulator& system, std::array<std::uint8_t, N>& image,
-                          const std::string& fileName, const char* what) {
+std::size_t loadImageFile(Emulator& system, std::array<std::uint8_t, N>& image, const std::string& fileName,
+                          const char* what) {
     auto bytes = readFilePrefix(fileName, N);
     if (!bytes) {
         system.host.messageBox(fileMissingTitle, missingFileText(what, fileName));
@@ -65,8 +65,7 @@ void loadBuiltinImages(Machine& machine, bool alice) {
 void copyRomIntoMemory(Machine& machine) {
     if (machine.romSize == 16384)
         std::copy(machine.romImage.begin(), machine.romImage.end(), machine.memoryImage.begin() + 0xC000);
-    else
-        std::copy_n(machine.romImage.begin(), 8192, machine.memoryImage.begin() + 0xE000);
+    else std::copy_n(machine.romImage.begin(), 8192, machine.memoryImage.begin() + 0xE000);
 }
 
 // The part of a reset that soft and hard resets share, from the processor on.
@@ -88,8 +87,7 @@ void loadRomImages(Emulator& system) {
         const std::size_t read = loadImageFile(system, machine.romImage, settings.ROMfilename, "ROM OS");
         if (read > 0) machine.romSize = read > 8192 ? 16384 : 8192;
     }
-    if (!settings.usebuiltincharflag)
-        loadImageFile(system, machine.charRom, settings.CHARfilename, "Character ROM");
+    if (!settings.usebuiltincharflag) loadImageFile(system, machine.charRom, settings.CHARfilename, "Character ROM");
     if (!settings.usebuiltincharxflag)
         loadImageFile(system, machine.extCharRom, settings.CHARXfilename, "Extended Character ROM");
     // The traps know the built-in ROM's layout only.
@@ -98,8 +96,7 @@ void loadRomImages(Emulator& system) {
     system.video.rebuildVideoTables();
 }
 
-void readAllSettings(Emulator& system, const std::string& iniOverride,
-                     const std::function<void(Settings&)>& adjust) {
+void readAllSettings(Emulator& system, const std::string& iniOverride, const std::function<void(Settings&)>& adjust) {
     system.settingsPath = locateSettingsFile(system.host.startDirectory(), iniOverride);
     const IniDocument file = IniDocument::load(system.settingsPath);
     readSettingsBeforeRoms(system.settings, file);

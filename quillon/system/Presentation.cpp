@@ -10,8 +10,7 @@ namespace {
 
 bool thinningApplies(const Emulator& system) {
     const bool busy = system.quickType.isActive() || system.cassette.isPlaying();
-    return busy && !system.script.isPlaying() && system.debugger.stopReasons == 0 &&
-           system.debugger.enabledChecks == 0;
+    return busy && !system.script.isPlaying() && system.debugger.stopReasons == 0 && system.debugger.enabledChecks == 0;
 }
 
 }  // namespace

@@ -15,8 +15,8 @@ constexpr std::uint32_t fileHeaderSize = 14;
 constexpr std::uint32_t infoHeaderSize = 40;
 constexpr std::uint32_t colourTableSize = 256 * 4;
 constexpr std::uint32_t pixelOffset = fileHeaderSize + infoHeaderSize + colourTableSize;  // 1078
-constexpr std::uint32_t imageSize = screenshotWidth * screenshotHeight;                  // rows need no padding
-constexpr std::uint32_t fileSize = pixelOffset + imageSize;                              // 61558
+constexpr std::uint32_t imageSize = screenshotWidth * screenshotHeight;                   // rows need no padding
+constexpr std::uint32_t fileSize = pixelOffset + imageSize;                               // 61558
 
 void put16(std::vector<std::uint8_t>& out, std::uint32_t value) {
     out.push_back(static_cast<std::uint8_t>(value));
@@ -27,7 +27,6 @@ void put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
     put16(out, value & 0xFFFF);
     put16(out, value >> 16);
 }
-
 
 }  // namespace
 

@@ -37,15 +37,14 @@ struct TextColours {
     std::uint8_t inverseBackground, inverseForeground;  // codes $00-$3F
     std::uint8_t normalBackground, normalForeground;    // codes $40-$7F
     std::uint8_t semigraphicsBackground;
-    std::uint8_t semigraphicsFirst;                     // Green; the 8 colours follow
+    std::uint8_t semigraphicsFirst;  // Green; the 8 colours follow
 };
 constexpr std::array<TextColours, 2> textColours{{{8, 9, 6, 7, 10, 11}, {21, 22, 19, 20, 23, 24}}};
 
 // Semigraphics-6 colours, set 0 / set 1, for codes $80-$BF and $C0-$FF.
 constexpr std::uint8_t sg6Colours[2][2] = {{13, 14}, {30, 31}};
 
-void expandRow(std::array<std::uint8_t, 8>& out, std::uint8_t bits, std::uint8_t background,
-               std::uint8_t foreground) {
+void expandRow(std::array<std::uint8_t, 8>& out, std::uint8_t bits, std::uint8_t background, std::uint8_t foreground) {
     for (int x = 0; x < 8; ++x) out[x] = (bits & (0x80 >> x)) ? foreground : background;
 }
 
@@ -98,8 +97,7 @@ void buildGraphics(VideoRenderer& video) {
                     // Four 2-bit pixels, each twice, so all modes expand a byte to 8 entries.
                     for (int pixel = 0; pixel < 4; ++pixel) {
                         const unsigned colour = (value >> (6 - 2 * pixel)) & 3;
-                        entry[2 * pixel] = entry[2 * pixel + 1] =
-                            static_cast<std::uint8_t>((set ? 37 : 33) + colour);
+                        entry[2 * pixel] = entry[2 * pixel + 1] = static_cast<std::uint8_t>((set ? 37 : 33) + colour);
                     }
                 } else {
                     expandRow(entry, static_cast<std::uint8_t>(value), set ? 43 : 41, set ? 44 : 42);
@@ -167,8 +165,8 @@ void VideoRenderer::clearVideoRam() {
     std::fill_n(machine.memoryImage.begin() + videoRamAddress, 512, std::uint8_t{0});
 }
 
-MemoryStrip renderMemoryStrip(const VideoRenderer& renderer, std::span<const std::uint8_t> memory,
-                              std::uint16_t start, int type, int count, int scale) {
+MemoryStrip renderMemoryStrip(const VideoRenderer& renderer, std::span<const std::uint8_t> memory, std::uint16_t start,
+                              int type, int count, int scale) {
     // More than 64 KiB would only repeat memory, and keeps the sizes far from overflow.
     if (memory.size() != 65536 || scale < 1 || scale > 16 || count < 1 || count > 65536 || type < 0 || type > 6)
         return {};
@@ -184,27 +182,25 @@ MemoryStrip renderMemoryStrip(const VideoRenderer& renderer, std::span<const std
         const std::uint8_t byte = memory[static_cast<std::uint16_t>(start + i)];
         std::uint8_t* out = strip.pixels.data() + static_cast<std::size_t>(i) * bytePixels[type];
         switch (type) {
-        case 0:
-        case 1: {
-            const GlyphCell& cell = renderer.glyphTable[0][type][byte];
-            for (int line = 0; line < 12; ++line)
-                std::memcpy(out + static_cast<std::size_t>(line) * strip.width, cell[line].data(), 8);
-            break;
-        }
-        case 2:
-        case 3: {
-            const GraphicsEntry& entry = renderer.graphicsTable[type - 2][3][byte];
-            for (int pixel = 0; pixel < 4; ++pixel) out[pixel] = entry[2 * pixel];
-            break;
-        }
-        case 4:
-        case 5:
-            std::memcpy(out, renderer.graphicsTable[0][7][byte].data(), 8);
-            break;
-        default:
-            out[0] = static_cast<std::uint8_t>(nibbleColourBase + (byte >> 4));
-            out[1] = static_cast<std::uint8_t>(nibbleColourBase + (byte & 15));
-            break;
+            case 0:
+            case 1: {
+                const GlyphCell& cell = renderer.glyphTable[0][type][byte];
+                for (int line = 0; line < 12; ++line)
+                    std::memcpy(out + static_cast<std::size_t>(line) * strip.width, cell[line].data(), 8);
+                break;
+            }
+            case 2:
+            case 3: {
+                const GraphicsEntry& entry = renderer.graphicsTable[type - 2][3][byte];
+                for (int pixel = 0; pixel < 4; ++pixel) out[pixel] = entry[2 * pixel];
+                break;
+            }
+            case 4:
+            case 5: std::memcpy(out, renderer.graphicsTable[0][7][byte].data(), 8); break;
+            default:
+                out[0] = static_cast<std::uint8_t>(nibbleColourBase + (byte >> 4));
+                out[1] = static_cast<std::uint8_t>(nibbleColourBase + (byte & 15));
+                break;
         }
     }
     return strip;
@@ -212,9 +208,8 @@ MemoryStrip renderMemoryStrip(const VideoRenderer& renderer, std::span<const std
 
 std::array<Colour, 64> stripColourTable(const Palette& palette) {
     static constexpr Colour nibbleColours[16] = {
-        {0, 0, 0},       {0, 0, 128},     {0, 128, 0},     {0, 128, 128},
-        {128, 0, 0},     {128, 0, 128},   {128, 128, 0},   {192, 192, 192},
-        {128, 128, 128}, {128, 128, 255}, {128, 255, 128}, {128, 255, 255},
+        {0, 0, 0},       {0, 0, 128},     {0, 128, 0},     {0, 128, 128},   {128, 0, 0},     {128, 0, 128},
+        {128, 128, 0},   {192, 192, 192}, {128, 128, 128}, {128, 128, 255}, {128, 255, 128}, {128, 255, 255},
         {255, 128, 128}, {255, 128, 255}, {255, 255, 128}, {255, 255, 255},
     };
     std::array<Colour, 64> table{};

@@ -71,8 +71,8 @@ constexpr int nibbleColourBase = paletteSize;
 //   6     nibbles: two pixels per byte, high nibble first
 // Colour set 0 except for type 3. Refused when `memory` is not 64 KiB, `scale` is outside
 // 1..16, `count` is outside 1..65536 or `type` is not 0..6.
-MemoryStrip renderMemoryStrip(const VideoRenderer& renderer, std::span<const std::uint8_t> memory,
-                              std::uint16_t start, int type, int count, int scale);
+MemoryStrip renderMemoryStrip(const VideoRenderer& renderer, std::span<const std::uint8_t> memory, std::uint16_t start,
+                              int type, int count, int scale);
 
 // The strip's 64 colours: the 45 palette entries, the 16 nibble colours, then black.
 std::array<Colour, 64> stripColourTable(const Palette& palette);

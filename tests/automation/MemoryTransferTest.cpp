@@ -43,11 +43,13 @@ TEST_P(LoadBinaryBounds, LoadsWhatFitsAndLeavesMemoryAloneOtherwise) {
     }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Bounds, LoadBinaryBounds,
                          ::testing::Values(LoadCase{16384, 0xC000, true}, LoadCase{16384, 0xC001, false},
                                            LoadCase{65536, 0, true}, LoadCase{65536, 1, false},
                                            LoadCase{65537, 0, false}, LoadCase{0, 0x4000, false},
                                            LoadCase{1, 0xFFFF, true}));
+// clang-format on
 
 TEST(LoadBinary, AMissingFileOrAFolderIsRefused) {
     testsupport::TempDirectory dir;
@@ -75,10 +77,12 @@ TEST_P(CsavemImages, MatchTheCassetteFormat) {
     EXPECT_EQ(image, testsupport::tapeFile(c.tapeName, c.start, data, 0x4811));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Ranges, CsavemImages,
                          ::testing::Values(CsavemCase{0x4800, 0x4800, "ONE"}, CsavemCase{0x4800, 0x4800 + 599, "SPLIT"},
                                            CsavemCase{0x4800, 0x4800 + 509, "EXACTLY8"},
                                            CsavemCase{0xFF00, 0xFFFF, "TOP"}));
+// clang-format on
 
 TEST(Csavem, BlocksSplitAt255AndTheNameIsPaddedWithBlanks) {
     std::array<std::uint8_t, 65536> memory{};

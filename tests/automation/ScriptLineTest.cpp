@@ -32,6 +32,7 @@ TEST_P(ScriptLineTable, ClassifiesAndReadsArguments) {
 
 const std::optional<std::string> none;
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Lines, ScriptLineTable,
     ::testing::Values(
@@ -72,6 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"QUITNOTEXIST $EXEDIR/done.txt", ScriptCommand::QuitNotExist, 0, "/start/done.txt", ""},
         // "$EXEDIR" anywhere replaces the first seven characters.
         LineCase{"QUITNOTEXIST abc/$EXEDIR", ScriptCommand::QuitNotExist, 0, "/startEDIR", ""}));
+// clang-format on
 
 TEST(ScriptPaths, AnExpansionPastThePathLimitIsRefusedRatherThanCut) {
     const std::string longDirectory(250, 'd');

@@ -120,8 +120,8 @@ TEST_F(ScriptRig, QuickTypeTypesTheNextLinesInsteadOfRunningThem) {
 }
 
 TEST_F(ScriptRig, QuickTypeOfTheLinesThatEndTheFileStopsTheScript) {
-    for (const char* script : {"QUICKTYPE 2\nPRINT 1\nPRINT 2\n", "QUICKTYPE 0\nPRINT 1\nWAIT 1\n",
-                               "QUICKTYPE 5\nPRINT 1\nWAIT 1\n"}) {
+    for (const char* script :
+         {"QUICKTYPE 2\nPRINT 1\nPRINT 2\n", "QUICKTYPE 0\nPRINT 1\nWAIT 1\n", "QUICKTYPE 5\nPRINT 1\nWAIT 1\n"}) {
         play(script);
         player.frameStep();
         EXPECT_EQ(player.lastEnd(), ScriptEnd::CommandFailed) << script;
@@ -164,8 +164,7 @@ TEST_F(ScriptRig, LoadbinAndSetexecWriteMemory) {
 TEST_F(ScriptRig, FailingCommandsEndTheScript) {
     dir.write("bad.c10", {1, 2, 3});
     for (const char* line : {"CLOAD missing.c10\n", "LOADBIN $FFFF code.bin\n", "LOADBIN 70000 code.bin\n",
-                             "LOADLST missing.lst\n", "DOBATCH no-such-program-here\n",
-                             "QUITNOTEXIST $EXEDIR\n"}) {
+                             "LOADLST missing.lst\n", "DOBATCH no-such-program-here\n", "QUITNOTEXIST $EXEDIR\n"}) {
         dir.write("code.bin", {1, 2});
         play(std::string(line) + "WAIT 1\n");
         player.frameStep();

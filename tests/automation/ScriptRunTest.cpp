@@ -21,8 +21,9 @@ TEST(ScriptRun, TypesTheLoadCommandPlaysTheTapeAndEndsOk) {
     dir.write("game.c10", testsupport::tapeFile("GAME", 0x4800, code, 0x4800));
     // The load command first, Enter from a one-line block, then the tape goes in; the
     // script waits while it plays.
-    dir.writeText("load.txt", "# load the game\nKEYPRESS CLOADM\nQUICKTYPE 1\n\nCLOAD game.c10\n"
-                              "WAIT 10\nQUITNOTEXIST game.c10\n");
+    dir.writeText("load.txt",
+                  "# load the game\nKEYPRESS CLOADM\nQUICKTYPE 1\n\nCLOAD game.c10\n"
+                  "WAIT 10\nQUITNOTEXIST game.c10\n");
     const auto run = testsupport::runQuillon(dir.path(), "--headless --fast --script load.txt --save-ram ram.bin");
     ASSERT_EQ(run.status, 0) << run.output;
     const std::string memory = testsupport::readFile(dir.file("ram.bin"));

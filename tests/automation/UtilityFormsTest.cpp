@@ -50,6 +50,7 @@ TEST_P(LoadBinaryFormCases, ReportsAndActsAsTheFieldsSay) {
     EXPECT_EQ(settings.bloadfilename, form.fileName) << c.name;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Fields, LoadBinaryFormCases,
     ::testing::Values(
@@ -68,6 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
         LoadFormCase{"field cut at seven", {"", "20480  xyz", "0", false}, "ERROR: \nProblem with load address\n",
                      false, 0x1234},
         LoadFormCase{"does not fit", {"", "$FFFE", "0", false}, "ERROR: \nProblem loading file\n", false, 0x1234}));
+// clang-format on
 
 TEST(LoadBinaryForm, RemembersWhatParsedWithItsForm) {
     auto machine = std::make_unique<Machine>();
@@ -87,7 +89,8 @@ TEST(LoadBinaryForm, RemembersWhatParsedWithItsForm) {
 TEST(CsavemForm, WritesTheImageOfTheRange) {
     TempDirectory dir;
     auto machine = std::make_unique<Machine>();
-    for (int i = 0; i < 600; ++i) machine->memoryImage[static_cast<std::size_t>(0x4800 + i)] = static_cast<std::uint8_t>(i);
+    for (int i = 0; i < 600; ++i)
+        machine->memoryImage[static_cast<std::size_t>(0x4800 + i)] = static_cast<std::uint8_t>(i);
     Settings settings;
     const CsavemForm form{dir.file("out.c10"), "$4800", "19031", "$4800", "ABC"};
     EXPECT_EQ(submitCsavemForm(form, settings, machine->memoryImage), "");
@@ -126,9 +129,9 @@ TEST(CsavemForm, ErrorsAreListedAndNothingIsWritten) {
 TEST(CsavemForm, AFileThatCannotBeCreatedIsReported) {
     auto machine = std::make_unique<Machine>();
     Settings settings;
-    EXPECT_EQ(submitCsavemForm({"/nonexistent/dir/x.c10", "$4800", "$4800", "$4800", "X"}, settings,
-                               machine->memoryImage),
-              "ERROR: \nCould not open file \n");
+    EXPECT_EQ(
+        submitCsavemForm({"/nonexistent/dir/x.c10", "$4800", "$4800", "$4800", "X"}, settings, machine->memoryImage),
+        "ERROR: \nCould not open file \n");
 }
 
 }  // namespace

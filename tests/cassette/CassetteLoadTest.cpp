@@ -33,8 +33,8 @@ TEST(CassetteLoad, RomStyleLoaderReadsEveryBitFromTheCommandLine) {
     testsupport::TempDirectory dir;
     const Bytes data = pattern(700);
     dir.write("prog.c10", tapeFile("PROG", 0x4200, data));
-    const auto run = testsupport::runQuillon(dir.path(), "--headless --fast --rom '" + program("bitloader") +
-                                                         "' --cassette prog.c10 --save-ram ram.bin");
+    const auto run = testsupport::runQuillon(
+        dir.path(), "--headless --fast --rom '" + program("bitloader") + "' --cassette prog.c10 --save-ram ram.bin");
     ASSERT_EQ(run.status, 0) << run.output;
     const Bytes memory = readBytes(dir.file("ram.bin"));
     ASSERT_EQ(memory.size(), 65536u);

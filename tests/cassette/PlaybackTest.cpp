@@ -86,8 +86,7 @@ TEST(Playback, GapsFollowTheFileLayout) {
         if (length > 600) gaps.push_back(length);
     ASSERT_EQ(gaps.size(), 5u);
     const std::uint32_t expected[] = {690, 10000, 3605, 2893, 2893};
-    for (std::size_t i = 0; i < gaps.size(); ++i)
-        EXPECT_NEAR(static_cast<double>(gaps[i]), expected[i], 3) << i;
+    for (std::size_t i = 0; i < gaps.size(); ++i) EXPECT_NEAR(static_cast<double>(gaps[i]), expected[i], 3) << i;
     EXPECT_FALSE(rig.deck.isPlaying()) << "the stream's end stops the tape";
     EXPECT_EQ(rig.system->machine.memoryImage[0x03] & 0x10, 0) << "and the input rests low";
 }

@@ -22,8 +22,8 @@ TEST(Port2Output, FirstHalfTimesDecideTheBits) {
         bool one;
         bool incorrect;
     };
-    const Case cases[] = {{196, false, true},  {197, true, false},  {239, true, false},  {240, false, true},
-                          {388, false, true},  {389, false, false}, {474, false, false}, {475, false, true}};
+    const Case cases[] = {{196, false, true}, {197, true, false},  {239, true, false},  {240, false, true},
+                          {388, false, true}, {389, false, false}, {474, false, false}, {475, false, true}};
     for (const Case& c : cases) {
         Port2Rig rig;
         rig.write(5000, 1);
@@ -57,9 +57,8 @@ TEST(Port2Output, StartWindowsTellRecordingFromPrinting) {
         std::uint8_t value;
         std::uint8_t bits;
     };
-    const Case cases[] = {{179, 0, 0},    {180, 0, activity::recording},  {500, 1, activity::recording},
-                          {501, 0, 0},    {1449, 0, 0},                   {1450, 0, activity::printing},
-                          {1650, 0, activity::printing},                  {1650, 1, 0},
+    const Case cases[] = {{179, 0, 0},  {180, 0, activity::recording}, {500, 1, activity::recording}, {501, 0, 0},
+                          {1449, 0, 0}, {1450, 0, activity::printing}, {1650, 0, activity::printing}, {1650, 1, 0},
                           {1651, 0, 0}};
     for (const Case& c : cases) {
         Port2Rig rig;
@@ -88,9 +87,10 @@ TEST(Port2Output, NamesAreCleanedToLettersAndDigits) {
         std::string proposed;
     };
     const Case cases[] = {
-        {"HELLO   ", "HELLO.C10"},     {"HI THERE", "HI_THERE.C10"}, {"        ", "DEFAULT.C10"},
-        {"A.B,C!D?", "A_B_C_D_.C10"},  {"../../x ", "______x.C10"},   {"   AB   ", "___AB.C10"},
-        {"a1b2c3d4", "a1b2c3d4.C10"},  {std::string("X\0\xC1\\/:*?", 8), "X_______.C10"},
+        {"HELLO   ", "HELLO.C10"},    {"HI THERE", "HI_THERE.C10"},
+        {"        ", "DEFAULT.C10"},  {"A.B,C!D?", "A_B_C_D_.C10"},
+        {"../../x ", "______x.C10"},  {"   AB   ", "___AB.C10"},
+        {"a1b2c3d4", "a1b2c3d4.C10"}, {std::string("X\0\xC1\\/:*?", 8), "X_______.C10"},
     };
     for (const Case& c : cases) {
         const auto bytes = asBytes(c.name8);
@@ -142,7 +142,8 @@ TEST_F(Recording, SavesTheBytesWrittenUnderTheTapeName) {
     EXPECT_FALSE(rig.output.armed);
     EXPECT_EQ(fileBytes("HI_THERE.C10"), tape);
     EXPECT_EQ(rig.settings.cassettewr, dir.file("HI_THERE.C10"));
-    EXPECT_NE(testsupport::readFile(rig.settingsPath).find("cassettewr=" + dir.file("HI_THERE.C10")), std::string::npos);
+    EXPECT_NE(testsupport::readFile(rig.settingsPath).find("cassettewr=" + dir.file("HI_THERE.C10")),
+              std::string::npos);
     EXPECT_EQ(rig.linesContaining("cassette"), 0);
 }
 

@@ -32,7 +32,8 @@ TEST(Port2Programs, ASavedFileIsRecordedByteForByte) {
     testsupport::TempDirectory dir;
     std::filesystem::create_directory(dir.file("tapes"));
     dir.writeText("quillon.ini", "[FILES]\r\ncassettewr=elsewhere/cassav.c10\r\n");
-    const auto run = testsupport::runQuillon(dir.path(), runWith("tapewriter", "--ini quillon.ini --frames 240 --record-dir tapes"));
+    const auto run =
+        testsupport::runQuillon(dir.path(), runWith("tapewriter", "--ini quillon.ini --frames 240 --record-dir tapes"));
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output.find("cassette"), std::string::npos) << run.output;
     const std::string saved = testsupport::readFile(dir.file("tapes/REC_TEST.C10"));
@@ -69,8 +70,7 @@ TEST(Port2Programs, PrintedTextIsAppendedToTheFileForThisRun) {
     };
     const std::string stars124(124, '*');
     const Case cases[] = {
-        {"autolinefeedflag=1\r\nfixedwidthflag=1\r\nwidth=132\r\n",
-         "X\tY\r\n\t" + stars124 + "\r\n******\r\nEND\r\n"},
+        {"autolinefeedflag=1\r\nfixedwidthflag=1\r\nwidth=132\r\n", "X\tY\r\n\t" + stars124 + "\r\n******\r\nEND\r\n"},
         {"autolinefeedflag=0\r\nfixedwidthflag=0\r\n", "X\tY\r\t" + std::string(130, '*') + "\rEND\r"},
     };
     for (const Case& c : cases) {

@@ -32,12 +32,16 @@ TEST_F(Printer, ColumnsLineFeedsAndWidth) {
     const Case cases[] = {
         {true, false, 132, "AB\r", "AB\r\n"},
         {false, false, 132, "AB\r", "AB\r"},
-        {true, true, 10, "A\tBC", "A\tBC\r\n"},         // the TAB leaves the column at 8
-        {false, true, 16, "\t\tX", "\t\t\rX"},           // a TAB at column 8 reaches 16
+        {true, true, 10, "A\tBC", "A\tBC\r\n"},  // the TAB leaves the column at 8
+        {false, true, 16, "\t\tX", "\t\t\rX"},   // a TAB at column 8 reaches 16
         {true, true, 132, stars, std::string(132, '*') + "\r\n" + std::string(8, '*')},
         {true, false, 132, stars, stars},
-        {true, true, 0, stars, stars},                   // a width below 1 is no width
-        {false, true, 3, "AB\x01\x02" "C\x80", "AB\x01\x02" "C\r\x80"},  // control bytes take no column
+        {true, true, 0, stars, stars},  // a width below 1 is no width
+        {false, true, 3,
+         "AB\x01\x02"
+         "C\x80",
+         "AB\x01\x02"
+         "C\r\x80"},  // control bytes take no column
     };
     for (const Case& c : cases) {
         rig.settings.autolinefeedflag = c.autoLineFeed;
@@ -91,7 +95,7 @@ TEST_F(Printer, FramingErrorsAreReportedAndDecodingStaysInStep) {
     rig.output.closePrinter();
     EXPECT_EQ(printed(), "Hi");
     EXPECT_EQ(rig.host.debugLines, (std::vector<std::string>{"Serial stop bit is 0!?\n", "Serial start bit 1 is 0!?\n",
-                                                            "Serial start bit 2 is 1!?\n"}));
+                                                             "Serial start bit 2 is 1!?\n"}));
 }
 
 TEST_F(Printer, AFileThatCannotBeWrittenIsReported) {

@@ -175,7 +175,8 @@ TEST(TapeDeck, HeadlessCloadmLoadsWhetherTheTapeOrTheCommandComesFirst) {
             SCOPED_TRACE(std::string(c.what) + (traps ? ", traps" : ", bit by bit"));
             TempDirectory dir;
             dir.write("game.c10", tapeFile("GAME", 0x4400, data));
-            dir.writeText("run.ini", traps ? "[MEMORY]\r\nenableromhacksflag=1\r\n" : "[MEMORY]\r\nenableromhacksflag=0\r\n");
+            dir.writeText("run.ini",
+                          traps ? "[MEMORY]\r\nenableromhacksflag=1\r\n" : "[MEMORY]\r\nenableromhacksflag=0\r\n");
             dir.writeText("load.txt", c.script);
             const std::string how = *c.script ? "--script load.txt" : "--cassette game.c10 --type 'CLOADM\n'";
             const auto run = runQuillon(dir.path(), "--headless --fast --ini run.ini " + how + " --save-ram ram.bin");

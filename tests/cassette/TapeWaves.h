@@ -73,10 +73,8 @@ inline Bytes wavFile(const std::vector<int>& levels, const WavShape& shape) {
     for (int level : levels) {
         for (int channel = 0; channel < shape.channels; ++channel) {
             const int value = channel == 0 ? level : 0;
-            if (shape.bits == 8)
-                out.push_back(static_cast<std::uint8_t>(0x80 + value * 0x40));
-            else
-                put16(out, static_cast<std::uint16_t>(static_cast<std::int16_t>(value * 12000)));
+            if (shape.bits == 8) out.push_back(static_cast<std::uint8_t>(0x80 + value * 0x40));
+            else put16(out, static_cast<std::uint16_t>(static_cast<std::int16_t>(value * 12000)));
         }
     }
     return out;
@@ -135,10 +133,10 @@ inline Bytes noisyWavFile(const std::vector<int>& levels, const WavShape& shape,
         for (int channel = 0; channel < shape.channels; ++channel) {
             int value = (channel == 0 ? level : 0) + noise.offset + random.next(noise.everywhere);
             if (channel == 0 && level == 0) value += random.next(noise.inGaps);
-            if (shape.bits == 8)
-                out.push_back(static_cast<std::uint8_t>(std::clamp(0x80 + value, 0, 255)));
+            if (shape.bits == 8) out.push_back(static_cast<std::uint8_t>(std::clamp(0x80 + value, 0, 255)));
             else
-                put16(out, static_cast<std::uint16_t>(static_cast<std::int16_t>(std::clamp(value * 256, -32768, 32767))));
+                put16(out,
+                      static_cast<std::uint16_t>(static_cast<std::int16_t>(std::clamp(value * 256, -32768, 32767))));
         }
     }
     return out;

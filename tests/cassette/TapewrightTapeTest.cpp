@@ -30,11 +30,11 @@ TEST(TapewrightTape, ConvertedWavLoadsIntoTheImagesBytes) {
     for (const auto& c : cases) {
         TempDirectory dir;
         dir.write("GAME.C10", tapeFile("GAME", 0x4200, data));
-        const std::string convert = "cd '" + dir.path().string() + "' && '" + TAPEWRIGHT_BINARY + "' " + c.options +
-                                    " GAME.C10 > /dev/null";
+        const std::string convert =
+            "cd '" + dir.path().string() + "' && '" + TAPEWRIGHT_BINARY + "' " + c.options + " GAME.C10 > /dev/null";
         ASSERT_EQ(std::system(convert.c_str()), 0) << c.options;
-        const auto run = runQuillon(dir.path(), "--headless --fast --rom '" + program("bitloader") + "' --cassette " + c.wav +
-                                                    " --save-ram ram.bin");
+        const auto run = runQuillon(dir.path(), "--headless --fast --rom '" + program("bitloader") + "' --cassette " +
+                                                    c.wav + " --save-ram ram.bin");
         ASSERT_EQ(run.status, 0) << c.options << ": " << run.output;
         const Bytes memory = readBytes(dir.file("ram.bin"));
         ASSERT_EQ(memory.size(), 65536u) << c.options;

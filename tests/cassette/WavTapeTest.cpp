@@ -76,8 +76,8 @@ TEST(WavTape, DeckShowsTheProblemInABoxAndStaysStopped) {
     auto system = std::make_unique<Emulator>(host);
     loadRomImages(*system);
     powerOn(*system);
-    EXPECT_FALSE(system->cassette.openImage(dir.write("NOTE.WAV", Bytes{'n', 'o', 't', 'e', ' ', ' ', ' ', ' ', ' ',
-                                                                       ' ', ' ', ' ', ' '})));
+    EXPECT_FALSE(system->cassette.openImage(
+        dir.write("NOTE.WAV", Bytes{'n', 'o', 't', 'e', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '})));
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].title, "MC-10");
     EXPECT_EQ(host.messages[0].text, "Cannot read input WAV file");
@@ -94,7 +94,7 @@ TEST(WavTape, RecordingsOfATapeLoadBitByBit) {
         testsupport::TempDirectory dir;
         dir.write("tape.wav", wavFile(tapeLevels(image, shape.rate), shape));
         const auto run = testsupport::runQuillon(dir.path(), "--headless --fast --rom '" + program("bitloader") +
-                                                             "' --cassette tape.wav --save-ram ram.bin");
+                                                                 "' --cassette tape.wav --save-ram ram.bin");
         const std::string name = std::to_string(shape.rate) + " Hz, " + std::to_string(shape.bits) + " bits, " +
                                  std::to_string(shape.channels) + " channels";
         ASSERT_EQ(run.status, 0) << name << ": " << run.output;

@@ -28,9 +28,9 @@ TEST(CommandLine, OptionsAreRecognised) {
 }
 
 TEST(CommandLine, HeadlessOptionsAreRecognised) {
-    const auto line = parseCommandLine({"--headless", "--alice", "--fast", "--frames", "12", "--screenshot", "a.bmp",
-                                        "--screen-text", "--save-ram", "r.bin", "--audio-out", "s.wav", "--rom",
-                                        "basic.rom"});
+    const auto line =
+        parseCommandLine({"--headless", "--alice", "--fast", "--frames", "12", "--screenshot", "a.bmp", "--screen-text",
+                          "--save-ram", "r.bin", "--audio-out", "s.wav", "--rom", "basic.rom"});
     EXPECT_TRUE(line.error.empty()) << line.error;
     EXPECT_TRUE(line.headless);
     EXPECT_EQ(line.model, ModelChoice::Alice);
@@ -97,11 +97,13 @@ TEST(QuillonProgram, StartsWithDefaultsAndWritesNothing) {
 
 TEST(QuillonProgram, IniOptionNamesTheSettingsFileAndAMissingRomIsReported) {
     testsupport::TempDirectory dir;
-    dir.writeText("alice.ini", "[SYSTEM]\r\nIsAlice=yes\r\n[MEMORY]\r\nusebuiltinromflag=0\r\nROMfilename=gone.rom\r\n");
+    dir.writeText("alice.ini",
+                  "[SYSTEM]\r\nIsAlice=yes\r\n[MEMORY]\r\nusebuiltinromflag=0\r\nROMfilename=gone.rom\r\n");
     const auto run = testsupport::runQuillon(dir.path(), "--headless --fast --frames 1 --ini alice.ini");
     EXPECT_EQ(run.status, 0);
-    EXPECT_NE(run.output.find("Quillon - File Missing: Could not load in ROM OS file gone.rom See Configuration/Memory."),
-              std::string::npos)
+    EXPECT_NE(
+        run.output.find("Quillon - File Missing: Could not load in ROM OS file gone.rom See Configuration/Memory."),
+        std::string::npos)
         << run.output;
 }
 

@@ -62,15 +62,15 @@ TEST(HeadlessRun, AudioOutWithTheSpeakerOffSaysSo) {
     testsupport::TempDirectory dir;
     dir.writeText("quiet.ini", "[SOUND]\r\nclickerflag=0\r\n");
     const auto run = testsupport::runQuillon(dir.path(), "--headless --fast --frames 2 --ini quiet.ini --rom '" +
-                                                         program("clicker") + "' --audio-out quiet.wav");
+                                                             program("clicker") + "' --audio-out quiet.wav");
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.output.find("speaker is switched off"), std::string::npos) << run.output;
 }
 
 TEST(HeadlessRun, ScreenTextShowsNormalInverseAndSemigraphicCodes) {
     testsupport::TempDirectory dir;
-    const auto run =
-        testsupport::runQuillon(dir.path(), "--headless --fast --frames 3 --screen-text --rom '" + program("screen") + "'");
+    const auto run = testsupport::runQuillon(
+        dir.path(), "--headless --fast --frames 3 --screen-text --rom '" + program("screen") + "'");
     ASSERT_EQ(run.status, 0) << run.output;
     ASSERT_GE(run.output.size(), 33u);
     EXPECT_EQ(run.output.substr(0, 33), "HIhi# " + std::string(26, ' ') + "\n");
@@ -79,7 +79,7 @@ TEST(HeadlessRun, ScreenTextShowsNormalInverseAndSemigraphicCodes) {
 TEST(HeadlessRun, ScreenshotAndMemoryImageAreWritten) {
     testsupport::TempDirectory dir;
     const auto run = testsupport::runQuillon(dir.path(), "--headless --fast --frames 3 --rom '" + program("screen") +
-                                                         "' --screenshot shot.bmp --save-ram ram.bin");
+                                                             "' --screenshot shot.bmp --save-ram ram.bin");
     ASSERT_EQ(run.status, 0) << run.output;
     const auto bmp = testsupport::readBytes(dir.file("shot.bmp"));
     ASSERT_EQ(bmp.size(), 61558u);

@@ -16,8 +16,8 @@
 namespace quillon {
 namespace {
 
-using testsupport::CpuRig;
 using testsupport::codeStart;
+using testsupport::CpuRig;
 using testsupport::hex2;
 using testsupport::hex4;
 
@@ -106,19 +106,27 @@ Outcome load(std::uint8_t, std::uint8_t m, std::uint8_t cc) { return logicalRefe
 constexpr Operand Imm = Operand::Immediate, AccB = Operand::AccumulatorB;
 
 const BinaryCase binaryCases[] = {
-    {"ADDA", 0x8B, false, Imm, true, add},      {"ADCA", 0x89, false, Imm, true, addWithCarry},
-    {"ADDB", 0xCB, true, Imm, true, add},       {"ADCB", 0xC9, true, Imm, true, addWithCarry},
-    {"ABA", 0x1B, false, AccB, true, add},      {"Opcode18", 0x18, false, AccB, true, add},
-    {"Opcode1A", 0x1A, false, AccB, true, add}, {"SUBA", 0x80, false, Imm, true, subtract},
+    {"ADDA", 0x8B, false, Imm, true, add},
+    {"ADCA", 0x89, false, Imm, true, addWithCarry},
+    {"ADDB", 0xCB, true, Imm, true, add},
+    {"ADCB", 0xC9, true, Imm, true, addWithCarry},
+    {"ABA", 0x1B, false, AccB, true, add},
+    {"Opcode18", 0x18, false, AccB, true, add},
+    {"Opcode1A", 0x1A, false, AccB, true, add},
+    {"SUBA", 0x80, false, Imm, true, subtract},
     {"SBCA", 0x82, false, Imm, true, subtractWithCarry},
     {"CMPA", 0x81, false, Imm, false, subtract},
-    {"SUBB", 0xC0, true, Imm, true, subtract},  {"SBCB", 0xC2, true, Imm, true, subtractWithCarry},
-    {"CMPB", 0xC1, true, Imm, false, subtract}, {"SBA", 0x10, false, AccB, true, subtract},
+    {"SUBB", 0xC0, true, Imm, true, subtract},
+    {"SBCB", 0xC2, true, Imm, true, subtractWithCarry},
+    {"CMPB", 0xC1, true, Imm, false, subtract},
+    {"SBA", 0x10, false, AccB, true, subtract},
     {"CBA", 0x11, false, AccB, false, subtract},
     {"Opcode12", 0x12, false, AccB, true, subtractWithCarry},
     {"Opcode13", 0x13, false, AccB, true, subtractAndOne},
-    {"ANDA", 0x84, false, Imm, true, logicalAnd}, {"BITB", 0xC5, true, Imm, false, logicalAnd},
-    {"EORA", 0x88, false, Imm, true, exclusiveOr}, {"ORAB", 0xCA, true, Imm, true, logicalOr},
+    {"ANDA", 0x84, false, Imm, true, logicalAnd},
+    {"BITB", 0xC5, true, Imm, false, logicalAnd},
+    {"EORA", 0x88, false, Imm, true, exclusiveOr},
+    {"ORAB", 0xCA, true, Imm, true, logicalOr},
     {"LDAA", 0x86, false, Imm, true, load},
 };
 
@@ -160,8 +168,8 @@ TEST_P(BinaryRule, EveryOperandPairAndCarryMatchesTheReference) {
                 if (result != resultWant || rig.cpu.cc != want.cc || otherNow != otherWant) {
                     ADD_FAILURE() << c.name << " a=" << hex2(a) << " m=" << hex2(m) << " cc=" << hex2(ccIn)
                                   << ": result " << hex2(result) << " want " << hex2(resultWant) << ", cc "
-                                  << hex2(rig.cpu.cc) << " want " << hex2(want.cc) << ", other "
-                                  << hex2(otherNow) << " want " << hex2(otherWant);
+                                  << hex2(rig.cpu.cc) << " want " << hex2(want.cc) << ", other " << hex2(otherNow)
+                                  << " want " << hex2(otherWant);
                     ++failures;
                 }
             }
@@ -169,7 +177,9 @@ TEST_P(BinaryRule, EveryOperandPairAndCarryMatchesTheReference) {
     }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Cpu, BinaryRule, ::testing::ValuesIn(binaryCases), caseName<BinaryCase>);
+// clang-format on
 
 // ---------------------------------------------------------------------------------------
 // 16-bit rules over edge values crossed with each other, then a fixed-seed sample.
@@ -220,12 +230,9 @@ struct WordCase {
 void PrintTo(const WordCase& c, std::ostream* out) { *out << c.name; }
 
 const WordCase wordCases[] = {
-    {"ADDD", 0xC3, Register16::D, true, add16Reference},
-    {"SUBD", 0x83, Register16::D, true, subtract16Reference},
-    {"CPX", 0x8C, Register16::X, false, subtract16Reference},
-    {"LDD", 0xCC, Register16::D, true, move16Reference},
-    {"LDX", 0xCE, Register16::X, true, move16Reference},
-    {"LDS", 0x8E, Register16::SP, true, move16Reference},
+    {"ADDD", 0xC3, Register16::D, true, add16Reference},      {"SUBD", 0x83, Register16::D, true, subtract16Reference},
+    {"CPX", 0x8C, Register16::X, false, subtract16Reference}, {"LDD", 0xCC, Register16::D, true, move16Reference},
+    {"LDX", 0xCE, Register16::X, true, move16Reference},      {"LDS", 0x8E, Register16::SP, true, move16Reference},
 };
 
 std::uint16_t& registerOf(Cpu6803& cpu, Register16 reg) {
@@ -255,8 +262,8 @@ TEST_P(WordRule, EdgeValuesAndASampleMatchTheReference) {
         const std::uint16_t result = registerOf(rig.cpu, c.reg);
         if (result != resultWant || rig.cpu.cc != want.cc) {
             ADD_FAILURE() << c.name << " a=" << hex4(a) << " m=" << hex4(m) << " cc=" << hex2(ccIn) << ": result "
-                          << hex4(result) << " want " << hex4(resultWant) << ", cc " << hex2(rig.cpu.cc)
-                          << " want " << hex2(want.cc);
+                          << hex4(result) << " want " << hex4(resultWant) << ", cc " << hex2(rig.cpu.cc) << " want "
+                          << hex2(want.cc);
             ++failures;
         }
     };
@@ -275,8 +282,9 @@ TEST_P(WordRule, EdgeValuesAndASampleMatchTheReference) {
     }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Cpu, WordRule, ::testing::ValuesIn(wordCases), caseName<WordCase>);
-
+// clang-format on
 
 // ---------------------------------------------------------------------------------------
 // Single-operand rules on A, B, an indexed and an extended byte: every value, with C
@@ -328,9 +336,7 @@ Outcome complementReference(std::uint8_t m, std::uint8_t ccIn) {
 Outcome lsrReference(std::uint8_t m, std::uint8_t ccIn) { return shiftOutcome(m >> 1, m & 1, ccIn); }
 
 // $65/$75: the flags of LSR, the byte written back as it was.
-Outcome lsrFlagsOnlyReference(std::uint8_t m, std::uint8_t ccIn) {
-    return {m, lsrReference(m, ccIn).cc};
-}
+Outcome lsrFlagsOnlyReference(std::uint8_t m, std::uint8_t ccIn) { return {m, lsrReference(m, ccIn).cc}; }
 
 Outcome rorReference(std::uint8_t m, std::uint8_t ccIn) {
     return shiftOutcome((m >> 1) | (carryOf(ccIn) << 7), m & 1, ccIn);
@@ -430,10 +436,9 @@ TEST_P(UnaryRule, EveryValueOnEveryTargetMatchesTheReference) {
                 }
                 othersKept = othersKept && rig.cpu.x == indexBase && rig.cpu.pc == codeStart + length;
                 if (got != want.result || rig.cpu.cc != want.cc || !othersKept) {
-                    ADD_FAILURE() << "opcode " << hex2(opcode) << " m=" << hex2(m) << " cc=" << hex2(ccIn)
-                                  << ": value " << hex2(got) << " want " << hex2(want.result) << ", cc "
-                                  << hex2(rig.cpu.cc) << " want " << hex2(want.cc)
-                                  << (othersKept ? "" : ", and something else changed");
+                    ADD_FAILURE() << "opcode " << hex2(opcode) << " m=" << hex2(m) << " cc=" << hex2(ccIn) << ": value "
+                                  << hex2(got) << " want " << hex2(want.result) << ", cc " << hex2(rig.cpu.cc)
+                                  << " want " << hex2(want.cc) << (othersKept ? "" : ", and something else changed");
                     ++failures;
                 }
             }
@@ -441,7 +446,9 @@ TEST_P(UnaryRule, EveryValueOnEveryTargetMatchesTheReference) {
     }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Cpu, UnaryRule, ::testing::ValuesIn(unaryColumns), caseName<UnaryColumn>);
+// clang-format on
 
 // ---------------------------------------------------------------------------------------
 // DAA, MUL, the 16-bit shifts, INX/DEX, the CC transfers and the flag instructions.
@@ -599,7 +606,7 @@ TEST(CpuFlags, FlagInstructionsChangeTheirFlagOnly) {
         std::uint8_t bit;
         bool set;
     } cases[] = {
-        {"CLV", 0x0A, V, false}, {"SEV", 0x0B, V, true}, {"CLC", 0x0C, C, false},
+        {"CLV", 0x0A, V, false}, {"SEV", 0x0B, V, true},         {"CLC", 0x0C, C, false},
         {"SEC", 0x0D, C, true},  {"CLI", 0x0E, ccbit::I, false}, {"SEI", 0x0F, ccbit::I, true},
     };
     CpuRig rig;

@@ -71,7 +71,8 @@ TEST(CpuHistory, TheOneLoadReadOfCodeBytesAgreesWithSingleReadsEverywhere) {
         auto check = [&](unsigned address) {
             const auto pc = static_cast<std::uint16_t>(address);
             std::uint32_t single = 0;
-            for (unsigned i = 4; i-- > 0;) single = single << 8 | storedByte(map, image, static_cast<std::uint16_t>(pc + i));
+            for (unsigned i = 4; i-- > 0;)
+                single = single << 8 | storedByte(map, image, static_cast<std::uint16_t>(pc + i));
             if (reader.at(pc) != single && ++mismatches <= 5)
                 ADD_FAILURE() << "config " << static_cast<int>(c.config) << " at " << hex4(pc);
         };

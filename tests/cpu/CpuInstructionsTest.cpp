@@ -15,8 +15,8 @@
 namespace quillon {
 namespace {
 
-using testsupport::CpuRig;
 using testsupport::codeStart;
+using testsupport::CpuRig;
 using testsupport::hex2;
 using testsupport::hex4;
 
@@ -26,22 +26,22 @@ constexpr std::uint8_t N = ccbit::N, Z = ccbit::Z, V = ccbit::V, C = ccbit::C;
 // 99 for the halt and store-immediate opcodes.
 constexpr std::array<int, 256> cycleGrid = {
     // x0 x1 x2 x3 x4 x5 x6 x7 x8 x9 xA xB xC xD xE xF
-    2, 2, 2, 2, 3, 3, 2, 2, 3, 3, 2, 2, 2, 2, 2, 2,             // 0x
-    2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2,             // 1x
-    3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3,             // 2x
-    3, 3, 4, 4, 3, 3, 3, 3, 5, 5, 3, 10, 4, 10, 9, 12,          // 3x
-    2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 99, 2,            // 4x
-    2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 99, 2,            // 5x
-    6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 3, 6,             // 6x
-    6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 3, 6,             // 7x
-    2, 2, 2, 4, 2, 2, 2, 99, 2, 2, 2, 2, 4, 6, 3, 99,           // 8x
-    3, 3, 3, 5, 3, 3, 3, 3, 3, 3, 3, 3, 5, 5, 4, 4,             // 9x
-    4, 4, 4, 6, 4, 4, 4, 4, 4, 4, 4, 4, 6, 6, 5, 5,             // Ax
-    4, 4, 4, 6, 4, 4, 4, 4, 4, 4, 4, 4, 6, 6, 5, 5,             // Bx
-    2, 2, 2, 4, 2, 2, 2, 99, 2, 2, 2, 2, 3, 99, 3, 99,          // Cx
-    3, 3, 3, 5, 3, 3, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4,             // Dx
-    4, 4, 4, 6, 4, 4, 4, 4, 4, 4, 4, 4, 5, 5, 5, 5,             // Ex
-    4, 4, 4, 6, 4, 4, 4, 4, 4, 4, 4, 4, 5, 5, 5, 5,             // Fx
+    2, 2, 2, 2, 3, 3, 2, 2,  3, 3, 2, 2,  2, 2,  2,  2,   // 0x
+    2, 2, 2, 2, 2, 2, 2, 2,  2, 2, 2, 2,  2, 2,  2,  2,   // 1x
+    3, 3, 3, 3, 3, 3, 3, 3,  3, 3, 3, 3,  3, 3,  3,  3,   // 2x
+    3, 3, 4, 4, 3, 3, 3, 3,  5, 5, 3, 10, 4, 10, 9,  12,  // 3x
+    2, 2, 2, 2, 2, 2, 2, 2,  2, 2, 2, 2,  2, 2,  99, 2,   // 4x
+    2, 2, 2, 2, 2, 2, 2, 2,  2, 2, 2, 2,  2, 2,  99, 2,   // 5x
+    6, 6, 6, 6, 6, 6, 6, 6,  6, 6, 6, 6,  6, 6,  3,  6,   // 6x
+    6, 6, 6, 6, 6, 6, 6, 6,  6, 6, 6, 6,  6, 6,  3,  6,   // 7x
+    2, 2, 2, 4, 2, 2, 2, 99, 2, 2, 2, 2,  4, 6,  3,  99,  // 8x
+    3, 3, 3, 5, 3, 3, 3, 3,  3, 3, 3, 3,  5, 5,  4,  4,   // 9x
+    4, 4, 4, 6, 4, 4, 4, 4,  4, 4, 4, 4,  6, 6,  5,  5,   // Ax
+    4, 4, 4, 6, 4, 4, 4, 4,  4, 4, 4, 4,  6, 6,  5,  5,   // Bx
+    2, 2, 2, 4, 2, 2, 2, 99, 2, 2, 2, 2,  3, 99, 3,  99,  // Cx
+    3, 3, 3, 5, 3, 3, 3, 3,  3, 3, 3, 3,  4, 4,  4,  4,   // Dx
+    4, 4, 4, 6, 4, 4, 4, 4,  4, 4, 4, 4,  5, 5,  5,  5,   // Ex
+    4, 4, 4, 6, 4, 4, 4, 4,  4, 4, 4, 4,  5, 5,  5,  5,   // Fx
 };
 
 // Each opcode runs once at $0080 (so a direct JSR can reach the next instruction). Where
@@ -66,14 +66,16 @@ TEST(CpuOpcodes, EveryOpcodeConsumesItsLengthAndCostsItsCycles) {
         // Default operands: direct $50, extended $5000, indexed $6050, branch offset 0.
         rig.load(at, {opcode, (opcode >> 4) == 2 || opcode == 0x8D ? std::uint8_t{0} : std::uint8_t{0x50}, 0x00});
         switch (opcode) {
-            case 0x6E: case 0xAD:  // JMP, JSR indexed
+            case 0x6E:
+            case 0xAD:  // JMP, JSR indexed
                 cpu.x = 0x0030;
                 rig.mem(at + 1) = static_cast<std::uint8_t>(next - 0x30);
                 break;
             case 0x9D: rig.mem(at + 1) = static_cast<std::uint8_t>(next); break;
-            case 0x7E: case 0xBD: rig.setWord(at + 1, next); break;
+            case 0x7E:
+            case 0xBD: rig.setWord(at + 1, next); break;
             case 0x39: rig.setWord(stack + 1, next); break;  // RTS
-            case 0x3B:                                        // RTI, I set on the stack
+            case 0x3B:                                       // RTI, I set on the stack
                 rig.load(stack + 1, {0xD0, 0x00, 0x00, 0x00, 0x00});
                 rig.setWord(stack + 6, next);
                 break;
@@ -238,8 +240,8 @@ TEST(CpuOpcodes, BranchesFollowTheirConditionForEveryFlagCombination) {
             rig.program({static_cast<std::uint8_t>(opcode), 0x10});
             rig.cpu.cc = static_cast<std::uint8_t>(0xC0 | flags);
             rig.step();
-            const bool taken = conditionHolds(static_cast<std::uint8_t>(opcode), flags & N, flags & Z, flags & V,
-                                              flags & C);
+            const bool taken =
+                conditionHolds(static_cast<std::uint8_t>(opcode), flags & N, flags & Z, flags & V, flags & C);
             EXPECT_EQ(rig.cpu.pc, codeStart + 2 + (taken ? 0x10 : 0))
                 << hex2(static_cast<unsigned>(opcode)) << " with NZVC " << hex2(flags);
             EXPECT_EQ(rig.cpu.cc, 0xC0 | flags);
@@ -326,9 +328,9 @@ TEST(CpuOpcodes, EveryAddressingModeOfAnOperationAgrees) {
                     const std::string what = hex2(static_cast<unsigned>(base + mode * 0x10 + column));
                     EXPECT_TRUE(run(base, column, mode, wide, d, cc, value) == want) << what;
                     if (!store) continue;
-                    const unsigned registerValue = column == 0x7 ? (base == 0x80 ? d >> 8 : d & 0xFF)
-                                                  : column == 0xD ? d
-                                                  : base == 0x80   ? 0x7000
+                    const unsigned registerValue = column == 0x7   ? (base == 0x80 ? d >> 8 : d & 0xFF)
+                                                   : column == 0xD ? d
+                                                   : base == 0x80  ? 0x7000
                                                                    : indexBase;
                     const unsigned stored = wide ? rig.word(operandAt[mode]) : rig.mem(operandAt[mode]);
                     EXPECT_EQ(stored, registerValue) << what;

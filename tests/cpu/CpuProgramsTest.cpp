@@ -18,8 +18,8 @@
 namespace quillon {
 namespace {
 
-using testsupport::CpuRig;
 using testsupport::codeStart;
+using testsupport::CpuRig;
 
 // Places the assembled program `name` at the code start and points PC there.
 void loadProgram(Emulator& system, const char* name) {
@@ -100,13 +100,13 @@ TEST(CpuPrograms, SubroutinesAndTheStack) {
     ProgramRig rig("stack", false);
     rig.runFor(100000);
     ASSERT_TRUE(rig.halted());
-    EXPECT_EQ(rig.mem(0x4400), 0x42);      // the stacked $21, doubled
-    EXPECT_EQ(rig.mem(0x4401), 55);        // 10 + 9 + ... + 1
-    EXPECT_EQ(rig.word(0x4402), 0x7FDD);   // ten levels of 3 bytes below the first call
-    EXPECT_EQ(rig.word(0x4404), 0x1234);   // X back from PSHX/PULX
-    EXPECT_EQ(rig.word(0x4406), 0x7FFF);   // everything pulled again
-    EXPECT_EQ(rig.mem(0x4408), 0x5A);      // the routine called through X ran
-    EXPECT_EQ(rig.mem(0x7FFE), 0x12);      // PSHX put the high byte lower
+    EXPECT_EQ(rig.mem(0x4400), 0x42);     // the stacked $21, doubled
+    EXPECT_EQ(rig.mem(0x4401), 55);       // 10 + 9 + ... + 1
+    EXPECT_EQ(rig.word(0x4402), 0x7FDD);  // ten levels of 3 bytes below the first call
+    EXPECT_EQ(rig.word(0x4404), 0x1234);  // X back from PSHX/PULX
+    EXPECT_EQ(rig.word(0x4406), 0x7FFF);  // everything pulled again
+    EXPECT_EQ(rig.mem(0x4408), 0x5A);     // the routine called through X ran
+    EXPECT_EQ(rig.mem(0x7FFE), 0x12);     // PSHX put the high byte lower
     EXPECT_EQ(rig.mem(0x7FFF), 0x34);
     EXPECT_EQ(rig.cpu.x, 0x1234);
     EXPECT_EQ(rig.cpu.d, 55 << 8 | 0x5A);

@@ -9,8 +9,8 @@
 namespace quillon {
 namespace {
 
-using testsupport::CpuRig;
 using testsupport::codeStart;
+using testsupport::CpuRig;
 using testsupport::hex4;
 
 void setKnownRegisters(CpuRig& rig, std::uint16_t sp) {
@@ -28,16 +28,13 @@ TEST(CpuRegisters, GetRegisterById) {
         std::uint16_t sp;
         std::uint32_t want;
     } cases[] = {
-        {1, 0x7FF0, 0x1234},   {2, 0x7FF0, 0x7FF0},   {3, 0x7FF0, 0x56},     {4, 0x7FF0, 0x78},
-        {5, 0x7FF0, 0x9ABC},   {6, 0x7FF0, 0xD5},     {8, 0x7FF0, 0},        {9, 0x7FF0, 0},
-        {-1, 0x7FF0, 0x1111},  {-2, 0x7FF0, 0x1234},  {-3, 0x7FF0, 0x7FF0},
-        {-4, 0x7FF0, 0xA0A1},  // the word at SP, high byte first
-        {-5, 0x7FF0, 0xA2A3},  {-6, 0x7FF0, 0xA4A5},
-        {-4, 0xFFFE, 0xFEFF},  // the last whole word below the top
-        {-4, 0xFFFF, 0},       // would straddle $FFFF
-        {-5, 0xFFFD, 0},       // would start at $FFFF
-        {-5, 0xFFFC, 0xFEFF},
-        {0, 0x7FF0, 0},        {7, 0x7FF0, 0},        {10, 0x7FF0, 0},       {127, 0x7FF0, 0},
+        {1, 0x7FF0, 0x1234},  {2, 0x7FF0, 0x7FF0},  {3, 0x7FF0, 0x56},    {4, 0x7FF0, 0x78},    {5, 0x7FF0, 0x9ABC},
+        {6, 0x7FF0, 0xD5},    {8, 0x7FF0, 0},       {9, 0x7FF0, 0},       {-1, 0x7FF0, 0x1111}, {-2, 0x7FF0, 0x1234},
+        {-3, 0x7FF0, 0x7FF0}, {-4, 0x7FF0, 0xA0A1},                        // the word at SP, high byte first
+        {-5, 0x7FF0, 0xA2A3}, {-6, 0x7FF0, 0xA4A5}, {-4, 0xFFFE, 0xFEFF},  // the last whole word below the top
+        {-4, 0xFFFF, 0},                                                   // would straddle $FFFF
+        {-5, 0xFFFD, 0},                                                   // would start at $FFFF
+        {-5, 0xFFFC, 0xFEFF}, {0, 0x7FF0, 0},       {7, 0x7FF0, 0},       {10, 0x7FF0, 0},      {127, 0x7FF0, 0},
     };
     CpuRig rig;
     rig.load(0x7FF0, {0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5});
@@ -160,8 +157,8 @@ TEST(CpuRegisters, ClearedTopBitsOfCcLastUntilSomethingForcesThem) {
         std::uint8_t opcode;
         std::uint8_t wantTop;
     } cases[] = {
-        {"NOP", 0x01, 0x00},  {"SEC", 0x0D, 0x00}, {"CLRA", 0x4F, 0x00}, {"ADDA #", 0x8B, 0x00},
-        {"TPA", 0x07, 0x00},  {"TAP", 0x06, 0xC0}, {"RTI", 0x3B, 0xC0},
+        {"NOP", 0x01, 0x00}, {"SEC", 0x0D, 0x00}, {"CLRA", 0x4F, 0x00}, {"ADDA #", 0x8B, 0x00},
+        {"TPA", 0x07, 0x00}, {"TAP", 0x06, 0xC0}, {"RTI", 0x3B, 0xC0},
     };
     CpuRig rig;
     for (const auto& c : cases) {

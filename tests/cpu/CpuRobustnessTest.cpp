@@ -111,8 +111,10 @@ TEST_P(CpuRobustness, RandomImagesRunWithoutBreakingInvariants) {
     }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Cpu, CpuRobustness, ::testing::ValuesIn(configCases),
                          [](const ::testing::TestParamInfo<ConfigCase>& test) { return std::string(test.param.name); });
+// clang-format on
 
 }  // namespace
 }  // namespace quillon

@@ -11,8 +11,8 @@
 namespace quillon {
 namespace {
 
-using testsupport::CpuRig;
 using testsupport::codeStart;
+using testsupport::CpuRig;
 using testsupport::hex2;
 using testsupport::hex4;
 
@@ -61,7 +61,7 @@ TEST(CpuTimer, TheCounterFirstReachingFfffSetsOcfAndTofInOneCheck) {
 // counter preset to $FFF8.
 
 enum class Action {
-    PassOverflow,     // four NOPs, past $FFFF (with the OCR at $FFFF, OCF too)
+    PassOverflow,  // four NOPs, past $FFFF (with the OCR at $FFFF, OCF too)
     ReadTcsr,
     ReadCounterHigh,
     ReadCounterLow,
@@ -96,7 +96,7 @@ TEST(CpuTimer, FlagClearingSequences) {
         bus.writeByte(0x09, 0x5A);  // any write: the counter to $FFF8
         for (Action action : c.actions) {
             switch (action) {
-                        case PassOverflow: rig.nops(4); break;
+                case PassOverflow: rig.nops(4); break;
                 case ReadTcsr: bus.readByte(0x08); break;
                 case ReadCounterHigh: bus.readByte(0x09); break;
                 case ReadCounterLow: bus.readByte(0x0A); break;
@@ -288,8 +288,8 @@ struct PriorityCase {
 
 TEST(CpuTimer, InterruptPriority) {
     const PriorityCase cases[] = {
-        {true, true, true, true, 0x5100},   {false, true, true, true, 0x5200},
-        {false, false, true, true, ociHandler}, {false, false, false, true, 0x5400},
+        {true, true, true, true, 0x5100},        {false, true, true, true, 0x5200},
+        {false, false, true, true, ociHandler},  {false, false, false, true, 0x5400},
         {false, false, true, false, ociHandler}, {false, true, false, true, 0x5200},
         {true, false, false, true, 0x5100},
     };
@@ -309,8 +309,8 @@ TEST(CpuTimer, InterruptPriority) {
 
         rig.program({0x0E, 0x01});  // CLI; NOP
         rig.steps(2);
-        EXPECT_EQ(rig.cpu.pc, c.wantHandler) << "irq1 " << c.irq1 << " capture " << c.capture << " compare "
-                                             << c.compare << " overflow " << c.overflow;
+        EXPECT_EQ(rig.cpu.pc, c.wantHandler)
+            << "irq1 " << c.irq1 << " capture " << c.capture << " compare " << c.compare << " overflow " << c.overflow;
     }
 }
 

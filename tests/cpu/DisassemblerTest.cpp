@@ -63,10 +63,19 @@ int mapLength(int opcode) {
     const int row = opcode >> 4;
     const int column = opcode & 15;
     switch (opcode) {
-        case 0x61: case 0x62: case 0x65: case 0x6b: return 2;
-        case 0x71: case 0x72: case 0x75: case 0x7b: return 3;
-        case 0x87: case 0xc7: return 2;
-        case 0x8f: case 0xcd: case 0xcf: return 3;
+        case 0x61:
+        case 0x62:
+        case 0x65:
+        case 0x6b: return 2;
+        case 0x71:
+        case 0x72:
+        case 0x75:
+        case 0x7b: return 3;
+        case 0x87:
+        case 0xc7: return 2;
+        case 0x8f:
+        case 0xcd:
+        case 0xcf: return 3;
         case 0x8d: return 2;
         default: break;
     }
@@ -82,9 +91,8 @@ int mapLength(int opcode) {
 }
 
 const std::set<int> illegalOpcodes = {
-    0x00, 0x02, 0x03, 0x12, 0x13, 0x14, 0x15, 0x18, 0x1a, 0x1c, 0x1d, 0x1e, 0x1f,
-    0x41, 0x42, 0x45, 0x4b, 0x4e, 0x51, 0x52, 0x55, 0x5b, 0x5e,
-    0x61, 0x62, 0x65, 0x6b, 0x71, 0x72, 0x75, 0x7b,
+    0x00, 0x02, 0x03, 0x12, 0x13, 0x14, 0x15, 0x18, 0x1a, 0x1c, 0x1d, 0x1e, 0x1f, 0x41, 0x42, 0x45,
+    0x4b, 0x4e, 0x51, 0x52, 0x55, 0x5b, 0x5e, 0x61, 0x62, 0x65, 0x6b, 0x71, 0x72, 0x75, 0x7b,
 };
 
 TEST(Disassembler, EveryOpcodeAgreesWithTheMap) {
@@ -97,8 +105,7 @@ TEST(Disassembler, EveryOpcodeAgreesWithTheMap) {
         EXPECT_EQ(isIllegalOpcode(op), illegal) << hex(opcode);
         EXPECT_EQ(instructionLength(op), mapLength(opcode)) << hex(opcode);
         EXPECT_NE(result & disassembledFlag, 0u) << hex(opcode);
-        EXPECT_EQ(result & lengthMask, illegal ? 1u : static_cast<unsigned>(instructionLength(op)))
-            << hex(opcode);
+        EXPECT_EQ(result & lengthMask, illegal ? 1u : static_cast<unsigned>(instructionLength(op))) << hex(opcode);
         EXPECT_EQ((result & callFlag) != 0, isSubroutineCall(op)) << hex(opcode);
         EXPECT_EQ((result & returnFlag) != 0, isReturn(op)) << hex(opcode);
         EXPECT_GE(text.size(), 11u) << hex(opcode);
@@ -123,24 +130,41 @@ TEST(Disassembler, MnemonicsFollowTheMap) {
         const char* mnemonic;
         std::uint8_t mode;
     } cases[] = {
-        {0x01, "nop", ModeInherent},     {0x19, "daa", ModeInherent},
-        {0x1b, "aba", ModeInherent},     {0x2f, "ble", ModeRelative},
-        {0x3d, "mul", ModeInherent},     {0x3a, "abx", ModeInherent},
-        {0x5f, "clrb", ModeInherent},    {0x6e, "jmp", ModeIndexed},
-        {0x7d, "tst", ModeExtended},     {0x83, "subd", ModeImmediate16},
-        {0x8c, "cmpx", ModeImmediate16}, {0x8d, "bsr", ModeRelative},
-        {0x8e, "lds", ModeImmediate16},  {0x9c, "cmpx", ModeDirect},
-        {0xac, "cmpx", ModeIndexed},     {0xbc, "cmpx", ModeExtended},
-        {0xc3, "addd", ModeImmediate16}, {0xcc, "ldd", ModeImmediate16},
-        {0xce, "ldx", ModeImmediate16},  {0xc6, "ldab", ModeImmediate8},
-        {0xdd, "std", ModeDirect},       {0xef, "stx", ModeIndexed},
-        {0xf3, "addd", ModeExtended},    {0xfa, "orab", ModeExtended},
+        {0x01, "nop", ModeInherent},
+        {0x19, "daa", ModeInherent},
+        {0x1b, "aba", ModeInherent},
+        {0x2f, "ble", ModeRelative},
+        {0x3d, "mul", ModeInherent},
+        {0x3a, "abx", ModeInherent},
+        {0x5f, "clrb", ModeInherent},
+        {0x6e, "jmp", ModeIndexed},
+        {0x7d, "tst", ModeExtended},
+        {0x83, "subd", ModeImmediate16},
+        {0x8c, "cmpx", ModeImmediate16},
+        {0x8d, "bsr", ModeRelative},
+        {0x8e, "lds", ModeImmediate16},
+        {0x9c, "cmpx", ModeDirect},
+        {0xac, "cmpx", ModeIndexed},
+        {0xbc, "cmpx", ModeExtended},
+        {0xc3, "addd", ModeImmediate16},
+        {0xcc, "ldd", ModeImmediate16},
+        {0xce, "ldx", ModeImmediate16},
+        {0xc6, "ldab", ModeImmediate8},
+        {0xdd, "std", ModeDirect},
+        {0xef, "stx", ModeIndexed},
+        {0xf3, "addd", ModeExtended},
+        {0xfa, "orab", ModeExtended},
         // outside the documented set
-        {0x00, "illegal", ModeInherent}, {0x12, "asx1", ModeStackRelative},
-        {0x13, "asx2", ModeStackRelative}, {0x18, "xgdx", ModeInherent},
-        {0x62, "oim", ModeBitIndexed},   {0x75, "eim", ModeBitDirect},
-        {0x7b, "tim", ModeBitDirect},    {0xc7, "stab", ModeImmediate8},
-        {0xcd, "std", ModeImmediate16},  {0xcf, "stx", ModeImmediate16},
+        {0x00, "illegal", ModeInherent},
+        {0x12, "asx1", ModeStackRelative},
+        {0x13, "asx2", ModeStackRelative},
+        {0x18, "xgdx", ModeInherent},
+        {0x62, "oim", ModeBitIndexed},
+        {0x75, "eim", ModeBitDirect},
+        {0x7b, "tim", ModeBitDirect},
+        {0xc7, "stab", ModeImmediate8},
+        {0xcd, "std", ModeImmediate16},
+        {0xcf, "stx", ModeImmediate16},
     };
     for (const auto& c : cases) {
         EXPECT_STREQ(mnemonicTable[opcodeInfoTable[c.opcode].mnemonic], c.mnemonic) << hex(c.opcode);
@@ -172,15 +196,12 @@ TEST(Disassembler, Queries) {
         bool illegal;
         int length;
     } cases[] = {
-        {0x8d, true, 2, false, false, 2},   {0x9d, true, 2, false, false, 2},
-        {0xad, true, 2, false, false, 2},   {0xbd, true, 3, false, false, 3},
-        {0x39, false, -1, true, false, 1},  {0x3b, false, -1, true, false, 1},
-        {0x3f, false, -1, false, false, 1}, {0x3e, false, -1, false, false, 1},
-        {0x20, false, -1, false, false, 2}, {0x6e, false, -1, false, false, 2},
-        {0x7e, false, -1, false, false, 3}, {0x12, false, -1, false, true, 1},
-        {0x18, false, -1, false, true, 1},  {0x4e, false, -1, false, true, 1},
-        {0x61, false, -1, false, true, 2},  {0x71, false, -1, false, true, 3},
-        {0x87, false, -1, false, false, 2}, {0x8f, false, -1, false, false, 3},
+        {0x8d, true, 2, false, false, 2},   {0x9d, true, 2, false, false, 2},   {0xad, true, 2, false, false, 2},
+        {0xbd, true, 3, false, false, 3},   {0x39, false, -1, true, false, 1},  {0x3b, false, -1, true, false, 1},
+        {0x3f, false, -1, false, false, 1}, {0x3e, false, -1, false, false, 1}, {0x20, false, -1, false, false, 2},
+        {0x6e, false, -1, false, false, 2}, {0x7e, false, -1, false, false, 3}, {0x12, false, -1, false, true, 1},
+        {0x18, false, -1, false, true, 1},  {0x4e, false, -1, false, true, 1},  {0x61, false, -1, false, true, 2},
+        {0x71, false, -1, false, true, 3},  {0x87, false, -1, false, false, 2}, {0x8f, false, -1, false, false, 3},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(isSubroutineCall(c.opcode), c.call) << hex(c.opcode);

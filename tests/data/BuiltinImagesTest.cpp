@@ -21,13 +21,10 @@ constexpr int semicolonGlyph = 0x3B;
 constexpr std::uint8_t marginColumns = 0b1100'0001;
 
 std::span<const std::uint8_t, rowsPerGlyph> glyphRows(int glyph) {
-    return quillon::builtinCharset().subspan(static_cast<std::size_t>(glyph) * rowsPerGlyph)
-        .first<rowsPerGlyph>();
+    return quillon::builtinCharset().subspan(static_cast<std::size_t>(glyph) * rowsPerGlyph).first<rowsPerGlyph>();
 }
 
-bool rowIsLit(int glyph, int row) {
-    return glyphRows(glyph)[static_cast<std::size_t>(row)] != 0;
-}
+bool rowIsLit(int glyph, int row) { return glyphRows(glyph)[static_cast<std::size_t>(row)] != 0; }
 
 }  // namespace
 

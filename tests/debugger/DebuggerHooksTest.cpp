@@ -18,8 +18,8 @@ TEST_F(Fixture, HistoryAfterStartUpHoldsOnlyNeverWrittenEntries) {
     EXPECT_EQ(ring.count, 0u);
     ASSERT_EQ(ring.entries.size(), 24000u);
     for (const HistoryEntry& entry : ring.entries) {
-        for (std::uint32_t word : {entry.pcBefore, entry.codeBytes, entry.pcAfter, entry.d, entry.x,
-                                   entry.sp, entry.cc})
+        for (std::uint32_t word :
+             {entry.pcBefore, entry.codeBytes, entry.pcAfter, entry.d, entry.x, entry.sp, entry.cc})
             ASSERT_EQ(word, 0xFFFFFFFFu);
     }
 }
@@ -67,7 +67,10 @@ void setNewest(Emulator& system, const HistoryEntry& entry) {
 
 const AfterCase afterCases[] = {
     {"BreakpointAtPcAfter", stop::breakpoint,
-     [](Emulator& s) { s.debugger.breakpoints.add(0x3000); s.debugger.breakpoints.add(0x4001); },
+     [](Emulator& s) {
+         s.debugger.breakpoints.add(0x3000);
+         s.debugger.breakpoints.add(0x4001);
+     },
      stop::breakpoint},
     {"BreakpointAtPcBefore", stop::breakpoint, [](Emulator& s) { s.debugger.breakpoints.add(0x4000); }, 0},
     {"PcHit", stop::pcCompare, [](Emulator& s) { s.debugger.breakSettings.pcValue = 0x4001; }, stop::pcCompare},
@@ -81,10 +84,17 @@ const AfterCase afterCases[] = {
     {"DHit", stop::dCompare, [](Emulator& s) { s.debugger.breakSettings.dValue = 0x1234; }, stop::dCompare},
     {"DMissSwapped", stop::dCompare, [](Emulator& s) { s.debugger.breakSettings.dValue = 0x3412; }, 0},
     {"CcMaskedHit", stop::ccCompare,
-     [](Emulator& s) { s.debugger.breakSettings.ccMask = 0x0C; s.debugger.breakSettings.ccValue = 0x04; },
+     [](Emulator& s) {
+         s.debugger.breakSettings.ccMask = 0x0C;
+         s.debugger.breakSettings.ccValue = 0x04;
+     },
      stop::ccCompare},
     {"CcMaskedMiss", stop::ccCompare,
-     [](Emulator& s) { s.debugger.breakSettings.ccMask = 0x0C; s.debugger.breakSettings.ccValue = 0x0C; }, 0},
+     [](Emulator& s) {
+         s.debugger.breakSettings.ccMask = 0x0C;
+         s.debugger.breakSettings.ccValue = 0x0C;
+     },
+     0},
     {"CcEmptyMaskAlwaysHits", stop::ccCompare, [](Emulator&) {}, stop::ccCompare},
     {"SHit", stop::sCompare, [](Emulator& s) { s.debugger.breakSettings.spValue = 0x4EF0; }, stop::sCompare},
     {"SMiss", stop::sCompare, [](Emulator& s) { s.debugger.breakSettings.spValue = 0x4EF1; }, 0},
@@ -115,26 +125,42 @@ const AfterCase afterCases[] = {
     {"StepOverMiss", stop::stepOver, [](Emulator& s) { s.debugger.stepOverTarget = 0x4003; }, 0},
     {"CursorHit", stop::ranToCursor, [](Emulator& s) { s.debugger.lstCursorTarget = 0x4001; }, stop::ranToCursor},
     {"NoCursorTarget", stop::ranToCursor, [](Emulator&) {}, 0},
-    {"IllegalXgdx", stop::illegalOpcode, [](Emulator& s) { setNewest(s, newestEntry(0x18)); },
-     stop::illegalOpcode},
+    {"IllegalXgdx", stop::illegalOpcode, [](Emulator& s) { setNewest(s, newestEntry(0x18)); }, stop::illegalOpcode},
     {"StoreImmediateIsLegal", stop::illegalOpcode, [](Emulator& s) { setNewest(s, newestEntry(0x87)); }, 0},
     {"RtsAboveSavedStack", stop::stepOut,
-     [](Emulator& s) { setNewest(s, newestEntry(0x39, 0x4EF2)); s.debugger.stepOutStack = 0x4EF0; },
+     [](Emulator& s) {
+         setNewest(s, newestEntry(0x39, 0x4EF2));
+         s.debugger.stepOutStack = 0x4EF0;
+     },
      stop::stepOut},
     {"RtiAboveSavedStack", stop::stepOut,
-     [](Emulator& s) { setNewest(s, newestEntry(0x3B, 0x4EF7)); s.debugger.stepOutStack = 0x4EF0; },
+     [](Emulator& s) {
+         setNewest(s, newestEntry(0x3B, 0x4EF7));
+         s.debugger.stepOutStack = 0x4EF0;
+     },
      stop::stepOut},
     {"RtsAtSavedStack", stop::stepOut,
-     [](Emulator& s) { setNewest(s, newestEntry(0x39, 0x4EF0)); s.debugger.stepOutStack = 0x4EF0; }, 0},
+     [](Emulator& s) {
+         setNewest(s, newestEntry(0x39, 0x4EF0));
+         s.debugger.stepOutStack = 0x4EF0;
+     },
+     0},
     {"NonReturnAboveSavedStack", stop::stepOut,
-     [](Emulator& s) { setNewest(s, newestEntry(0x31, 0x4EF2)); s.debugger.stepOutStack = 0x4EF0; }, 0},
+     [](Emulator& s) {
+         setNewest(s, newestEntry(0x31, 0x4EF2));
+         s.debugger.stepOutStack = 0x4EF0;
+     },
+     0},
     {"StepNextHit", stop::stepNext, [](Emulator& s) { s.debugger.stepNextTarget = 0x4001; }, stop::stepNext},
     {"StepNextMiss", stop::stepNext, [](Emulator& s) { s.debugger.stepNextTarget = 0x4000; }, 0},
     // A condition that would hold counts only while its bit is armed.
     {"UnarmedConditionIgnored", stop::stepOver,
-     [](Emulator& s) { s.debugger.breakSettings.pcValue = 0x4001; s.debugger.stepOverTarget = 0x4003; }, 0},
-    {"HookOnlyBitsTestNothing", stop::questionableRead | stop::writeRange | stop::enterInterrupt,
-     [](Emulator&) {}, 0},
+     [](Emulator& s) {
+         s.debugger.breakSettings.pcValue = 0x4001;
+         s.debugger.stepOverTarget = 0x4003;
+     },
+     0},
+    {"HookOnlyBitsTestNothing", stop::questionableRead | stop::writeRange | stop::enterInterrupt, [](Emulator&) {}, 0},
 };
 
 class AfterInstruction : public DebuggerFixture, public ::testing::WithParamInterface<AfterCase> {};
@@ -157,8 +183,10 @@ TEST_P(AfterInstruction, TestsTheNewestEntry) {
     EXPECT_EQ(debugger.enabledChecks, c.armed);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Conditions, AfterInstruction, ::testing::ValuesIn(afterCases),
                          [](const auto& param) { return std::string(param.param.name); });
+// clang-format on
 
 TEST_F(Fixture, CursorHitForgetsTheTargetAndAMissKeepsIt) {
     setNewest(*system, newestEntry());
@@ -199,23 +227,18 @@ const HookCase hookCases[] = {
     {"ReadRangeHighEdge", stop::readRange, false, 0x401F, stop::readRange, "Read from $401f"},
     {"ReadBelowRange", stop::readRange, false, 0x400F, 0, ""},
     {"ReadAboveRange", stop::readRange, false, 0x4020, 0, ""},
-    {"QuestionableReadOfPortImage", stop::questionableRead, false, 0xBFFE, stop::questionableRead,
-     "??Read from $bffe"},
+    {"QuestionableReadOfPortImage", stop::questionableRead, false, 0xBFFE, stop::questionableRead, "??Read from $bffe"},
     {"ReadOfThePortItself", stop::questionableRead, false, 0xBFFF, 0, ""},
-    {"QuestionableReadOfRamImage", stop::questionableRead, false, 0x5000, stop::questionableRead,
-     "??Read from $5000"},
-    {"QuestionableReadOfRomImage", stop::questionableRead, false, 0xC000, stop::questionableRead,
-     "??Read from $c000"},
-    {"QuestionableReadOfUnmapped", stop::questionableRead, false, 0x0100, stop::questionableRead,
-     "??Read from $0100"},
+    {"QuestionableReadOfRamImage", stop::questionableRead, false, 0x5000, stop::questionableRead, "??Read from $5000"},
+    {"QuestionableReadOfRomImage", stop::questionableRead, false, 0xC000, stop::questionableRead, "??Read from $c000"},
+    {"QuestionableReadOfUnmapped", stop::questionableRead, false, 0x0100, stop::questionableRead, "??Read from $0100"},
     {"ReadOfRom", stop::questionableRead, false, 0xE000, 0, ""},
     {"ReadOfRam", stop::questionableRead, false, 0x4010, 0, ""},
     {"ReadOfChipRegister", stop::questionableRead, false, 0x0002, 0, ""},
     {"ReadHooksIgnoreWrites", stop::readRange | stop::questionableRead, true, 0x4010, 0, ""},
     {"WriteRangeHit", stop::writeRange, true, 0xE0FF, stop::writeRange, "Write to $e0ff"},
     {"WriteAboveRange", stop::writeRange, true, 0xE100, 0, ""},
-    {"QuestionableWriteToRom", stop::questionableWrite, true, 0xE100, stop::questionableWrite,
-     "??Write 5a to $e100"},
+    {"QuestionableWriteToRom", stop::questionableWrite, true, 0xE100, stop::questionableWrite, "??Write 5a to $e100"},
     {"QuestionableWriteToRamImage", stop::questionableWrite, true, 0x6000, stop::questionableWrite,
      "??Write 5a to $6000"},
     {"QuestionableWriteToPortImage", stop::questionableWrite, true, 0xBF00, stop::questionableWrite,
@@ -238,19 +261,19 @@ TEST_P(MemoryHook, AddsItsReasonAndDetail) {
     debugger.writeRangeLow = 0xE000;
     debugger.writeRangeHigh = 0xE0FF;
     debugger.enabledChecks = c.armed;
-    if (c.write)
-        system->memory.writeByte(c.address, 0x5A);
-    else
-        system->memory.readByte(c.address);
+    if (c.write) system->memory.writeByte(c.address, 0x5A);
+    else system->memory.readByte(c.address);
 
     EXPECT_EQ(debugger.stopReasons, c.expected);
-    const std::string details = debugger.readRangeDetail + debugger.questionableReadDetail +
-                                debugger.writeRangeDetail + debugger.questionableWriteDetail;
+    const std::string details = debugger.readRangeDetail + debugger.questionableReadDetail + debugger.writeRangeDetail +
+                                debugger.questionableWriteDetail;
     EXPECT_EQ(details, c.detail);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Accesses, MemoryHook, ::testing::ValuesIn(hookCases),
                          [](const auto& param) { return std::string(param.param.name); });
+// clang-format on
 
 TEST_F(Fixture, WriteRangeAndQuestionableWriteOnOneAccessGiveBothReasonsAndDetails) {
     debugger.writeRangeLow = 0xE000;
@@ -337,10 +360,12 @@ TEST_P(InterruptHook, KeepsTheLogTextVerbatim) {
     EXPECT_EQ(debugger.interruptDetail, GetParam().detail);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Texts, InterruptHook,
                          ::testing::Values(InterruptCase{"M6800#%d take IRQ1\n", "Interrupt M6800#%d take IRQ1\n"},
                                            InterruptCase{"M6800#%d take TOI\n", "Interrupt M6800#%d take TOI\n"},
                                            InterruptCase{nullptr, "Interrupt -"}));
+// clang-format on
 
 TEST_F(Fixture, HaltAndCatchFireStopsUntilAReset) {
     load(0x4000, {0x4C, 0x4E, 0x4C, 0x20, 0xFE});  // INCA; HCF; INCA; BRA *
@@ -506,9 +531,11 @@ TEST_P(BreakpointToggle, AddsThenRemovesOnlyMachineAddresses) {
     EXPECT_EQ(usedSlots(list), std::vector<std::int32_t>{0x4000});
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Addresses, BreakpointToggle,
                          ::testing::Values(ToggleCase{0, true}, ToggleCase{0xFFFF, true},
                                            ToggleCase{-1, false}, ToggleCase{0x10000, false}));
+// clang-format on
 
 }  // namespace
 }  // namespace quillon

@@ -40,6 +40,7 @@ TEST_P(LstAddressColumn, ReadsExactlyFourHexDigitsAtTheColumn) {
     }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, LstAddressColumn,
     ::testing::Values(AddressCase{"prog.lst", "00010  C000 86 2A     LDAA #$2A", 0xC000},
@@ -58,6 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AddressCase{"prog.lst", "00010\tC000 86 2A     LDAA", noLstAddress},
                       AddressCase{"prog.lst", "0\t\tC000 86 2A", noLstAddress},
                       AddressCase{"prog.lst", "\t   C000 86 2A", noLstAddress}));
+// clang-format on
 
 TEST(LstParsing, TabsExpandToEightColumnsAndLinesAreCut) {
     const LstFile file = parsed("prog.lst", "ab\tcd\r\n\r\n0001\t\tX\n\rlast");

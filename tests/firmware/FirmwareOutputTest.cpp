@@ -32,7 +32,8 @@ Bytes fileBytes(const std::string& path) {
 
 // The tape CSAVEM writes for `first`..`last` of the memory image `ram`.
 Bytes csavemTape(const std::string& name, const Bytes& ram, std::size_t first, std::size_t last) {
-    const Bytes data(ram.begin() + static_cast<std::ptrdiff_t>(first), ram.begin() + static_cast<std::ptrdiff_t>(last + 1));
+    const Bytes data(ram.begin() + static_cast<std::ptrdiff_t>(first),
+                     ram.begin() + static_cast<std::ptrdiff_t>(last + 1));
     return testsupport::tapeFile(name, static_cast<std::uint16_t>(first), data, 0);
 }
 

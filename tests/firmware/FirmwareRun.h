@@ -36,7 +36,8 @@ inline Typed typeInto(const std::string& text, const std::string& options = "", 
     testsupport::TempDirectory dir;
     dir.writeText("typed.txt", text);
     dir.writeText("run.ini", settings);
-    const auto run = testsupport::runQuillon(dir.path(), "--headless --fast --ini run.ini --quicktype typed.txt --screen-text " + options);
+    const auto run = testsupport::runQuillon(
+        dir.path(), "--headless --fast --ini run.ini --quicktype typed.txt --screen-text " + options);
     return {run.status, tidyScreen(run.output)};
 }
 

@@ -44,8 +44,8 @@ protected:
 TEST_P(FirmwareTape, CsaveThenCloadRoundTripsAProgram) {
     testsupport::TempDirectory dir;
     std::filesystem::create_directory(dir.file("tapes"));
-    const auto saved = typeIn(dir, "10 PRINT \"HELLO\"\n20 PRINT 6*7\nCSAVE \"PROG\"\n", "--record-dir tapes --seconds 30",
-                              settings());
+    const auto saved = typeIn(dir, "10 PRINT \"HELLO\"\n20 PRINT 6*7\nCSAVE \"PROG\"\n",
+                              "--record-dir tapes --seconds 30", settings());
     ASSERT_EQ(saved.status, 0) << saved.screen;
     ASSERT_TRUE(std::filesystem::exists(dir.file("tapes/PROG.C10"))) << saved.screen;
 
@@ -58,8 +58,9 @@ TEST_P(FirmwareTape, CsavemThenCloadmAndExecRunTheCode) {
     testsupport::TempDirectory dir;
     std::filesystem::create_directory(dir.file("tapes"));
     // At $4400 (17408): LDAA #$2A; STAA $4500; RTS.
-    const std::string pokeLines = "POKE 17408,134\nPOKE 17409,42\nPOKE 17410,183\nPOKE 17411,69\n"
-                                  "POKE 17412,0\nPOKE 17413,57\n";
+    const std::string pokeLines =
+        "POKE 17408,134\nPOKE 17409,42\nPOKE 17410,183\nPOKE 17411,69\n"
+        "POKE 17412,0\nPOKE 17413,57\n";
     const auto saved =
         typeIn(dir, pokeLines + "CSAVEM \"CODE\",17408,17413,17408\n", "--record-dir tapes --seconds 30", settings());
     ASSERT_EQ(saved.status, 0) << saved.screen;
@@ -87,15 +88,18 @@ TEST_P(FirmwareTape, MachineCodeTapeMadeElsewhereLoadsAndRuns) {
     EXPECT_NE(run.screen.find("90\nOK"), std::string::npos) << run.screen;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(TrapsOnAndOff, FirmwareTape, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& param) { return param.param ? "FastLoad" : "BitByBit"; });
+// clang-format on
 
 // Keys typed while a save runs: the scan between blocks moves QuickType on, and the key
 // it finds waits in the type-ahead instead of being lost.
 TEST(FirmwareTapes, TypingDuringASaveArrivesWhole) {
     testsupport::TempDirectory dir;
     std::filesystem::create_directory(dir.file("tapes"));
-    const auto run = typeIn(dir, "CSAVEM \"A\",16384,17000,0\nPRINT 12345\n", "--record-dir tapes --seconds 12", trapsOff);
+    const auto run =
+        typeIn(dir, "CSAVEM \"A\",16384,17000,0\nPRINT 12345\n", "--record-dir tapes --seconds 12", trapsOff);
     ASSERT_EQ(run.status, 0) << run.screen;
     EXPECT_NE(run.screen.find("PRINT 12345\n 12345\nOK"), std::string::npos) << run.screen;
 
@@ -112,23 +116,22 @@ TEST(FirmwareTapes, CsavemRangesMakeExactImages) {
     const struct {
         unsigned start, end;
     } ranges[] = {
-        {65280, 65535},  // ends at the top of memory: 255 + 1
-        {65535, 65535},  // one byte
-        {57344, 57344},
-        {57344, 57598},  // one whole block
-        {57344, 57599},  // a whole block and one byte
-        {57344, 57853},  // two whole blocks
+        {65280, 65535},                  // ends at the top of memory: 255 + 1
+        {65535, 65535},                  // one byte
+        {57344, 57344}, {57344, 57598},  // one whole block
+        {57344, 57599},                  // a whole block and one byte
+        {57344, 57853},                  // two whole blocks
     };
     for (const auto& r : ranges) {
         testsupport::TempDirectory dir;
         std::filesystem::create_directory(dir.file("tapes"));
-        const std::string command =
-            "CSAVEM \"TOP\"," + std::to_string(r.start) + "," + std::to_string(r.end) + ",0\n";
+        const std::string command = "CSAVEM \"TOP\"," + std::to_string(r.start) + "," + std::to_string(r.end) + ",0\n";
         const auto run = typeIn(dir, command, "--record-dir tapes --seconds 8 --save-ram ram.bin", trapsOn);
         const std::string what = std::to_string(r.start) + "-" + std::to_string(r.end);
         ASSERT_EQ(run.status, 0) << what << "\n" << run.screen;
         EXPECT_NE(run.screen.find("OK\n" + command.substr(0, command.size() - 1) + "\nOK"), std::string::npos)
-            << what << "\n" << run.screen;
+            << what << "\n"
+            << run.screen;
         const Bytes memory = fileBytes(dir.file("ram.bin"));
         ASSERT_EQ(memory.size(), 65536u);
         const Bytes data(memory.begin() + r.start, memory.begin() + r.end + 1);

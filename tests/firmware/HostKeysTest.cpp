@@ -81,7 +81,6 @@ TEST_F(HostKeys, AbandonsTheLineBeingTyped) {
     EXPECT_NE(screen.find(row(" 2")), std::string::npos) << screen;
 }
 
-
 TEST_F(HostKeys, ControlTypesTheKeywordOfItsKey) {
     hold({controlKey, '9'});  // PRINT
     typeAndWait("7\r");

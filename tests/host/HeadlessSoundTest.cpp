@@ -25,8 +25,8 @@ TEST_F(HeadlessSoundTest, WritesWrapAroundTheEndOfTheBuffer) {
     ASSERT_NE(buffer, nullptr);
     const Bytes bytes = {1, 2, 3, 4, 5};
     EXPECT_TRUE(buffer->write(6, bytes.data(), bytes.size()));
-    EXPECT_FALSE(buffer->write(8, bytes.data(), 1));        // outside
-    EXPECT_FALSE(buffer->write(0, Bytes(9).data(), 9));     // larger than the buffer
+    EXPECT_FALSE(buffer->write(8, bytes.data(), 1));     // outside
+    EXPECT_FALSE(buffer->write(0, Bytes(9).data(), 9));  // larger than the buffer
     EXPECT_FALSE(buffer->setPlayPosition(8));
     ASSERT_TRUE(buffer->setPlayPosition(6));
     ASSERT_TRUE(buffer->playLooping());
@@ -85,15 +85,14 @@ TEST_F(HeadlessSoundTest, TheWavFileIs16BitMono44100WithExactSizes) {
     const std::string path = folder.file("sound.wav");
     ASSERT_TRUE(host.writeSoundWav(path));
     const std::string file = testsupport::readFile(path);
-    const Bytes expected = {
-        'R',  'I',  'F',  'F',  42,   0,    0,    0,    'W',  'A',  'V',  'E',     // RIFF, 36 + data
-        'f',  'm',  't',  ' ',  16,   0,    0,    0,                             // fmt chunk of 16
-        1,    0,    1,    0,                                                     // PCM, mono
-        0x44, 0xAC, 0,    0,                                                     // 44100 per second
-        0x88, 0x58, 0x01, 0,                                                     // 88200 bytes per second
-        2,    0,    16,   0,                                                     // 2-byte frames, 16 bits
-        'd',  'a',  't',  'a',  6,    0,    0,    0,                             // data chunk of 6
-        0x01, 0x00, 0xFE, 0xFF, 0x34, 0x12};
+    const Bytes expected = {'R',  'I',  'F',  'F',  42,   0,   0, 0, 'W', 'A', 'V', 'E',  // RIFF, 36 + data
+                            'f',  'm',  't',  ' ',  16,   0,   0, 0,                      // fmt chunk of 16
+                            1,    0,    1,    0,                                          // PCM, mono
+                            0x44, 0xAC, 0,    0,                                          // 44100 per second
+                            0x88, 0x58, 0x01, 0,                                          // 88200 bytes per second
+                            2,    0,    16,   0,                                          // 2-byte frames, 16 bits
+                            'd',  'a',  't',  'a',  6,    0,   0, 0,                      // data chunk of 6
+                            0x01, 0x00, 0xFE, 0xFF, 0x34, 0x12};
     EXPECT_EQ(Bytes(file.begin(), file.end()), expected);
     // Only the finished file is left in the folder.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);

@@ -39,20 +39,40 @@ TEST(JoystickDirection, StickOutsideTheDeadZoneElseTheHat) {
         Direction expected;
     };
     const Case cases[] = {
-        {stick(700, 0), Right},         {stick(600, 0), Centre},          {stick(648, 0), Centre},
-        {stick(649, 0), Right},         {stick(-649, 0), Left},           {stick(0, -700), Up},
-        {stick(0, 700), Down},          {stick(700, -700), UpRight},      {stick(700, 700), DownRight},
-        {stick(-700, 700), DownLeft},   {stick(-700, -700), UpLeft},      {stick(-720, 600), Left},
-        {stick(0, 0, 4500), UpRight},   {stick(700, 0, 27000), Right},    {stick(0, 0), Centre},
-        {stick(0, 0, 0), Up},           {stick(0, 0, 999), Up},           {stick(0, 0, 1000), Centre},
-        {stick(0, 0, 35001), Up},       {stick(0, 0, 35000), Centre},     {stick(0, 0, 36000), Centre},
-        {stick(0, 0, 3500), Centre},    {stick(0, 0, 5499), UpRight},     {stick(0, 0, 9000), Right},
-        {stick(0, 0, 8000), Centre},    {stick(0, 0, 13500), DownRight},  {stick(0, 0, 18000), Down},
-        {stick(0, 0, 22500), DownLeft}, {stick(0, 0, 27000), Left},       {stick(0, 0, 31500), UpLeft},
+        {stick(700, 0), Right},
+        {stick(600, 0), Centre},
+        {stick(648, 0), Centre},
+        {stick(649, 0), Right},
+        {stick(-649, 0), Left},
+        {stick(0, -700), Up},
+        {stick(0, 700), Down},
+        {stick(700, -700), UpRight},
+        {stick(700, 700), DownRight},
+        {stick(-700, 700), DownLeft},
+        {stick(-700, -700), UpLeft},
+        {stick(-720, 600), Left},
+        {stick(0, 0, 4500), UpRight},
+        {stick(700, 0, 27000), Right},
+        {stick(0, 0), Centre},
+        {stick(0, 0, 0), Up},
+        {stick(0, 0, 999), Up},
+        {stick(0, 0, 1000), Centre},
+        {stick(0, 0, 35001), Up},
+        {stick(0, 0, 35000), Centre},
+        {stick(0, 0, 36000), Centre},
+        {stick(0, 0, 3500), Centre},
+        {stick(0, 0, 5499), UpRight},
+        {stick(0, 0, 9000), Right},
+        {stick(0, 0, 8000), Centre},
+        {stick(0, 0, 13500), DownRight},
+        {stick(0, 0, 18000), Down},
+        {stick(0, 0, 22500), DownLeft},
+        {stick(0, 0, 27000), Left},
+        {stick(0, 0, 31500), UpLeft},
         {stick(0, 0, 32500), Centre},
         {stick(700, 0, HostJoystickState::hatCentred, 1, 0), Centre},  // one axis: no stick
-        {stick(700, 0, 9000, 0, 1), Right},                             // a hat alone
-        {stick(0, 0, 9000, 2, 0), Centre},                              // no hat to read
+        {stick(700, 0, 9000, 0, 1), Right},                            // a hat alone
+        {stick(0, 0, 9000, 2, 0), Centre},                             // no hat to read
     };
     for (const Case& c : cases)
         EXPECT_EQ(joystickDirection(c.state), c.expected)

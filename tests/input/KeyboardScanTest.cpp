@@ -41,6 +41,7 @@ void runScanCases(bool emulated, const std::vector<ScanCase>& cases) {
 TEST(KeyboardSensibleScan, TranslatesOneHostKeyWithItsModifiers) {
     using namespace keyflag;
     const auto letter = vk::letter;
+    // clang-format off
     runScanCases(false, {
         {"a letter", false, {letter('A')}, {flagOf(key::A)}},
         {"Shift and A give the graphic key", false, {vk::Shift, letter('A')}, {flagOf(key::A), Shift}},
@@ -62,11 +63,13 @@ TEST(KeyboardSensibleScan, TranslatesOneHostKeyWithItsModifiers) {
         {"Alice: Shift = is +", true, {vk::Shift, vk::OemPlus}, {flagOf(47), Shift}},
         {"Alice: the arrows stay where they were", true, {vk::Up}, {flagOf(key::W), Control}},
     });
+    // clang-format on
 }
 
 TEST(KeyboardEmulatedScan, PressesEveryKeyBoundToEveryHeldHostKey) {
     using namespace keyflag;
     const auto letter = vk::letter;
+    // clang-format off
     runScanCases(true, {
         {"a letter", false, {letter('A')}, {flagOf(key::A)}},
         {"several letters together", false, {letter('A'), letter('B'), letter('C')}, {flagOf(3), flagOf(2), flagOf(1)}},
@@ -81,6 +84,7 @@ TEST(KeyboardEmulatedScan, PressesEveryKeyBoundToEveryHeldHostKey) {
         {"Alice: cursor up is on the Alice z", true, {vk::Up}, {flagOf(key::W)}},
         {"Alice: host ; is the Alice ;", true, {vk::Oem1}, {flagOf(47)}},
     });
+    // clang-format on
 }
 
 TEST(KeyboardScan, KeysReachTheMachineOnlyWhileItHasTheFocus) {
@@ -122,16 +126,16 @@ TEST(KeyBindings, ParseTwoCharactersAtATime) {
         {"", {}},
         {"41", {0x41}},
         {"4142", {0x41, 0x42}},
-        {"414", {0x41}},          // odd last character
-        {"4a42", {0x42}},         // lower-case hex
-        {"ZZ0D", {0x0D}},         // neither form
-        {"1J41", {0x41}},         // pairs never straddle
+        {"414", {0x41}},   // odd last character
+        {"4a42", {0x42}},  // lower-case hex
+        {"ZZ0D", {0x0D}},  // neither form
+        {"1J41", {0x41}},  // pairs never straddle
         {"  41", {0x41}},
-        {"00", {}},               // 0 is no host key
+        {"00", {}},  // 0 is no host key
         {"FF", {0xFF}},
         {"JLKRJUKD", {257, 322, 259, 324}},
         {"JaJzKa", {261, 286, 325}},
-        {"JAJ1K", {}},            // upper-case letter, digit, lone J/K
+        {"JAJ1K", {}},                                                       // upper-case letter, digit, lone J/K
         {"4141414141414141414141414141414141", std::vector<int>(15, 0x41)},  // first 31 characters
     };
     for (const Case& c : cases) EXPECT_EQ(parseBinding(c.text), c.codes) << '"' << c.text << '"';

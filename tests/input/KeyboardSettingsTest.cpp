@@ -42,7 +42,8 @@ Settings changedKeyTables() {
         }
         KeyBindings& bindings = settings.keyBindings(alice);
         for (int flag = 0; flag < keyflag::count; ++flag)
-            bindings[static_cast<std::size_t>(flag)] = flag % 5 == 0 ? std::string() : formatHostCode(flag + 1) + (alice ? "Kz" : "JL");
+            bindings[static_cast<std::size_t>(flag)] =
+                flag % 5 == 0 ? std::string() : formatHostCode(flag + 1) + (alice ? "Kz" : "JL");
         bindings[7] = std::string(maxBindingLength - 1, '4') + "1";
     }
     return settings;
@@ -73,7 +74,8 @@ TEST(KeyboardSettings, AWriterTouchesOnlyTheCurrentModelsSection) {
     EXPECT_NE(text.find("[EMUALICEKEYS]"), std::string::npos);
     EXPECT_EQ(text.find("[EMUKEYBOARD]"), std::string::npos);
     EXPECT_NE(text.find("[KEYBOARD]\r\nemulatedflag=1\r\nqtuselowerflag=1\r\njoykeyenable=1\r\n"), std::string::npos)
-        << "the KEYBOARD section holds the flags only:\n" << text;
+        << "the KEYBOARD section holds the flags only:\n"
+        << text;
     EXPECT_NE(text.find("n41=17\r\n"), std::string::npos) << "host A is the Alice a";
     EXPECT_NE(text.find("nff=255\r\n"), std::string::npos);
     EXPECT_NE(text.find("K02=20JaJf\r\n"), std::string::npos) << "space";
@@ -85,7 +87,8 @@ TEST(KeyboardSettings, OddValuesAreReadAsFarAsTheyGo) {
     const IniDocument file = IniDocument::fromText(
         "[KEYBOARD]\nn41=-1\ns41=300\nc41=abc\nn42=\n"
         "[ALICEKEYS]\nN41=5\n"
-        "[EMUKEYBOARD]\nK00=" + longBinding + "\nK01=\nk02=0D\n");
+        "[EMUKEYBOARD]\nK00=" +
+        longBinding + "\nK01=\nk02=0D\n");
     Settings settings;
     readSensibleKeySettings(settings, file);
     readEmulatedKeySettings(settings, file);

@@ -16,7 +16,9 @@ namespace {
 using testsupport::runQuillon;
 using testsupport::testProgram;
 
-std::string screenRow(const std::string& screen, int row) { return screen.substr(static_cast<std::size_t>(row) * 33, 32); }
+std::string screenRow(const std::string& screen, int row) {
+    return screen.substr(static_cast<std::size_t>(row) * 33, 32);
+}
 
 std::string padded(const std::string& text) { return text + std::string(32 - text.size(), ' '); }
 
@@ -56,12 +58,8 @@ TEST(QuickTypeLineEnds, LoneLineFeedsPressEnter) {
         std::string host;
         std::string typed;
     } cases[] = {
-        {"A\nB\n", "A\rB\r"},
-        {"A\r\nB\r\n", "A\r\nB\r\n"},
-        {"\nA", "\rA"},
-        {"A\rB", "A\rB"},
-        {"A\n\nB", "A\r\rB"},
-        {"A\r\n\nB", "A\r\n\rB"},
+        {"A\nB\n", "A\rB\r"}, {"A\r\nB\r\n", "A\r\nB\r\n"}, {"\nA", "\rA"},
+        {"A\rB", "A\rB"},     {"A\n\nB", "A\r\rB"},         {"A\r\n\nB", "A\r\n\rB"},
     };
     for (const auto& c : cases) EXPECT_EQ(pressEnterAtLineEnds(c.host), c.typed) << c.host;
 }
@@ -94,8 +92,7 @@ TEST(QuickTypeHeadless, UnreadableTextFileIsAnError) {
 
 TEST(QuickTypeHeadless, ProgramThatNeverReadsTheKeyboardGivesTheTextUp) {
     testsupport::TempDirectory dir;
-    const auto run =
-        runQuillon(dir.path(), "--headless --fast --rom '" + testProgram("idle") + "' --type 'LIST\\n'");
+    const auto run = runQuillon(dir.path(), "--headless --fast --rom '" + testProgram("idle") + "' --type 'LIST\\n'");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.output, "quillon: typing given up: the program read no keys for 600 frames\n");
 }

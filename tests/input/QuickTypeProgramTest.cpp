@@ -16,8 +16,8 @@ using testsupport::KeylogRig;
 using Keys = std::vector<std::uint8_t>;
 
 // Sensible codes as the program logs them.
-constexpr std::uint8_t S = 0x40;          // with SHIFT
-constexpr std::uint8_t C = 0x80;          // with CONTROL
+constexpr std::uint8_t S = 0x40;             // with SHIFT
+constexpr std::uint8_t C = 0x80;             // with CONTROL
 constexpr std::uint8_t casePrefix = 0x60;    // SHIFT+0
 constexpr std::uint8_t colourPrefix = 0xA0;  // CONTROL+0
 constexpr std::uint8_t enter = 30;
@@ -27,7 +27,7 @@ struct Case {
     std::string text;
     Keys expected;
     bool alice = false;
-    bool lowerCase = true;    // "qtuselowerflag"
+    bool lowerCase = true;     // "qtuselowerflag"
     bool programFlips = true;  // the program acts on SHIFT+0 and CONTROL+0
     int caseBit = 1;           // the program's case bit when typing starts
 };
@@ -40,18 +40,26 @@ TEST(QuickTypeProgram, TypesWhatTheProgramSees) {
         {"CR LF types ENTER once", "A\r\nB", {1, enter, 2}},
         {"characters with no entry type nothing", "A[\\]_`{~\x7f\tB", {1, 2}},
         {"case prefix while the program flips the case bit", "aB", {casePrefix, 1, casePrefix, 2}},
-        {"case prefix given up when the case bit never changes", "aBc",
-         {casePrefix, casePrefix, 1, 2, 3}, false, true, false},
+        {"case prefix given up when the case bit never changes",
+         "aBc",
+         {casePrefix, casePrefix, 1, 2, 3},
+         false,
+         true,
+         false},
         {"no case handling without the lower-case setting", "aB", {1, 2}, false, false},
         {"semigraphic in the current colour", "\x80\x8F", {S | 2, S | 17}},
-        {"semigraphic in another colour steps the colour first", "\x9F\xCE",
+        {"semigraphic in another colour steps the colour first",
+         "\x9F\xCE",
          {colourPrefix, S | 17, colourPrefix, colourPrefix, colourPrefix, S | 23}},
         {"semigraphic with the case bit clear", "a\x9F", {casePrefix, 1, casePrefix, colourPrefix, S | 17}},
         {"semigraphic ignores the lower-case setting", "a\x80", {1, casePrefix, S | 2}, false, false, true, 0},
-        {"colour prefix given up after nine tries", "\x9F\x9E",
+        {"colour prefix given up after nine tries",
+         "\x9F\x9E",
          {colourPrefix, colourPrefix, colourPrefix, colourPrefix, colourPrefix, colourPrefix, colourPrefix,
           colourPrefix, colourPrefix, S | 17, S | 23},
-         false, true, false},
+         false,
+         true,
+         false},
         {"Alice letters and keys", "AQWZMN/;?+~", {17, 1, 26, 23, 43, 14, 13, 47, S | 13, S | 47, C | 23}, true},
         {"Alice semigraphics use the same keys", "\x80\x84\x89\x8E\x8F", {S | 2, S | 26, S | 1, S | 23, S | 17}, true},
     };

@@ -114,9 +114,9 @@ TEST_F(QuickTypeFixture, ANewTextGetsFreshTriesButAGivenUpCaseGuardStaysGivenUp)
         for (int i = 0; i < 100 && seen.size() < count && quickType.isActive(); ++i) {
             quickType.step();
             const char now = keyboard.keyDown[keyflag::Shift] && keyDown(32) ? '^'
-                             : keyDown(1)                                   ? 'a'
-                             : keyDown(2)                                   ? 'b'
-                                                                            : 0;
+                             : keyDown(1)                                    ? 'a'
+                             : keyDown(2)                                    ? 'b'
+                                                                             : 0;
             if (now && now != held) seen += now;
             held = now;
         }
@@ -244,8 +244,8 @@ TEST_F(QuickTypeFixture, TypeFileLeavesEverythingAsItWasWhenTheFileGivesNothing)
         quickType.typeFile();
         EXPECT_FALSE(quickType.isActive());
         EXPECT_EQ(system->settings.quicktype, "grfun.txt");
-        EXPECT_EQ(host.debugLines, c.reported ? std::vector<std::string>{"Could not open file\n"}
-                                              : std::vector<std::string>{});
+        EXPECT_EQ(host.debugLines,
+                  c.reported ? std::vector<std::string>{"Could not open file\n"} : std::vector<std::string>{});
     }
     EXPECT_FALSE(std::filesystem::exists(system->settingsPath));
 }

@@ -54,26 +54,53 @@ using namespace access;
 
 const std::vector<LayoutCase> layouts = {
     {Config::Standard,
-     {{0x0000, 0x0001, chipRegisterWord}, {0x0002, 0x0002, port1DataWord}, {0x0003, 0x001F, chipRegisterWord},
-      {0x0020, 0x007F, unmappedWord}, {0x0080, 0x00FF, ramWord},
-      {0x0100, 0x3FFF, unmappedWord}, {0x4000, 0x4FFF, ramWord}, {0x5000, 0x5FFF, readOnlyRamImageWord},
-      {0x6000, 0x6FFF, readWriteRamImageWord}, {0x7000, 0x7FFF, readOnlyRamImageWord},
-      {0x8000, 0xBFFE, portImageWord}, {0xBFFF, 0xBFFF, portWord}, {0xC000, 0xDFFF, romImageWord},
+     {{0x0000, 0x0001, chipRegisterWord},
+      {0x0002, 0x0002, port1DataWord},
+      {0x0003, 0x001F, chipRegisterWord},
+      {0x0020, 0x007F, unmappedWord},
+      {0x0080, 0x00FF, ramWord},
+      {0x0100, 0x3FFF, unmappedWord},
+      {0x4000, 0x4FFF, ramWord},
+      {0x5000, 0x5FFF, readOnlyRamImageWord},
+      {0x6000, 0x6FFF, readWriteRamImageWord},
+      {0x7000, 0x7FFF, readOnlyRamImageWord},
+      {0x8000, 0xBFFE, portImageWord},
+      {0xBFFF, 0xBFFF, portWord},
+      {0xC000, 0xDFFF, romImageWord},
       {0xE000, 0xFFFF, romWord}}},
     {Config::Expansion16K,
-     {{0x0000, 0x0001, chipRegisterWord}, {0x0002, 0x0002, port1DataWord}, {0x0003, 0x001F, chipRegisterWord},
-      {0x0020, 0x007F, unmappedWord}, {0x0080, 0x00FF, ramWord},
-      {0x0100, 0x3FFF, unmappedWord}, {0x4000, 0x8FFF, ramWord}, {0x9000, 0xBFFE, portImageWord},
-      {0xBFFF, 0xBFFF, portWord}, {0xC000, 0xDFFF, romImageWord}, {0xE000, 0xFFFF, romWord}}},
+     {{0x0000, 0x0001, chipRegisterWord},
+      {0x0002, 0x0002, port1DataWord},
+      {0x0003, 0x001F, chipRegisterWord},
+      {0x0020, 0x007F, unmappedWord},
+      {0x0080, 0x00FF, ramWord},
+      {0x0100, 0x3FFF, unmappedWord},
+      {0x4000, 0x8FFF, ramWord},
+      {0x9000, 0xBFFE, portImageWord},
+      {0xBFFF, 0xBFFF, portWord},
+      {0xC000, 0xDFFF, romImageWord},
+      {0xE000, 0xFFFF, romWord}}},
     {Config::Expansion40K,
-     {{0x0000, 0x0001, chipRegisterWord}, {0x0002, 0x0002, port1DataWord}, {0x0003, 0x001F, chipRegisterWord},
-      {0x0020, 0x007F, unmappedWord}, {0x0080, 0x00FF, ramWord},
-      {0x0100, 0x0FFF, unmappedWord}, {0x1000, 0x9FFF, ramWord}, {0xA000, 0xBFFE, portImageWord},
-      {0xBFFF, 0xBFFF, portWord}, {0xC000, 0xDFFF, ramWord}, {0xE000, 0xFFFF, romWord}}},
+     {{0x0000, 0x0001, chipRegisterWord},
+      {0x0002, 0x0002, port1DataWord},
+      {0x0003, 0x001F, chipRegisterWord},
+      {0x0020, 0x007F, unmappedWord},
+      {0x0080, 0x00FF, ramWord},
+      {0x0100, 0x0FFF, unmappedWord},
+      {0x1000, 0x9FFF, ramWord},
+      {0xA000, 0xBFFE, portImageWord},
+      {0xBFFF, 0xBFFF, portWord},
+      {0xC000, 0xDFFF, ramWord},
+      {0xE000, 0xFFFF, romWord}}},
     {Config::Enhanced,
-     {{0x0000, 0x0001, chipRegisterWord}, {0x0002, 0x0002, port1DataWord}, {0x0003, 0x001F, chipRegisterWord},
-      {0x0020, 0xBEFF, ramWord}, {0xBF00, 0xBFFE, portImageWord},
-      {0xBFFF, 0xBFFF, portWord}, {0xC000, 0xDFFF, ramWord}, {0xE000, 0xFFFF, romWord}}},
+     {{0x0000, 0x0001, chipRegisterWord},
+      {0x0002, 0x0002, port1DataWord},
+      {0x0003, 0x001F, chipRegisterWord},
+      {0x0020, 0xBEFF, ramWord},
+      {0xBF00, 0xBFFE, portImageWord},
+      {0xBFFF, 0xBFFF, portWord},
+      {0xC000, 0xDFFF, ramWord},
+      {0xE000, 0xFFFF, romWord}}},
 };
 
 class MemoryLayout : public ::testing::TestWithParam<LayoutCase> {};
@@ -101,7 +128,8 @@ TEST_P(MemoryLayout, CodePagesAreThePlainPagesAndReadAsTheMapDoes) {
     for (bool writeRom : {false, true}) {
         MachineFixture fixture(layout.config, writeRom);
         for (unsigned address = 0; address <= 0xFFFF; ++address)
-            fixture.memory(static_cast<std::uint16_t>(address)) = static_cast<std::uint8_t>(address * 7 + (address >> 8));
+            fixture.memory(static_cast<std::uint16_t>(address)) =
+                static_cast<std::uint8_t>(address * 7 + (address >> 8));
         const MemoryMap& map = fixture.map();
         for (unsigned page = 0; page < 0x100; ++page) {
             bool plain = true;
@@ -109,7 +137,8 @@ TEST_P(MemoryLayout, CodePagesAreThePlainPagesAndReadAsTheMapDoes) {
                 plain = plain && (map.accessClass[page << 8 | offset] & Direct);
             const std::uint8_t* bytes = map.codePages[page];
             ASSERT_EQ(bytes != nullptr, plain) << std::hex << page;
-            const bool trapPage = page >= (MemoryMap::firstTrapAddress >> 8) && page <= (MemoryMap::lastTrapAddress >> 8);
+            const bool trapPage =
+                page >= (MemoryMap::firstTrapAddress >> 8) && page <= (MemoryMap::lastTrapAddress >> 8);
             EXPECT_EQ(map.codePagesBesideTraps[page], trapPage ? nullptr : bytes) << std::hex << page;
             for (unsigned offset = 0; bytes && offset < 0x100; ++offset) {
                 const auto address = static_cast<std::uint16_t>(page << 8 | offset);
@@ -119,8 +148,10 @@ TEST_P(MemoryLayout, CodePagesAreThePlainPagesAndReadAsTheMapDoes) {
     }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(AllConfigurations, MemoryLayout, ::testing::ValuesIn(layouts),
                          [](const auto& param) { return configName(param.param.config); });
+// clang-format on
 
 TEST(MemoryMap, UnmappedSpaceReadsTheLowAddressByteAndDropsWrites) {
     MachineFixture fixture(Config::Standard);
@@ -161,12 +192,14 @@ TEST_P(LatchImages, WriteActsLikeAWriteToTheLatch) {
     EXPECT_EQ(machine.speakerBit, 0x00);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Images, LatchImages,
     ::testing::Values(LatchCase{Config::Standard, 0x8000}, LatchCase{Config::Standard, 0x9000},
                       LatchCase{Config::Expansion16K, 0x9000}, LatchCase{Config::Standard, 0xBF80},
                       LatchCase{Config::Expansion16K, 0xBF80}, LatchCase{Config::Expansion40K, 0xBF80},
                       LatchCase{Config::Enhanced, 0xBF80}, LatchCase{Config::Enhanced, 0xBFFF}));
+// clang-format on
 
 TEST(MemoryMap, EightKRomIsSeenAgainAtC000AndCannotBeWritten) {
     MachineFixture fixture(Config::Standard);

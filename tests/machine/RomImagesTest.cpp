@@ -82,10 +82,12 @@ TEST_P(RomFileSizes, FileSizeDecidesTheRomSizeAndTheRestIsZero) {
     EXPECT_EQ(wordAtC000, GetParam().romSize == 16384 ? access::romWord : access::romImageWord);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Sizes, RomFileSizes,
                          ::testing::Values(RomSizeCase{1, 8192}, RomSizeCase{4096, 8192}, RomSizeCase{8192, 8192},
                                            RomSizeCase{8193, 16384}, RomSizeCase{12288, 16384},
                                            RomSizeCase{16384, 16384}, RomSizeCase{20480, 16384}));
+// clang-format on
 
 TEST_F(RomImages, MissingEmptyOrDirectoryRomFileIsReportedAndBuiltInStays) {
     const std::string empty = dir.write("empty.rom", {});
@@ -111,12 +113,11 @@ TEST_F(RomImages, CharacterFilesReplaceTheImagesOrAreReported) {
     loadRomImages(*system);
 
     EXPECT_TRUE(std::equal(shortChars.begin(), shortChars.end(), machine().charRom.begin()));
-    EXPECT_TRUE(std::all_of(machine().charRom.begin() + 100, machine().charRom.end(),
-                            [](std::uint8_t b) { return b == 0; }));
+    EXPECT_TRUE(
+        std::all_of(machine().charRom.begin() + 100, machine().charRom.end(), [](std::uint8_t b) { return b == 0; }));
     ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0].text,
-              "Could not load in Extended Character ROM file\n " + settings().CHARXfilename +
-                  "\n  See Configuration/Memory.");
+    EXPECT_EQ(host.messages[0].text, "Could not load in Extended Character ROM file\n " + settings().CHARXfilename +
+                                         "\n  See Configuration/Memory.");
     // The default external set shows each code as its own bit pattern.
     EXPECT_EQ(machine().extCharRom[0x41 * 16 + 0], 0x41);
     EXPECT_EQ(machine().extCharRom[0x41 * 16 + 11], 0x41);
@@ -137,8 +138,8 @@ TEST_F(RomImages, TrapsAreActiveOnlyWithTheBuiltInRomAndTheOptionOn) {
         bool builtin;
         bool active;
     };
-    for (const Case& c : {Case{true, true, true}, Case{true, false, false}, Case{false, true, false},
-                          Case{false, false, false}}) {
+    for (const Case& c :
+         {Case{true, true, true}, Case{true, false, false}, Case{false, true, false}, Case{false, false, false}}) {
         settings().enableromhacksflag = c.hacks;
         settings().usebuiltinromflag = c.builtin;
         settings().ROMfilename = romFile;

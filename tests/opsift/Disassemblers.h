@@ -66,8 +66,7 @@ struct SlotImage {
   std::vector<std::vector<std::uint8_t>> instructions;
 };
 
-inline void addSlot(SlotImage& image, const std::vector<std::uint8_t>& instruction, size_t slotSize,
-                    std::uint8_t pad) {
+inline void addSlot(SlotImage& image, const std::vector<std::uint8_t>& instruction, size_t slotSize, std::uint8_t pad) {
   image.instructions.push_back(instruction);
   for (size_t i = 0; i < slotSize; ++i) image.bytes.push_back(i < instruction.size() ? instruction[i] : pad);
 }

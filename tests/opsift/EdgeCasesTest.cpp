@@ -43,6 +43,7 @@ TEST_P(EdgeCases, ShowInTheOutput) {
 
 std::string name(const ::testing::TestParamInfo<EdgeCase>& testInfo) { return testInfo.param.name; }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Loading, EdgeCases,
     ::testing::Values(
@@ -53,7 +54,9 @@ INSTANTIATE_TEST_SUITE_P(
                  {"\t\t\t\t\torg\t$0000", "0000 : 01 \t\t\" \"\t\tnop"}, {}, {}},
         EdgeCase{"numbersInOctal", {"-c6803", "-o", "0100"}, {0x01}, "", {"\t\t\t\t\torg\t$0040"}, {}, {}}),
     name);
+// clang-format on
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Decoding6800, EdgeCases,
     ::testing::Values(
@@ -76,7 +79,9 @@ INSTANTIATE_TEST_SUITE_P(
         EdgeCase{"cutInstructionAtTheEndIsData", {"-c6803", "-o0xC000"}, {0x01, 0xB6, 0x41}, "",
                  {"C001 : B6 \t\t\" \"\t\tdb\t$B6", "C002 : 41 \t\t\"A\"\t\tdb\t$41"}, {}, {}}),
     name);
+// clang-format on
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Threading, EdgeCases,
     ::testing::Values(
@@ -130,7 +135,9 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  {}}),
     name);
+// clang-format on
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Layout, EdgeCases,
     ::testing::Values(
@@ -170,7 +177,9 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  {}}),
     name);
+// clang-format on
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Processor6502, EdgeCases,
     ::testing::Values(
@@ -199,7 +208,9 @@ INSTANTIATE_TEST_SUITE_P(
         EdgeCase{"indirectJumpThroughAPointerOutside", {"-c6502", "-o0xC000", "-t", "-e0xC000"}, {0x6C, 0x00, 0x30},
                  "", {}, {}, {"Ignoring indirect jump outside ROM via 3000 at address C000"}}),
     name);
+// clang-format on
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     ProcessorsZ80And8080, EdgeCases,
     ::testing::Values(
@@ -236,7 +247,9 @@ INSTANTIATE_TEST_SUITE_P(
         EdgeCase{"rimOnlyOn8085", {"-c8085", "-o0", "-a"}, {0x20, 0x30}, "", {"\trim", "\tsim"}, {}, {}},
         EdgeCase{"noRimOn8080", {"-c8080", "-o0", "-a"}, {0x20, 0x30}, "", {"\tdb\t$20", "\tdb\t$30"}, {}, {}}),
     name);
+// clang-format on
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Processor8048, EdgeCases,
     ::testing::Values(
@@ -252,7 +265,9 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  {"Total code bytes:\t9 (81%)", "Total unknown bytes:\t2 (19%)"}}),
     name);
+// clang-format on
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Processor6809, EdgeCases,
     ::testing::Values(
@@ -292,7 +307,9 @@ INSTANTIATE_TEST_SUITE_P(
                  {"Ignoring index branch opcode 6E at address C00D", "Total code bytes:\t13 (86%)",
                   "Total unknown bytes:\t2 (14%)"}}),
     name);
+// clang-format on
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Processor2650, EdgeCases,
     ::testing::Values(
@@ -322,6 +339,7 @@ INSTANTIATE_TEST_SUITE_P(
         EdgeCase{"indirectTargetOutsideTheFile", {"-c2650", "-o0", "-t", "-e0"}, {0x1F, 0x80, 0x03, 0x50, 0x00},
                  "", {}, {}, {"Ignoring branch indirect outside ROM to 5000 via address 0003"}}),
     name);
+// clang-format on
 
 TEST(ObjectFile, NameWithoutExtensionFallsBackToBin) {
   TempDirectory folder;

@@ -48,6 +48,7 @@ TEST_P(Golden, OutputMatchesFixture) {
   if (golden.expectedStdout != nullptr) compareOrUpdate(run.out, golden.expectedStdout);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, Golden,
     ::testing::Values(GoldenCase{"listing6803", "mixed", {}, "mixed.lst", "mixed.lst", nullptr},
@@ -65,6 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  "mixed-threaded.asm",
                                  nullptr}),
     [](const ::testing::TestParamInfo<GoldenCase>& testInfo) { return std::string(testInfo.param.name); });
+// clang-format on
 
 }  // namespace
 }  // namespace opsift::testing

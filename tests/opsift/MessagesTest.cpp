@@ -84,6 +84,7 @@ const std::vector<std::string> k6803{"-c6803", "p"};
 const std::vector<std::string> kThreaded{"-t", "-c6803", "p"};
 const std::vector<std::string> kDefault{"p"};
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     CommandLine, Messages,
     ::testing::Values(
@@ -100,7 +101,9 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"noCpu", kDefault, "", fatal("must specify CPU type"), 1},
         MessageCase{"originTooHigh", {"-c6803", "-o0xF001", "p"}, "", fatal("origin too high"), 1}),
     [](const ::testing::TestParamInfo<MessageCase>& testInfo) { return std::string(testInfo.param.name); });
+// clang-format on
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     SymbolFile, Messages,
     ::testing::Values(
@@ -145,7 +148,9 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"symbolTableFull", k6803, manySymbols(8221), warned("symbol table full"), 0},
         MessageCase{"stringTableFull", k6803, longNames(166), warned("string table full"), 0}),
     [](const ::testing::TestParamInfo<MessageCase>& testInfo) { return std::string(testInfo.param.name); });
+// clang-format on
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Threading, Messages,
     ::testing::Values(MessageCase{"noEntryPoint", kThreaded, "", fatal("need at least one code entry point"), 1},
@@ -153,7 +158,9 @@ INSTANTIATE_TEST_SUITE_P(
                                   fatal("code threading entry table full"), 1},
                       MessageCase{"entryTableHolds999", kThreaded, manyCodeEntries(999), "", 0}),
     [](const ::testing::TestParamInfo<MessageCase>& testInfo) { return std::string(testInfo.param.name); });
+// clang-format on
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     WarningLimit, Messages,
     ::testing::Values(MessageCase{"nineWarningsGoOn", {"-o0xF000", "-c6803", "p"}, repeated("org 0\n", 9),
@@ -163,6 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
                                       fatal("maximum number of warnings exceeded"),
                                   1}),
     [](const ::testing::TestParamInfo<MessageCase>& testInfo) { return std::string(testInfo.param.name); });
+// clang-format on
 
 TEST(MessagesOfFiles, SourceLongerThan64KiB) {
   TempDirectory folder;
@@ -267,7 +275,9 @@ TEST_P(Interrupt, EndsTheRunAsAbnormalTermination) {
   EXPECT_EQ(run.status, 1);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Signals, Interrupt, ::testing::Values(SIGINT, SIGTERM));
+// clang-format on
 
 }  // namespace
 }  // namespace opsift::testing

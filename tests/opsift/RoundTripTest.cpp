@@ -73,10 +73,7 @@ void expectRoundTrip(const std::vector<std::string>& options, const std::string&
 
 TEST(RoundTrip, FirmwareDisassembledWholeAsCode) { expectRoundTrip({}, ""); }
 
-TEST(RoundTrip, FirmwareThreadedWithItsSymbols) {
-  expectRoundTrip({"-t"},
-                  "vectab 0xFFF0 vectors 8\n");
-}
+TEST(RoundTrip, FirmwareThreadedWithItsSymbols) { expectRoundTrip({"-t"}, "vectab 0xFFF0 vectors 8\n"); }
 
 }  // namespace
 }  // namespace opsift::testing

@@ -22,8 +22,8 @@ struct Family {
 
 std::vector<std::uint8_t> randomInstruction(std::mt19937& random) {
   static const std::vector<Family> families{
-      {&familyZ80::tableMain, {}},   {&familyZ80::tableCB, {0xCB}},         {&familyZ80::tableED, {0xED}},
-      {&familyZ80::tableIX, {0xDD}}, {&familyZ80::tableIY, {0xFD}},         {&familyZ80::tableIXBit, {0xDD, 0xCB}},
+      {&familyZ80::tableMain, {}},           {&familyZ80::tableCB, {0xCB}}, {&familyZ80::tableED, {0xED}},
+      {&familyZ80::tableIX, {0xDD}},         {&familyZ80::tableIY, {0xFD}}, {&familyZ80::tableIXBit, {0xDD, 0xCB}},
       {&familyZ80::tableIYBit, {0xFD, 0xCB}}};
   for (;;) {
     const Family& family = families[random() % families.size()];

@@ -90,9 +90,9 @@ TEST(Table2650, ThreadFlagsMarkBranchesAndReturns) {
     if (entry.flags & kCodeOperand) code.insert(std::string(entry.mnemonic).substr(0, 4));
   }
   EXPECT_EQ(ends, (std::set<std::string>{"retc,un", "rete,un", "bctr,un", "bcta,un", "zbrr", "bxa"}));
-  EXPECT_EQ(code, (std::set<std::string>{"bctr", "bcta", "bcfr", "bcfa", "bstr", "bsta", "bsfr", "bsfa", "brnr",
-                                         "brna", "bsnr", "bsna", "birr", "bira", "bdrr", "bdra", "zbrr", "zbsr",
-                                         "bxa", "bsxa"}));
+  EXPECT_EQ(code,
+            (std::set<std::string>{"bctr", "bcta", "bcfr", "bcfa", "bstr", "bsta", "bsfr", "bsfa", "brnr", "brna",
+                                   "bsnr", "bsna", "birr", "bira", "bdrr", "bdra", "zbrr", "zbsr", "bxa",  "bsxa"}));
 }
 
 }  // namespace

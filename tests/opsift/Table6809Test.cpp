@@ -53,9 +53,9 @@ const std::vector<Listed> kPage2 = {
     {0xAC, "cmpy", 3}, {0xAE, "ldy", 3},  {0xAF, "sty", 3},  {0xB3, "cmpd", 4}, {0xBC, "cmpy", 4}, {0xBE, "ldy", 4},
     {0xBF, "sty", 4},  {0xCE, "lds", 4},  {0xDE, "lds", 3},  {0xDF, "sts", 3},  {0xEE, "lds", 3},  {0xEF, "sts", 3},
     {0xFE, "lds", 4},  {0xFF, "sts", 4}};
-const std::vector<Listed> kPage3 = {{0x3F, "swi3", 2}, {0x83, "cmpu", 4}, {0x8C, "cmps", 4}, {0x93, "cmpu", 3},
-                                    {0x9C, "cmps", 3}, {0xA3, "cmpu", 3}, {0xAC, "cmps", 3}, {0xB3, "cmpu", 4},
-                                    {0xBC, "cmps", 4}};
+const std::vector<Listed> kPage3 = {{0x3F, "swi3", 2}, {0x83, "cmpu", 4}, {0x8C, "cmps", 4},
+                                    {0x93, "cmpu", 3}, {0x9C, "cmps", 3}, {0xA3, "cmpu", 3},
+                                    {0xAC, "cmps", 3}, {0xB3, "cmpu", 4}, {0xBC, "cmps", 4}};
 
 TEST(Table6809, PageOneFollowsTheOpcodeMap) {
   for (int row = 0; row < 16; ++row) {
@@ -103,10 +103,10 @@ std::set<std::string> flagged(uint16_t flag) {
 TEST(Table6809, ThreadFlagsMarkJumpsAndReturns) {
   EXPECT_EQ(flagged(kEndsThread), (std::set<std::string>{"bra", "lbra", "jmp", "rts", "rti"}));
   EXPECT_EQ(flagged(kCodeOperand),
-            (std::set<std::string>{"bra",  "bhi",  "bls",  "bcc",  "bcs",  "bne",  "beq",  "bvc",  "bvs",  "bpl",
-                                   "bmi",  "bge",  "blt",  "bgt",  "ble",  "bsr",  "lbra", "lbsr", "jmp",  "jsr",
-                                   "lbhi", "lbls", "lbhs", "lbcs", "lbne", "lbeq", "lbvc", "lbvs", "lbpl", "lbmi",
-                                   "lbge", "lblt", "lbgt", "lble"}));
+            (std::set<std::string>{"bra",  "bhi",  "bls",  "bcc",  "bcs",  "bne",  "beq",  "bvc",  "bvs",
+                                   "bpl",  "bmi",  "bge",  "blt",  "bgt",  "ble",  "bsr",  "lbra", "lbsr",
+                                   "jmp",  "jsr",  "lbhi", "lbls", "lbhs", "lbcs", "lbne", "lbeq", "lbvc",
+                                   "lbvs", "lbpl", "lbmi", "lbge", "lblt", "lbgt", "lble"}));
 }
 
 }  // namespace

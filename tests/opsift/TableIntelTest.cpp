@@ -47,7 +47,8 @@ TEST(Table8085, AgreesWithDz80OnEveryValidOpcode) { checkAgainstDz80(family8080:
 
 // d48 -d: "[label:]\tmnemonic\toperand\t\t; ADDR - bb bb\tchars".
 std::map<uint32_t, Instruction> parseD48(const std::string& text) {
-  static const std::regex line(R"(^(?:\w+:)?\t([a-z0-9]+)(?:\t([^;\t]*?))?\s*; ([0-9a-f]{4}) - ((?:[0-9a-f]{2} ?)+)\s.*$)");
+  static const std::regex line(
+      R"(^(?:\w+:)?\t([a-z0-9]+)(?:\t([^;\t]*?))?\s*; ([0-9a-f]{4}) - ((?:[0-9a-f]{2} ?)+)\s.*$)");
   static const std::regex label(R"(\bX([0-9a-f]{4})\b)");
   std::map<uint32_t, Instruction> items;
   std::istringstream lines(text);

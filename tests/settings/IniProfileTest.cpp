@@ -115,8 +115,7 @@ TEST(IniDocumentWrite, ChangesOnlyWhatItMust) {
         {"added after the section's last key, before its blank lines",
          "[A]\r\nx=1\r\n; about B\r\n\r\n\r\n[B]\r\ny=2\r\n", "A", "z", "3",
          "[A]\r\nx=1\r\nz=3\r\n; about B\r\n\r\n\r\n[B]\r\ny=2\r\n"},
-        {"added under the header of a section without keys", "[A]\n\n[B]\n", "a", "k", "v",
-         "[A]\nk=v\n\n[B]\n"},
+        {"added under the header of a section without keys", "[A]\n\n[B]\n", "a", "k", "v", "[A]\nk=v\n\n[B]\n"},
         {"new section at the end, LF kept", "[A]\nx=1\n", "B", "k", "v", "[A]\nx=1\n\n[B]\nk=v\n"},
         {"no second blank line before a new section", "[A]\nx=1\n\n", "B", "k", "v", "[A]\nx=1\n\n[B]\nk=v\n"},
         {"a file without a final line break keeps that", "[A]\nx=1", "A", "y", "2", "[A]\nx=1\ny=2"},
@@ -162,8 +161,8 @@ TEST(IniDocumentText, RoundTripsAnyBytes) {
 }
 
 TEST(IniDocumentText, JunkLoadsAndStillAnswers) {
-    const std::string junk = "\xff\xfe\0\0garbage\n[A\nk=1\n]\n[]\n=empty key\n[B]\n\0k=2\nk=3\n"s +
-                             std::string(1'000'000, '\0') + "\n";
+    const std::string junk =
+        "\xff\xfe\0\0garbage\n[A\nk=1\n]\n[]\n=empty key\n[B]\n\0k=2\nk=3\n"s + std::string(1'000'000, '\0') + "\n";
     IniDocument file = IniDocument::fromText(junk);
     EXPECT_EQ(file.getString("A", "k"), std::nullopt) << "'[A' is no header";
     EXPECT_EQ(file.getString("B", "k"), "3");

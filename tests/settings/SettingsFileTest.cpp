@@ -29,11 +29,26 @@ TEST(SettingsFlags, ReadTheAcceptedWordsAndIgnoreTheRest) {
         std::optional<bool> expected;  // nothing: the current value stays
     };
     const Case cases[] = {
-        {"1", true},      {"on", true},    {"ON", true},       {"True", true},   {"yes", true},
-        {"Y", true},      {"  yes\t", true}, {"\"on\"", true}, {"0", false},     {"off", false},
-        {"Off", false},   {"FALSE", false}, {"no", false},     {"N", false},     {"2", std::nullopt},
-        {"", std::nullopt}, {"yess", std::nullopt}, {"-1", std::nullopt},
-        {"yes" + std::string(13, ' ') + "x", std::nullopt}, {"truetruetruetrue", std::nullopt},
+        {"1", true},
+        {"on", true},
+        {"ON", true},
+        {"True", true},
+        {"yes", true},
+        {"Y", true},
+        {"  yes\t", true},
+        {"\"on\"", true},
+        {"0", false},
+        {"off", false},
+        {"Off", false},
+        {"FALSE", false},
+        {"no", false},
+        {"N", false},
+        {"2", std::nullopt},
+        {"", std::nullopt},
+        {"yess", std::nullopt},
+        {"-1", std::nullopt},
+        {"yes" + std::string(13, ' ') + "x", std::nullopt},
+        {"truetruetruetrue", std::nullopt},
     };
     for (const Case& c : cases) {
         const IniDocument file = IniDocument::fromText("[S]\nk=" + c.text + "\n");
@@ -113,18 +128,10 @@ TEST(SettingsColours, UseOnlyNineDigits) {
         std::optional<Colour> expected;  // nothing: the current colour stays
     };
     const Case cases[] = {
-        {"255000000", Colour{255, 0, 0}},
-        {"000128255", Colour{0, 128, 255}},
-        {"999256300", Colour{231, 0, 44}},
-        {" 001002003 ", Colour{1, 2, 3}},
-        {"\"010020030\"", Colour{10, 20, 30}},
-        {"255,0,0", std::nullopt},
-        {"25500000", std::nullopt},
-        {"2550000000", std::nullopt},
-        {"25500000a", std::nullopt},
-        {"+55000000", std::nullopt},
-        {"255 00 000", std::nullopt},
-        {"", std::nullopt},
+        {"255000000", Colour{255, 0, 0}},     {"000128255", Colour{0, 128, 255}},    {"999256300", Colour{231, 0, 44}},
+        {" 001002003 ", Colour{1, 2, 3}},     {"\"010020030\"", Colour{10, 20, 30}}, {"255,0,0", std::nullopt},
+        {"25500000", std::nullopt},           {"2550000000", std::nullopt},          {"25500000a", std::nullopt},
+        {"+55000000", std::nullopt},          {"255 00 000", std::nullopt},          {"", std::nullopt},
         {"255000000255000000", std::nullopt},
     };
     const Colour current{7, 8, 9};
@@ -211,8 +218,8 @@ Settings everythingChanged() {
     s.qtuselowerflag = false;
     s.windowscaling = 3;
     for (int i = 0; i < paletteSize; ++i)
-        s.palette[static_cast<std::size_t>(i)] = Colour{static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i),
-                                                       static_cast<std::uint8_t>(i * 5)};
+        s.palette[static_cast<std::size_t>(i)] =
+            Colour{static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i), static_cast<std::uint8_t>(i * 5)};
     s.clickerflag = false;
     s.clickervolpct = 75;
     s.cassette = "tapes/game.c10";
@@ -255,11 +262,10 @@ Settings everythingChanged() {
 using Writer = bool (*)(const Settings&, const std::string&);
 
 const Writer everyWriter[] = {
-    writeSystemSettings,       writeMemorySettings,      writePrinterSettings,
-    writeVideoSettings,        writeSoundSettings,       writeSpeedSettings,
-    writeQuickTypeSettings,    writeLoadBinarySettings,  writeCsavemSettings,
-    writeCassetteFileSetting,  writeCassetteRecordFileSetting, writeQuickTypeFileSetting,
-    writeListingFileSetting,   writeScriptFileSetting,   writeScreenshotNumberSetting,
+    writeSystemSettings,     writeMemorySettings,      writePrinterSettings,           writeVideoSettings,
+    writeSoundSettings,      writeSpeedSettings,       writeQuickTypeSettings,         writeLoadBinarySettings,
+    writeCsavemSettings,     writeCassetteFileSetting, writeCassetteRecordFileSetting, writeQuickTypeFileSetting,
+    writeListingFileSetting, writeScriptFileSetting,   writeScreenshotNumberSetting,
 };
 
 TEST(SettingsWrite, EverySectionReadsBackTheSame) {

@@ -18,8 +18,8 @@ namespace quillon {
 namespace {
 
 using testsupport::TempDirectory;
-using testsupport::WindowRig;
 using testsupport::whenShown;
+using testsupport::WindowRig;
 
 struct BoxSeen {
     QString title;

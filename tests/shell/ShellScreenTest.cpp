@@ -67,9 +67,16 @@ TEST(ShellScreen, EveryShownFrameIsOnScreenWhateverItChanged) {
     const Case cases[] = {
         {"one pixel of the first row", [](Emulator& s) { s.video.frameBitmap[0][5] = 13; }},
         {"the last row", [](Emulator& s) { s.video.frameBitmap[frameHeight - 1].fill(14); }},
-        {"rows far apart", [](Emulator& s) { s.video.frameBitmap[3][0] = 12; s.video.frameBitmap[150][255] = 16; }},
+        {"rows far apart",
+         [](Emulator& s) {
+             s.video.frameBitmap[3][0] = 12;
+             s.video.frameBitmap[150][255] = 16;
+         }},
         {"the border", [](Emulator& s) { s.video.borderIndex = 1; }},
-        {"a palette colour", [](Emulator& s) { s.settings.palette[11] = Colour{10, 200, 30}; }},
+        {"a palette colour",
+         [](Emulator& s) {
+             s.settings.palette[11] = Colour{10, 200, 30};
+         }},
         {"nothing", [](Emulator&) {}},
     };
     for (const int scale : {1, 2, 3}) {

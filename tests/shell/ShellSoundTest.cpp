@@ -56,10 +56,8 @@ struct DiskSound {
     ~DiskSound() {
         sound.reset();
         host.reset();
-        if (previousDriver.empty())
-            unsetenv("SDL_AUDIODRIVER");
-        else
-            setenv("SDL_AUDIODRIVER", previousDriver.c_str(), 1);
+        if (previousDriver.empty()) unsetenv("SDL_AUDIODRIVER");
+        else setenv("SDL_AUDIODRIVER", previousDriver.c_str(), 1);
     }
     DiskSound(const DiskSound&) = delete;
     DiskSound& operator=(const DiskSound&) = delete;

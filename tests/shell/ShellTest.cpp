@@ -41,7 +41,7 @@ TEST(ShellKeys, QtKeysBecomeVirtualKeyCodes) {
     const Case cases[] = {
         {Qt::Key_A, 0, false, 'A'},
         {Qt::Key_7, 0, false, '7'},
-        {Qt::Key_Ampersand, 0, false, '7'},       // Shift+7 on a US layout
+        {Qt::Key_Ampersand, 0, false, '7'},  // Shift+7 on a US layout
         {Qt::Key_Return, 0, false, vk::Return},
         {Qt::Key_Enter, 0, true, vk::Return},
         {Qt::Key_7, 0, true, vk::Numpad7},
@@ -226,7 +226,7 @@ TEST(ShellJoystick, AxesAndHatsAreScaledAsTheJoystickRulesRead) {
     EXPECT_EQ(scaleJoystickAxis(0), 0);
     EXPECT_EQ(scaleJoystickAxis(32767), 720);
     EXPECT_EQ(scaleJoystickAxis(-32768), -720);
-    EXPECT_EQ(hatDirection(0x01), 0u);       // up
+    EXPECT_EQ(hatDirection(0x01), 0u);             // up
     EXPECT_EQ(hatDirection(0x02 | 0x04), 13500u);  // right and down
     EXPECT_EQ(hatDirection(0), HostJoystickState::hatCentred);
 }

@@ -26,12 +26,10 @@ public:
     std::string startDir = ".";
     std::uint64_t now = 0;
     std::vector<std::size_t> soundBufferRequests;  // sizes asked for; there is no sound device
-    HostKeyboardState keyboard{{}, true};           // the window has the focus, no key is down
+    HostKeyboardState keyboard{{}, true};          // the window has the focus, no key is down
     std::vector<HostJoystickState> joysticks = std::vector<HostJoystickState>(2);  // none attached
 
-    void messageBox(const std::string& title, const std::string& text) override {
-        messages.push_back({title, text});
-    }
+    void messageBox(const std::string& title, const std::string& text) override { messages.push_back({title, text}); }
     void debugOutput(const std::string& text) override { debugLines.push_back(text); }
     std::optional<std::string> chooseFile(const FileDialogRequest& request) override {
         fileRequests.push_back(request);

@@ -16,8 +16,7 @@ struct RunResult {
 
 // Runs the real program in `directory` with the given arguments (no user input involved).
 inline RunResult runQuillon(const std::filesystem::path& directory, const std::string& arguments) {
-    const std::string command =
-        "cd '" + directory.string() + "' && '" + QUILLON_BINARY + "' " + arguments + " 2>&1";
+    const std::string command = "cd '" + directory.string() + "' && '" + QUILLON_BINARY + "' " + arguments + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     std::string output;
     std::array<char, 512> buffer{};

@@ -198,8 +198,10 @@ TEST_P(StepTarget, FollowsTheOpcodeAtPc) {
     EXPECT_EQ(next ? debugger.stepNextTarget : debugger.stepOverTarget, c.target);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Opcodes, StepTarget, ::testing::ValuesIn(targetCases),
                          [](const auto& param) { return std::string(param.param.name); });
+// clang-format on
 
 struct WordsCase {
     const char* name;
@@ -226,8 +228,10 @@ TEST_P(CommandWords, ReplaceBothWords) {
     EXPECT_EQ(debugger.stopReasons, GetParam().reasons);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Commands, CommandWords, ::testing::ValuesIn(wordsCases),
                          [](const auto& param) { return std::string(param.param.name); });
+// clang-format on
 
 // --- "Run until" and the Breaks window's fields --------------------------------------
 
@@ -303,8 +307,10 @@ TEST_P(RunUntilField, ReadsTheFieldByItsRule) {
     EXPECT_EQ(c.read(debugger), c.expected);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Fields, RunUntilField, ::testing::ValuesIn(fieldCases),
                          [](const auto& param) { return std::string(param.param.name); });
+// clang-format on
 
 TEST_F(Fixture, RunUntilArmsTheTickedChecksAndClearsTheStop) {
     debugger.stopReasons = stop::breakpoint | stop::manualBreak;
@@ -337,10 +343,12 @@ TEST_P(CcText, PutsLettersInThePlacesOfSetBits) {
     EXPECT_EQ(ccFieldValue(GetParam().text), GetParam().cc & 0x3F);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Values, CcText,
                          ::testing::Values(CcTextCase{0x00, "......"}, CcTextCase{0xFF, "HINZVC"},
                                            CcTextCase{0x24, "H..Z.."}, CcTextCase{0x01, ".....C"},
                                            CcTextCase{0xD2, ".I..V."}));
+// clang-format on
 
 TEST_F(Fixture, FieldsShownOnOpeningReadBackUnchanged) {
     debugger.configuredChecks = stop::ccCompare | stop::memoryCompare;
@@ -384,14 +392,34 @@ TEST_F(Fixture, ReasonListHasEveryReasonInBitOrderWithItsDetail) {
     debugger.readRangeDetail = "Read from $4000";
     debugger.writeRangeDetail = "Write to $4001";
 
-    EXPECT_EQ(stopReasonLines(debugger),
-              (Lines{"Hit breakpoint", "PC compare", "X compare", "A compare", "B compare", "D compare",
-                     "CC compare", "S compare", "Questionable mem read", "??Read from $bffe",
-                     "Questionable mem write", "??Write 01 to $e000", "Enter interrupt",
-                     "Interrupt M6800#%d take OCI\n", "Memory compare", "Memory at $00ff = $07", "Step in",
-                     "Step over", "Manual break", "Ran to LST cursor", "Illegal opcode",
-                     "T Opcode Halt Catch Fire", "Step out", "Step next", "Read range", "Read from $4000",
-                     "Write range", "Write to $4001"}));
+    EXPECT_EQ(stopReasonLines(debugger), (Lines{"Hit breakpoint",
+                                                "PC compare",
+                                                "X compare",
+                                                "A compare",
+                                                "B compare",
+                                                "D compare",
+                                                "CC compare",
+                                                "S compare",
+                                                "Questionable mem read",
+                                                "??Read from $bffe",
+                                                "Questionable mem write",
+                                                "??Write 01 to $e000",
+                                                "Enter interrupt",
+                                                "Interrupt M6800#%d take OCI\n",
+                                                "Memory compare",
+                                                "Memory at $00ff = $07",
+                                                "Step in",
+                                                "Step over",
+                                                "Manual break",
+                                                "Ran to LST cursor",
+                                                "Illegal opcode",
+                                                "T Opcode Halt Catch Fire",
+                                                "Step out",
+                                                "Step next",
+                                                "Read range",
+                                                "Read from $4000",
+                                                "Write range",
+                                                "Write to $4001"}));
 }
 
 TEST_F(Fixture, NoReasonsNoLines) { EXPECT_TRUE(stopReasonLines(debugger).empty()); }
@@ -413,11 +441,13 @@ TEST_P(AddField, AddsOnlyAnAddressThatParses) {
     }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Texts, AddField,
                          ::testing::Values(AddCase{"$4000", 0x4000}, AddCase{"16384", 0x4000},
                                            AddCase{"000000000016384", 0x4000},
                                            AddCase{"0000000000016384", -1}, AddCase{"", -1},
                                            AddCase{"$10000", -1}, AddCase{"zz", -1}));
+// clang-format on
 
 TEST_F(Fixture, BreakpointLinesFollowListOrder) {
     debugger.breakpoints.add(0x4000);

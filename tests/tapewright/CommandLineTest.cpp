@@ -107,8 +107,8 @@ TEST(TapewrightCommandLine, OutputsThatCannotBeMadeAreErrors) {
 }
 
 int runProgram(const std::string& arguments, const ScratchFolder& folder) {
-    const std::string command =
-        std::string(TAPEWRIGHT_BINARY) + " " + arguments + " >" + folder.file("out.txt") + " 2>" + folder.file("err.txt");
+    const std::string command = std::string(TAPEWRIGHT_BINARY) + " " + arguments + " >" + folder.file("out.txt") +
+                                " 2>" + folder.file("err.txt");
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

@@ -188,6 +188,7 @@ TEST_P(GoldenConversion, TwoFileImageMatchesItsRecording) {
     EXPECT_EQ(testsupport::decodeBits(testsupport::readWav(result.wavPath)), image);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     RatesAndShapes, GoldenConversion,
     ::testing::Values(GoldenCase{{SampleRate::Khz44, WaveShape::Square, true}, "TWOFILES_4Q.WAV", "TWOFILES_4Q_log.TXT"},
@@ -195,6 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
                       GoldenCase{{SampleRate::Khz22, WaveShape::Square, true}, "TWOFILES_2Q.WAV", "TWOFILES_2Q_log.TXT"},
                       GoldenCase{{SampleRate::Khz22, WaveShape::Sine, true}, "TWOFILES_2N.WAV", "TWOFILES_2Q_log.TXT"}),
     [](const ::testing::TestParamInfo<GoldenCase>& param) { return std::string(param.param.wav).substr(9, 2); });
+// clang-format on
 
 TEST(Conversion, ExistingOutputIsReplaced) {
     ScratchFolder folder;

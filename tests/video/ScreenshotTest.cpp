@@ -16,14 +16,13 @@ using testsupport::readFile;
 constexpr std::size_t pixelStart = 1078;
 
 std::uint32_t le32(const std::string& bytes, std::size_t at) {
-    return static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[at]) |
-                                      static_cast<std::uint8_t>(bytes[at + 1]) << 8 |
-                                      static_cast<std::uint8_t>(bytes[at + 2]) << 16 |
-                                      static_cast<std::uint8_t>(bytes[at + 3]) << 24);
+    return static_cast<std::uint32_t>(
+        static_cast<std::uint8_t>(bytes[at]) | static_cast<std::uint8_t>(bytes[at + 1]) << 8 |
+        static_cast<std::uint8_t>(bytes[at + 2]) << 16 | static_cast<std::uint8_t>(bytes[at + 3]) << 24);
 }
 std::uint32_t le16(const std::string& bytes, std::size_t at) {
-    return static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[at]) |
-                                      static_cast<std::uint8_t>(bytes[at + 1]) << 8);
+    return static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[at]) | static_cast<std::uint8_t>(bytes[at + 1])
+                                                                                 << 8);
 }
 
 class Screenshots : public testsupport::VideoFixture {
@@ -52,10 +51,9 @@ TEST_F(Screenshots, HeadersAreByteExact) {
         int bytes;
         std::uint32_t value;
     };
-    for (const Field& f : {Field{2, 4, 61558}, Field{6, 4, 0}, Field{10, 4, 1078}, Field{14, 4, 40},
-                           Field{18, 4, 280}, Field{22, 4, 216}, Field{26, 2, 1}, Field{28, 2, 8}, Field{30, 4, 0},
-                           Field{34, 4, 60480}, Field{38, 4, 0}, Field{42, 4, 0}, Field{46, 4, 45},
-                           Field{50, 4, 45}}) {
+    for (const Field& f : {Field{2, 4, 61558}, Field{6, 4, 0}, Field{10, 4, 1078}, Field{14, 4, 40}, Field{18, 4, 280},
+                           Field{22, 4, 216}, Field{26, 2, 1}, Field{28, 2, 8}, Field{30, 4, 0}, Field{34, 4, 60480},
+                           Field{38, 4, 0}, Field{42, 4, 0}, Field{46, 4, 45}, Field{50, 4, 45}}) {
         EXPECT_EQ(f.bytes == 4 ? le32(file, f.offset) : le16(file, f.offset), f.value) << "offset " << f.offset;
     }
     const Palette palette = defaultPalette();
@@ -70,9 +68,9 @@ TEST_F(Screenshots, HeadersAreByteExact) {
 }
 
 TEST_F(Screenshots, RowsAreStoredBottomUp) {
-    setLatch(0x3C);          // mode 7: one pixel per bit
-    poke(0x4000, 0x80);      // picture (0, 0)
-    poke(0x47FF, 0x01);      // picture (255, 191): line 191 reads $47E0-$47FF after the 4K wrap
+    setLatch(0x3C);      // mode 7: one pixel per bit
+    poke(0x4000, 0x80);  // picture (0, 0)
+    poke(0x47FF, 0x01);  // picture (255, 191): line 191 reads $47E0-$47FF after the 4K wrap
     video().renderFrame();
     ASSERT_TRUE(takeScreenshot(*system));
     const std::string file = readFile(shotPath(0));
@@ -98,7 +96,8 @@ TEST_F(Screenshots, TextModeHasATwelvePixelBorder) {
         for (int y = 0; y < 216; ++y) {
             for (int x = 0; x < 280; ++x) {
                 const bool frame = x < 12 || x >= 268 || y < 12 || y >= 204;
-                ASSERT_EQ(imagePixel(file, x, y), frame ? border : inside) << "latch " << latch << " at " << x << "," << y;
+                ASSERT_EQ(imagePixel(file, x, y), frame ? border : inside)
+                    << "latch " << latch << " at " << x << "," << y;
             }
         }
     }
@@ -150,9 +149,12 @@ TEST_F(Screenshots, UnwritableTargetWritesNothingAndKeepsTheCounter) {
         std::string start;  // relative to the temporary folder
     };
     const Case cases[] = {
-        {"folder name is a file", [](const std::filesystem::path& s) { testsupport::writeFile((s / "screenshots").string(), "x"); }, "a"},
+        {"folder name is a file",
+         [](const std::filesystem::path& s) { testsupport::writeFile((s / "screenshots").string(), "x"); }, "a"},
         {"picture name is a folder",
-         [](const std::filesystem::path& s) { std::filesystem::create_directories(s / "screenshots" / "screenshot_0007.bmp"); },
+         [](const std::filesystem::path& s) {
+             std::filesystem::create_directories(s / "screenshots" / "screenshot_0007.bmp");
+         },
          "b"},
         {"start directory is gone", [](const std::filesystem::path&) {}, "c"},
     };
@@ -195,8 +197,15 @@ TEST_F(Screenshots, MatchesTheGoldenPicture) {
 
     setLatch(0x40);
     for (int i = 0; i < 512; ++i) poke(static_cast<std::uint16_t>(0x4000 + i), 0x60);
-    pokeAll({{0x4000, 0x48}, {0x4001, 0x49}, {0x4003, 0x08}, {0x4004, 0x09},
-             {0x4040, 0x8F}, {0x4041, 0x9A}, {0x4042, 0xA5}, {0x4043, 0xFF}, {0x41FF, 0xF6}});
+    pokeAll({{0x4000, 0x48},
+             {0x4001, 0x49},
+             {0x4003, 0x08},
+             {0x4004, 0x09},
+             {0x4040, 0x8F},
+             {0x4041, 0x9A},
+             {0x4042, 0xA5},
+             {0x4043, 0xFF},
+             {0x41FF, 0xF6}});
     video().renderFrame();
     ASSERT_TRUE(takeScreenshot(*system));
 

@@ -43,6 +43,7 @@ TEST_P(RenderCases, PixelsAndBorder) {
 }
 
 // Glyph 32 has rows 0 = $81 and 11 = $3C; external cell $41 has rows 0 = $80, 11 = $01.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Edges, RenderCases,
     ::testing::Values(
@@ -74,6 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                    2},
         RenderCase{"mode 0 set 1", 0x60, {{0x4000, 0x1B}}, {{0, 0, 37}, {4, 0, 38}, {8, 0, 39}, {12, 0, 40}}, 3}),
     [](const ::testing::TestParamInfo<RenderCase>& p) { return "case" + std::to_string(p.index); });
+// clang-format on
 
 struct ModeCase {
     int mode;
@@ -88,6 +90,7 @@ std::ostream& operator<<(std::ostream& out, const ModeCase& c) { return out << "
 class GraphicsModes : public Video, public ::testing::WithParamInterface<ModeCase> {};
 
 // $B4 = 10 11 01 00: as 2-bit pixels Blue Red Yellow Green, as bits 1 0 1 1 0 1 0 0.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     AllEight, GraphicsModes,
     ::testing::Values(
@@ -100,6 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
         ModeCase{6, 16, 2, {42, 42, 41, 41, 42, 42, 42, 42, 41, 41, 42, 42, 41, 41, 41, 41}, 42},
         ModeCase{7, 32, 1, {42, 41, 42, 42, 41, 42, 41, 41, 41, 41, 41, 41, 41, 41, 41, 41}, 42}),
     [](const ::testing::TestParamInfo<ModeCase>& p) { return "mode" + std::to_string(p.param.mode); });
+// clang-format on
 
 TEST_P(GraphicsModes, ByteLayoutAndRowStep) {
     const ModeCase& c = GetParam();
@@ -124,7 +128,8 @@ class LargeModes : public Video, public ::testing::WithParamInterface<int> {};
 
 TEST_P(LargeModes, BottomThirdRepeatsTheFirst2K) {
     setLatch(static_cast<std::uint8_t>(0x20 | GetParam() << 2));
-    for (int i = 0; i < 0x1800; ++i) poke(static_cast<std::uint16_t>(0x4000 + i), static_cast<std::uint8_t>(i * 7 + (i >> 5)));
+    for (int i = 0; i < 0x1800; ++i)
+        poke(static_cast<std::uint16_t>(0x4000 + i), static_cast<std::uint8_t>(i * 7 + (i >> 5)));
     poke(0x4000, 0x00);
     poke(0x5000, 0xFF);  // what line 128 would show without the wrap
     video().renderFrame();
@@ -134,7 +139,9 @@ TEST_P(LargeModes, BottomThirdRepeatsTheFirst2K) {
     EXPECT_EQ(pixel(0, 128), GetParam() == 7 ? 41 : 33);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Modes3And7, LargeModes, ::testing::Values(3, 7));
+// clang-format on
 
 struct BlockCase {
     int bit;
@@ -155,8 +162,8 @@ void expectOnlyBlockLit(const VideoRenderer& video, const BlockCase& b, int lit)
 }
 
 TEST_F(Video, Semigraphics4BitsLightTheirQuarter) {
-    for (const BlockCase& b : {BlockCase{3, 0, 0, 4, 6}, BlockCase{2, 4, 0, 4, 6}, BlockCase{1, 0, 6, 4, 6},
-                               BlockCase{0, 4, 6, 4, 6}}) {
+    for (const BlockCase& b :
+         {BlockCase{3, 0, 0, 4, 6}, BlockCase{2, 4, 0, 4, 6}, BlockCase{1, 0, 6, 4, 6}, BlockCase{0, 4, 6, 4, 6}}) {
         poke(0x4000, static_cast<std::uint8_t>(0x80 | 1 << b.bit));
         video().renderFrame();
         expectOnlyBlockLit(video(), b, 11);
@@ -247,9 +254,9 @@ struct StripSizeCase {
 
 TEST_F(Video, StripSizeFollowsTheType) {
     const std::vector<std::uint8_t> memory(65536, 0);
-    for (const StripSizeCase& c : {StripSizeCase{0, 24, 12}, StripSizeCase{1, 24, 12}, StripSizeCase{2, 12, 1},
-                                   StripSizeCase{3, 12, 1}, StripSizeCase{4, 24, 1}, StripSizeCase{5, 24, 1},
-                                   StripSizeCase{6, 6, 1}}) {
+    for (const StripSizeCase& c :
+         {StripSizeCase{0, 24, 12}, StripSizeCase{1, 24, 12}, StripSizeCase{2, 12, 1}, StripSizeCase{3, 12, 1},
+          StripSizeCase{4, 24, 1}, StripSizeCase{5, 24, 1}, StripSizeCase{6, 6, 1}}) {
         const MemoryStrip strip = renderMemoryStrip(video(), memory, 0x1000, c.type, 3, 5);
         EXPECT_EQ(strip.width, c.width) << "type " << c.type;
         EXPECT_EQ(strip.height, c.height) << "type " << c.type;
@@ -302,7 +309,9 @@ TEST_F(Video, TextStripsUseColourSet0WhateverTheLatch) {
     memory[0x2001] = 0xC3;
     memory[0x2002] = 0x41;
     const MemoryStrip internal = renderMemoryStrip(video(), memory, 0x2000, 0, 3, 1);
-    const auto at = [](const MemoryStrip& s, int x, int y) { return s.pixels[static_cast<std::size_t>(y * s.width + x)]; };
+    const auto at = [](const MemoryStrip& s, int x, int y) {
+        return s.pixels[static_cast<std::size_t>(y * s.width + x)];
+    };
     EXPECT_EQ(at(internal, 0, 0), 7);
     EXPECT_EQ(at(internal, 1, 0), 6);
     EXPECT_EQ(at(internal, 2, 11), 7);

@@ -26,8 +26,7 @@ bool fail(int lineNumber, const std::string& why) {
 }
 
 std::string withoutTrailingBlanks(std::string line) {
-    while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r'))
-        line.pop_back();
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r')) line.pop_back();
     return line;
 }
 
