@@ -1,7 +1,7 @@
 #include "cassette/CassetteDeck.h"
 
 #include "cassette/CassetteImage.h"
-#include "cpu/ChipRegisters6803.h"
+#include "machine/ChipRegisters6803.h"
 #include "cpu/Cpu6803.h"
 #include "host/HostServices.h"
 #include "machine/Machine.h"

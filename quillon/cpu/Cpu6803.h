@@ -3,7 +3,7 @@
 // its execute loop, and the on-chip counter, output compare and interrupts. Every byte
 // it touches goes through the memory map.
 
-#include "cpu/ChipRegisters6803.h"
+#include "machine/ChipRegisters6803.h"
 #include "cpu/ConditionCodes6803.h"
 #include "machine/Machine.h"
 #include "machine/MemoryMap.h"

@@ -52,7 +52,7 @@ public:
     virtual bool restore() = 0;
 };
 
-// The host keyboard at one moment, by Windows virtual-key code (see input/VirtualKeys.h).
+// The host keyboard at one moment, by Windows virtual-key code (see settings/VirtualKeys.h).
 struct HostKeyboardState {
     std::array<bool, 256> down{};
     // The emulator's main window, or its on-screen keyboard, has the keyboard focus; keys
@@ -78,7 +78,8 @@ class HostServices {
 public:
     virtual ~HostServices() = default;
 
-    // A modal message with an OK button.
+    // A modal message with an OK button; every one tells of a problem (a file that is no
+    // tape, a missing ROM file), so the window shows it as a warning.
     virtual void messageBox(const std::string& title, const std::string& text) = 0;
     // Diagnostics and progress lines meant for a developer, not a dialog.
     virtual void debugOutput(const std::string& text) = 0;

@@ -1,7 +1,7 @@
 #include "input/KeyboardMatrix.h"
 
 #include "input/QuickType.h"
-#include "input/VirtualKeys.h"
+#include "settings/VirtualKeys.h"
 #include "machine/BusHooks.h"
 
 #include <bit>

@@ -8,7 +8,7 @@
 
 #include "host/HostServices.h"
 #include "input/Joystick.h"
-#include "input/KeyTables.h"
+#include "settings/KeyTables.h"
 #include "machine/Machine.h"
 #include "settings/Settings.h"
 

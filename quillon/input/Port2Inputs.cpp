@@ -1,6 +1,6 @@
 #include "input/Port2Inputs.h"
 
-#include "cpu/ChipRegisters6803.h"
+#include "machine/ChipRegisters6803.h"
 #include "input/Joystick.h"
 #include "input/KeyboardMatrix.h"
 #include "input/QuickType.h"

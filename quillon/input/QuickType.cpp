@@ -1,6 +1,6 @@
 #include "input/QuickType.h"
 
-#include "input/KeyTables.h"
+#include "settings/KeyTables.h"
 #include "machine/BusHooks.h"
 #include "host/HostServices.h"
 #include "input/KeyboardMatrix.h"
@@ -111,7 +111,63 @@ std::optional<std::string> readWholeFile(const std::string& path) {
     return bytes;
 }
 
-void QuickType::start(std::string text) {
+namespace {
+
+// The code points of UTF-8 text; nothing when it is not well-formed UTF-8.
+std::optional<std::vector<char32_t>> decodeUtf8(std::string_view text) {
+    std::vector<char32_t> points;
+    points.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const int extra = lead < 0x80 ? 0 : lead < 0xC2 ? -1 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : lead < 0xF5 ? 3 : -1;
+        if (extra < 0 || i + static_cast<std::size_t>(extra) >= text.size()) return std::nullopt;
+        char32_t point = extra == 0 ? lead : lead & (0x3F >> extra);
+        for (int k = 1; k <= extra; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
+            if ((next & 0xC0) != 0x80) return std::nullopt;
+            point = point << 6 | (next & 0x3F);
+        }
+        constexpr char32_t smallest[] = {0, 0x80, 0x800, 0x10000};
+        if (point < smallest[extra] || point > 0x10FFFF || (point >= 0xD800 && point < 0xE000)) return std::nullopt;
+        points.push_back(point);
+        i += static_cast<std::size_t>(extra) + 1;
+    }
+    return points;
+}
+
+// The ASCII character a non-ASCII one is typed as; 0 drops it.
+// clang-format off
+char asciiFor(char32_t point) {
+    switch (point) {
+        case 0x2018: case 0x2019: case 0x201A: case 0x201B: case 0x2032: case 0x02BC: return '\'';
+        case 0x201C: case 0x201D: case 0x201E: case 0x201F: case 0x2033: case 0x00AB: case 0x00BB: return '"';
+        case 0x2010: case 0x2011: case 0x2012: case 0x2013: case 0x2014: case 0x2015: case 0x2212: return '-';
+        case 0x00A0: case 0x2002: case 0x2003: case 0x2004: case 0x2005: case 0x2006: case 0x2007: case 0x2008:
+        case 0x2009: case 0x200A: case 0x202F: case 0x205F: case 0x3000: return ' ';
+        default: return 0;
+    }
+}
+// clang-format on
+
+}  // namespace
+
+std::string foldToAscii(std::string_view text) {
+    const bool plainAscii =
+        std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (plainAscii) return std::string(text);
+    const auto points = decodeUtf8(text);
+    if (!points) return std::string(text);
+    std::string folded;
+    folded.reserve(points->size());
+    for (const char32_t point : *points) {
+        const char ascii = point < 0x80 ? static_cast<char>(point) : asciiFor(point);
+        if (ascii) folded += ascii;
+    }
+    return folded;
+}
+
+void QuickType::start(std::string hostText) {
+    std::string text = foldToAscii(hostText);
     if (text.empty()) return;
     // From here on QuickType owns the keys: whatever the host or an earlier text held
     // would otherwise reach the program with the first key, or merge with it.
@@ -252,7 +308,7 @@ void QuickType::typeFile() {
     if (active) return;
     resetGuards();
     std::string path = settings.quicktype;
-    if (!chooseFile(host, path, "Text Files (*.TXT)", "txt", 0)) return;
+    if (!chooseFile(host, path, typedTextFilter, "txt", 0)) return;
     auto text = readWholeFile(path);
     if (!text) {
         host.debugOutput("Could not open file\n");

@@ -31,6 +31,14 @@ inline constexpr int quickTypeStallLimit = 8192;
 // types nothing).
 std::string pressEnterAtLineEnds(std::string_view text);
 
+// Host text as the emulated keyboard can type it, one character for each character: in
+// UTF-8 text (text from a browser, an editor, the clipboard) typographic quotes, dashes and
+// wide or non-breaking spaces become their ASCII forms and other non-ASCII characters are
+// dropped, so that a curly quote does not type three semigraphic blocks. Text that is not
+// UTF-8 with a multibyte character passes unchanged: there bytes above $7F are the
+// machine's own semigraphic codes.
+std::string foldToAscii(std::string_view text);
+
 struct QuickType {
     QuickType(Emulator& systemRef, const Machine& machineRef, Settings& settingsRef, HostServices& hostRef,
               KeyboardMatrix& keyboardRef, const std::string& settingsPathRef)

@@ -1,6 +1,6 @@
 #include "machine/MemoryMap.h"
 
-#include "cpu/ChipRegisters6803.h"
+#include "machine/ChipRegisters6803.h"
 #include "machine/BusHooks.h"
 #include "settings/Settings.h"
 

@@ -3,7 +3,7 @@
 // are the file's key names, so a reader of the file finds the field at once. The record
 // is a plain value: dialogs edit a copy and commit it whole.
 
-#include "input/KeyTables.h"
+#include "settings/KeyTables.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "shell/KeyTranslation.h"
 
-#include "input/VirtualKeys.h"
+#include "settings/VirtualKeys.h"
 
 #include <array>
 #include <utility>

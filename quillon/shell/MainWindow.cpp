@@ -1,7 +1,7 @@
 #include "shell/MainWindow.h"
 
 #include "automation/MemoryTransfer.h"
-#include "input/VirtualKeys.h"
+#include "settings/VirtualKeys.h"
 #include "shell/AboutBox.h"
 #include "shell/KeyTranslation.h"
 #include "shell/QtHost.h"
@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QScreen>
@@ -29,6 +30,8 @@ namespace {
 constexpr qint64 frameLoopBudgetMs = 15;
 // How often a machine held by a modal dialog looks whether it may go on.
 constexpr int modalPollMs = 50;
+// How long a confirmation stays in the title.
+constexpr qint64 flashMs = 3000;
 
 // The left/right form of a modifier, from its X11 key code (left when unknown).
 std::uint8_t sideOf(std::uint8_t code, std::uint32_t scanCode) {
@@ -49,8 +52,8 @@ MainWindow::MainWindow(Emulator& system, QtHost& host) : system_(system), host_(
     screen_->onPainted = [this] { setStartGateBit(gate::painted); };
     setCentralWidget(screen_);
     screen_->setFocus();
+    buildMenus();  // first: the window's size takes in the menu bar
     setScale(system_.settings.windowscaling);
-    buildMenus();
     host_.setMainWindow(this);
     frameTimer_.setSingleShot(true);
     frameTimer_.setTimerType(Qt::PreciseTimer);
@@ -60,7 +63,6 @@ MainWindow::MainWindow(Emulator& system, QtHost& host) : system_(system), host_(
     system_.video.clearVideoRam();
     if (system_.sound.init(system_.scheduler.framesPerSecond))
         system_.scheduler.setFramePeriodTicks(system_.sound.bytesPerFrame());
-    move(10, 10);
     setStartGateBit(gate::created);
 }
 
@@ -105,7 +107,10 @@ void MainWindow::buildMenus() {
     addCommand(util, command::loadBinary, QStringLiteral("Load Binary File"));
     addCommand(util, command::csavem, QStringLiteral("CSAVEM - save RAM as .C10"));
     addCommand(util, command::screenshot, QStringLiteral("Screenshot\tF11"))->setShortcut(Qt::Key_F11);
-    addCommand(util, command::fullScreen, QStringLiteral("Full screen mode\tF12"))->setShortcut(Qt::Key_F12);
+    // Alt+Enter as well, as on most desktop programs.
+    addCommand(util, command::fullScreen, QStringLiteral("Full screen mode\tF12"))
+        ->setShortcuts(
+            {QKeySequence(Qt::Key_F12), QKeySequence(Qt::ALT | Qt::Key_Return), QKeySequence(Qt::ALT | Qt::Key_Enter)});
     addCommand(util, command::paste, QStringLiteral("Paste"));
     addCommand(util, command::wavLogger, QStringLiteral("WAV->CAS logger"))->setCheckable(true);
     connect(util, &QMenu::aboutToShow, this, [this] {
@@ -128,8 +133,15 @@ void MainWindow::buildMenus() {
         ->setShortcuts({QKeySequence(Qt::ALT | Qt::Key_Slash), QKeySequence(Qt::ALT | Qt::Key_Question)});
     addCommand(help, 4701, QStringLiteral("Keyboard ..."), false);
 
-    for (QMenu* menu : {file, configure, util, debug, help})
+    // A menu takes the keyboard: a key held as it opens would otherwise stay down in the
+    // machine, its release going to the menu.
+    for (QMenu* menu : {file, configure, util, debug, help}) {
         connect(menu, &QMenu::aboutToShow, this, &MainWindow::suspendSound);
+        connect(menu, &QMenu::aboutToShow, this, [this] { host_.releaseAllKeys(); });
+    }
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget*) {
+        if (old == screen_) host_.releaseAllKeys();
+    });
 }
 
 QAction* MainWindow::action(int id) const {
@@ -151,9 +163,10 @@ bool MainWindow::runCommand(int id) {
         case command::exit: close(); return true;
         case command::loadBinary: LoadBinaryDialog(system_, this).exec(); break;
         case command::csavem: CsavemDialog(system_, this).exec(); break;
-        case command::screenshot: takeScreenshot(system_); break;
+        case command::screenshot: confirmScreenshot(); break;
         case command::fullScreen:
             if (system_.debugger.openWindowCount == 0) toggleFullScreen();
+            else flash(QStringLiteral("Full screen waits until the debug and script windows are closed"));
             break;
         case command::paste: system_.quickType.paste(); break;
         case command::wavLogger:
@@ -218,18 +231,21 @@ void MainWindow::scheduleNextFrame() {
     frameTimer_.start(static_cast<int>((nanoseconds + 999'999) / 1'000'000));
 }
 
-// The speed, then the tape in the deck and the recording being made, when there are.
+// The speed, whether the machine is paused, the tape in the deck and the recording being
+// made when there are, and a confirmation for a few seconds.
 void MainWindow::updateTitle() {
-    const int speed = system_.scheduler.speedPercent;
-    std::string tape = tapeStatusText(system_);
-    if (machineName_.isEmpty() || (speed == lastSpeedShown_ && tape == lastTapeShown_)) return;
+    if (machineName_.isEmpty()) return;
+    if (!flashText_.isEmpty() && flashClock_.elapsed() > flashMs) flashText_.clear();
+    QString title = QStringLiteral("%1   %2%").arg(machineName_).arg(system_.scheduler.speedPercent);
+    if (system_.debugger.stopReasons) title += QStringLiteral("   Paused");
+    const std::string tape = tapeStatusText(system_);
+    if (!tape.empty()) title += QStringLiteral("   ") + QString::fromStdString(tape);
+    if (!flashText_.isEmpty()) title += QStringLiteral("   ") + flashText_;
+    if (title == lastTitle_) return;
+    lastTitle_ = title;
     const bool mounted = !system_.cassette.mountedPath.empty();
     actions_[command::rewindCassette]->setEnabled(mounted);
     actions_[command::ejectCassette]->setEnabled(mounted);
-    lastSpeedShown_ = speed;
-    lastTapeShown_ = std::move(tape);
-    QString title = QStringLiteral("%1   %2%").arg(machineName_).arg(speed);
-    if (!lastTapeShown_.empty()) title += QStringLiteral("   ") + QString::fromStdString(lastTapeShown_);
     setWindowTitle(title);
 }
 
@@ -238,21 +254,22 @@ void MainWindow::setScale(int scale) {
     if (!fullScreen_) fitWindow();
 }
 
+// The window may be resized and maximised afterwards; the picture then takes the largest
+// whole scale that fits.
 void MainWindow::fitWindow() {
-    const QSize picture(280 * screen_->scale(), 216 * screen_->scale());
-    screen_->setFixedSize(picture);
+    if (isMaximized()) showNormal();
+    screen_->setFixedSize(280 * screen_->scale(), 216 * screen_->scale());
     adjustSize();
-    setFixedSize(sizeHint());
+    screen_->setMinimumSize(280, 216);
+    screen_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 }
 
 void MainWindow::toggleFullScreen() {
     fullScreen_ = !fullScreen_;
     screen_->setFullScreenLayout(fullScreen_);
     if (fullScreen_) {
-        setMinimumSize(0, 0);
-        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        windowPosition_ = pos();
         screen_->setMinimumSize(0, 0);
-        screen_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         menuBar()->hide();
         setCursor(Qt::BlankCursor);
         showFullScreen();
@@ -264,7 +281,7 @@ void MainWindow::toggleFullScreen() {
         showNormal();
         screen_->setScale(system_.settings.windowscaling);
         fitWindow();
-        move(10, 10);
+        move(windowPosition_);
     }
 }
 
@@ -293,7 +310,24 @@ void MainWindow::toggleScriptWindow() {
     scriptWindow_->show();
 }
 
-void MainWindow::saveRam() { quillon::saveRam(system_.machine, host_.startDirectory()); }
+void MainWindow::saveRam() {
+    const bool saved = quillon::saveRam(system_.machine, host_.startDirectory());
+    flash(saved ? QStringLiteral("Saved ram.bin") : QStringLiteral("Could not save ram.bin"));
+}
+
+void MainWindow::confirmScreenshot() {
+    const std::optional<std::string> saved = takeScreenshot(system_);
+    flash(saved ? QStringLiteral("Saved ") + QFileInfo(QString::fromStdString(*saved)).fileName()
+                : QStringLiteral("Could not save the screenshot"));
+}
+
+// A short confirmation in the title bar, where it is seen without getting in the way.
+void MainWindow::flash(const QString& text) {
+    flashText_ = text;
+    flashClock_.start();
+    lastTitle_.clear();
+    updateTitle();
+}
 
 void MainWindow::showAbout() { showAboutBox(this, system_); }
 

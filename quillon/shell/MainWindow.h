@@ -5,6 +5,7 @@
 #include "shell/ScriptWindow.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
@@ -61,7 +62,7 @@ public:
     bool isFullScreenMode() const { return fullScreen_; }
     ScreenView& screen() { return *screen_; }
     ScriptWindow* scriptWindow() const { return scriptWindow_; }
-    // Makes the picture area exactly 280 x 216 times the scale.
+    // Sizes the window so that the picture area is exactly 280 x 216 times the scale.
     void fitWindow();
     void setScale(int scale);
     // Called at power-on, e.g. to start typing the command line's text.
@@ -84,6 +85,8 @@ private:
     void toggleFullScreen();
     void toggleFullScreenMenu();
     void saveRam();
+    void confirmScreenshot();
+    void flash(const QString& text);
     void toggleScriptWindow();
     void showAbout();
     void shutDown();
@@ -99,9 +102,11 @@ private:
     std::map<int, QAction*> actions_;
     std::uint32_t startGate_ = 0;
     bool fullScreen_ = false;
+    QPoint windowPosition_;  // where the window was before full screen
     bool shutDown_ = false;
-    int lastSpeedShown_ = -1;
-    std::string lastTapeShown_;
+    QString lastTitle_;
+    QString flashText_;
+    QElapsedTimer flashClock_;
     QString machineName_;
 };
 

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QMessageBox>
 
 #include <cstdio>
@@ -22,7 +23,16 @@ QtHost::QtHost() : startDirectory_(QDir::currentPath().toStdString()) {
 QtHost::~QtHost() { shutdownSdl(); }
 
 void QtHost::messageBox(const std::string& title, const std::string& text) {
-    QMessageBox::information(mainWindow_, QString::fromStdString(title), QString::fromStdString(text));
+    const QString caption = QString::fromStdString(title);
+    QMessageBox box(QMessageBox::Warning, caption, QString::fromStdString(text), QMessageBox::Ok, mainWindow_);
+    // A box narrower than its title gets the title cut by the window manager; a spacer
+    // under the text keeps it wide enough (icons and buttons take their own room).
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        const int titleWidth = box.fontMetrics().horizontalAdvance(caption) + 2 * box.fontMetrics().height() + 80;
+        grid->addItem(new QSpacerItem(titleWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    }
+    box.exec();
 }
 
 void QtHost::debugOutput(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
@@ -30,7 +40,7 @@ void QtHost::debugOutput(const std::string& text) { std::fprintf(stderr, "%s\n",
 std::optional<std::string> QtHost::chooseFile(const FileDialogRequest& request) {
     QFileDialog dialog(mainWindow_);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setNameFilter(QString::fromStdString(request.filter));
+    dialog.setNameFilters(QString::fromStdString(request.filter).split(QStringLiteral(";;")));
     dialog.setDefaultSuffix(QString::fromStdString(request.defaultExtension));
     const QFileInfo proposed(QString::fromStdString(request.proposedPath));
     dialog.setDirectory(proposed.absolutePath());

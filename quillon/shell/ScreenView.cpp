@@ -38,7 +38,40 @@ void ScreenView::setFullScreenLayout(bool on) {
     update();
 }
 
-int ScreenView::pictureScale() const { return fullScreenLayout_ ? fullScreenScale : scale_; }
+// In a window the picture takes the largest whole scale at which it fits with its border.
+int ScreenView::pictureScale() const {
+    if (fullScreenLayout_) return fullScreenScale;
+    return std::max(1, std::min(width() / layoutWidth, height() / layoutHeight));
+}
+
+// From the layout (the picture and its border, or the 640 x 480 full-screen layout) to the
+// widget: centred, and in full screen stretched by a whole or fractional factor.
+QTransform ScreenView::layoutTransform() const {
+    QTransform transform;
+    if (fullScreenLayout_) {
+        const double fit = std::min(width() / double(fullScreenWidth), height() / double(fullScreenHeight));
+        transform.translate((width() - fullScreenWidth * fit) / 2, (height() - fullScreenHeight * fit) / 2);
+        transform.scale(fit, fit);
+    } else {
+        const int scale = pictureScale();
+        transform.translate((width() - layoutWidth * scale) / 2, (height() - layoutHeight * scale) / 2);
+    }
+    return transform;
+}
+
+// Where the picture sits in layout coordinates.
+QRect ScreenView::pictureInLayout() const {
+    const int scale = pictureScale();
+    if (fullScreenLayout_)
+        return QRect((fullScreenWidth - frameWidth * scale) / 2, (fullScreenHeight - frameHeight * scale) / 2,
+                     frameWidth * scale, frameHeight * scale);
+    return QRect(borderWidth * scale, borderWidth * scale, frameWidth * scale, frameHeight * scale);
+}
+
+void ScreenView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    anyShown_ = false;
+}
 
 // The picture is kept enlarged, so that painting it is a plain copy.
 void ScreenView::convertAll() {
@@ -83,18 +116,22 @@ void ScreenView::convertRows(int first, int last) {
 }
 
 QRect ScreenView::rowsOnScreen(int first, int last) const {
-    return QRect(borderWidth * scale_, (borderWidth + first) * scale_, frameWidth * scale_,
-                 (last - first + 1) * scale_);
+    const QRect picture = pictureInLayout();
+    const int scale = pictureScale();
+    const QRect rows(picture.x(), picture.y() + first * scale, picture.width(), (last - first + 1) * scale);
+    // A stretched row may touch one more device pixel on each side.
+    return layoutTransform().mapRect(rows).adjusted(-1, -1, 1, 1);
 }
 
 void ScreenView::showFrame() {
     const auto& bitmap = system_.video.frameBitmap;
     const bool sparks = (system_.debugger.stopReasons & stop::haltAndCatchFire) != 0;
-    if (refreshColours() || !anyShown_ || sparks || fullScreenLayout_) {
+    if (refreshColours() || !anyShown_ || sparks) {
         convertAll();
         update();
         return;
     }
+    if (fullScreenLayout_ && system_.scheduler.speedPercent != speedShown_) update(speedTextRect());
     int first = 0;
     while (first < frameHeight &&
            bitmap[static_cast<std::size_t>(first)] == shownBitmap_[static_cast<std::size_t>(first)])
@@ -118,34 +155,28 @@ void ScreenView::addSparks(QPainter& painter, const QRect& target) const {
     }
 }
 
+QRect ScreenView::speedTextRect() const {
+    return layoutTransform().mapRect(QRect(0, 0, fullScreenWidth / 4, 16)).adjusted(-1, -1, 1, 1);
+}
+
 void ScreenView::paintEvent(QPaintEvent*) {
     if (!anyShown_) convertAll();
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    int scale = scale_;
-    int originX = borderWidth * scale;
-    int originY = borderWidth * scale;
-    if (fullScreenLayout_) {
-        // The 640 x 480 layout, stretched to the screen by a whole or fractional factor.
-        painter.fillRect(rect(), Qt::black);
-        const double fit = std::min(width() / double(fullScreenWidth), height() / double(fullScreenHeight));
-        painter.translate((width() - fullScreenWidth * fit) / 2, (height() - fullScreenHeight * fit) / 2);
-        painter.scale(fit, fit);
-        scale = fullScreenScale;
-        originX = (fullScreenWidth - frameWidth * scale) / 2;
-        originY = (fullScreenHeight - frameHeight * scale) / 2;
-    }
-    // In a window the border is the whole widget; the picture covers its middle.
-    const QRect target(originX, originY, frameWidth * scale, frameHeight * scale);
-    const QRegion border =
-        QRegion(originX - borderWidth * scale, originY - borderWidth * scale, layoutWidth * scale, layoutHeight * scale)
-            .subtracted(target);
-    for (const QRect& part : border) painter.fillRect(part, QColor::fromRgb(borderColour_));
+    // Around the layout: black in full screen, the border colour in a window.
+    painter.fillRect(rect(), fullScreenLayout_ ? QColor(Qt::black) : QColor::fromRgb(borderColour_));
+    painter.setTransform(layoutTransform());
+    const QRect target = pictureInLayout();
+    const int scale = pictureScale();
+    painter.fillRect(
+        target.adjusted(-borderWidth * scale, -borderWidth * scale, borderWidth * scale, borderWidth * scale),
+        QColor::fromRgb(borderColour_));
     painter.drawImage(target.topLeft(), picture_);
     if (system_.debugger.stopReasons & stop::haltAndCatchFire) addSparks(painter, target);
     if (fullScreenLayout_) {
+        speedShown_ = system_.scheduler.speedPercent;
         painter.setPen(QColor(64, 64, 64));
-        painter.drawText(QPoint(0, 12), QStringLiteral(" %1%  ").arg(system_.scheduler.speedPercent));
+        painter.drawText(QPoint(0, 12), QStringLiteral(" %1%  ").arg(speedShown_));
     }
     if (onPainted) onPainted();
 }

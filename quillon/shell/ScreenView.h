@@ -1,11 +1,13 @@
 #pragma once
-// The picture and its border, enlarged pixel for pixel: 280 x 216 times the scale in a
-// window, or the 640 x 480 layout (picture at twice its size) stretched to the screen.
+// The picture and its border, enlarged pixel for pixel: in a window at the largest whole
+// scale that fits, centred on the border colour; in full screen the 640 x 480 layout
+// (picture at twice its size) stretched to the screen. Only rows that changed are redrawn.
 
 #include "video/VideoRenderer.h"
 
 #include <QImage>
 #include <QPainter>
+#include <QTransform>
 #include <QWidget>
 
 #include <array>
@@ -23,6 +25,8 @@ public:
 
     void setScale(int scale);
     int scale() const { return scale_; }
+    // The whole scale the picture is drawn at now (it follows the window's size).
+    int pictureScale() const;
     void setFullScreenLayout(bool on);
     // Takes the frame just rendered and repaints what changed since the last one shown:
     // at a prompt that is a blinking cursor, not the whole window sixty times a second.
@@ -33,11 +37,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     using Bitmap = decltype(VideoRenderer::frameBitmap);
 
-    int pictureScale() const;
+    QTransform layoutTransform() const;
+    QRect pictureInLayout() const;
+    QRect speedTextRect() const;
     bool refreshColours();
     void convertAll();
     void convertRows(int first, int last);
@@ -53,6 +60,7 @@ private:
     std::array<QRgb, 256> colours_{};
     QRgb borderColour_ = 0;
     bool anyShown_ = false;
+    int speedShown_ = -1;
 };
 
 }  // namespace quillon

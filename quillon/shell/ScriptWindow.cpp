@@ -1,6 +1,7 @@
 #include "shell/ScriptWindow.h"
 
-#include "automation/ScriptPlayer.h"
+#include "system/ScriptPlayer.h"
+#include "settings/ChooseFile.h"
 #include "shell/FileField.h"
 #include "system/Emulator.h"
 
@@ -16,15 +17,21 @@ ScriptWindow::ScriptWindow(Emulator& system, QWidget* parent) : QDialog(parent),
     setModal(false);
     path = new QLineEdit(QString::fromStdString(system_.settings.script));
     // The chooser starts from the script last played, whatever the field holds.
-    FileChoice choice{"Text Files (*.TXT)", "txt", 0, [this] { return system_.settings.script; }};
+    FileChoice choice{typedTextFilter, "txt", 0, [this] { return system_.settings.script; }};
     auto* row = fileFieldRow(path, system_.host, std::move(choice));
     goButton = new QPushButton(QStringLiteral("Go"));
     row->addWidget(goButton);
     status = new QLabel;
     status->setTextFormat(Qt::PlainText);
+    // A long script line is cut with "..." rather than widening the window off the screen.
+    status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    status->setMinimumWidth(fontMetrics().averageCharWidth() * 40);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(row);
     layout->addWidget(status);
+    // Enter in the path field runs the script, as Go.
+    for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(false);
+    goButton->setDefault(true);
     connect(goButton, &QPushButton::clicked, this, &ScriptWindow::go);
     ++system_.debugger.openWindowCount;
     refresh();
@@ -33,8 +40,17 @@ ScriptWindow::ScriptWindow(Emulator& system, QWidget* parent) : QDialog(parent),
 ScriptWindow::~ScriptWindow() { --system_.debugger.openWindowCount; }
 
 void ScriptWindow::refresh() {
-    const QString line = QString::fromStdString(system_.script.statusLine()).trimmed();
-    if (status->text() != line) status->setText(line);
+    const QString line = QString::fromStdString(scriptWindowText(system_.script)).trimmed();
+    if (line == fullStatus_ && status->width() == statusWidth_) return;
+    fullStatus_ = line;
+    statusWidth_ = status->width();
+    status->setText(status->fontMetrics().elidedText(line, Qt::ElideRight, statusWidth_));
+    status->setToolTip(line);
+}
+
+void ScriptWindow::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    refresh();
 }
 
 void ScriptWindow::go() {

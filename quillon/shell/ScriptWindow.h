@@ -3,6 +3,7 @@
 // While it is open it counts as an open debug window (full screen waits for it to close).
 
 #include <QDialog>
+#include <QString>
 
 class QLabel;
 class QLineEdit;
@@ -26,8 +27,13 @@ public:
     QLabel* status = nullptr;
     QPushButton* goButton = nullptr;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     Emulator& system_;
+    QString fullStatus_;
+    int statusWidth_ = -1;
 };
 
 }  // namespace quillon

@@ -154,7 +154,7 @@ void refreshDebugWindows(Emulator& system) {
     system.debugger.refreshWindows(registers);
 }
 
-bool takeScreenshot(Emulator& system) {
+std::optional<std::string> takeScreenshot(Emulator& system) {
     return takeScreenshot(system.video, system.settings, system.host.startDirectory(), system.settingsPath);
 }
 

@@ -3,7 +3,7 @@
 // reference at construction. There are no globals; tests build a fresh one, and two can
 // live side by side. It is large (the memory tables), so make it on the heap.
 
-#include "automation/ScriptPlayer.h"
+#include "system/ScriptPlayer.h"
 #include "cassette/CassetteActivity.h"
 #include "cassette/CassetteDeck.h"
 #include "cassette/Port2Output.h"
@@ -24,6 +24,7 @@
 #include "video/VideoRenderer.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,6 @@ bool loadListing(Emulator& system, const std::string& path);
 void refreshDebugWindows(Emulator& system);
 
 // The F11 screenshot of the picture as last rendered (see the video layer's writer).
-bool takeScreenshot(Emulator& system);
+std::optional<std::string> takeScreenshot(Emulator& system);
 
 }  // namespace quillon

@@ -3,6 +3,11 @@
 #include "host/AtomicFile.h"
 #include "settings/SettingsFile.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -80,21 +85,47 @@ std::string screenshotPath(const std::string& startDirectory, int number) {
     return (std::filesystem::path(startDirectory) / "screenshots" / name).string();
 }
 
-bool takeScreenshot(const VideoRenderer& video, Settings& settings, const std::string& startDirectory,
-                    const std::string& settingsPath) {
-    const std::filesystem::path target = screenshotPath(startDirectory, settings.nscreenshot);
+namespace {
+
+// Claims the first free name from `number` on (wrapping after 9999), so that a picture
+// never replaces one already there: another instance's, or one from before the counter
+// wrapped or the settings file was reset. The name is made empty and exclusively, so two
+// instances saving at once get two names. Returns the number, or -1 when none is free.
+int claimScreenshotName(const std::string& startDirectory, int number) {
+    for (int tries = 0; tries < 10000; ++tries, number = number >= 9999 ? 0 : number + 1) {
+        const int fd = ::open(screenshotPath(startDirectory, number).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            return number;
+        }
+        if (errno != EEXIST) return -1;
+    }
+    return -1;
+}
+
+}  // namespace
+
+std::optional<std::string> takeScreenshot(const VideoRenderer& video, Settings& settings,
+                                          const std::string& startDirectory, const std::string& settingsPath) {
+    const std::filesystem::path folder = std::filesystem::path(screenshotPath(startDirectory, 0)).parent_path();
 
     // A missing folder is made rather than losing the picture; only the last level, so a
     // start directory that has gone away is still a failure.
     std::error_code error;
-    std::filesystem::create_directory(target.parent_path(), error);
-    if (error || !std::filesystem::is_directory(target.parent_path(), error)) return false;
+    std::filesystem::create_directory(folder, error);
+    if (error || !std::filesystem::is_directory(folder, error)) return std::nullopt;
 
-    if (!writeFileAtomically(target.string(), encodeScreenshot(video, settings.palette))) return false;
+    const int number = claimScreenshotName(startDirectory, std::clamp(settings.nscreenshot, 0, 9999));
+    if (number < 0) return std::nullopt;
+    const std::string target = screenshotPath(startDirectory, number);
+    if (!writeFileAtomically(target, encodeScreenshot(video, settings.palette))) {
+        std::filesystem::remove(target, error);
+        return std::nullopt;
+    }
 
-    settings.nscreenshot = settings.nscreenshot >= 9999 ? 0 : settings.nscreenshot + 1;
+    settings.nscreenshot = number >= 9999 ? 0 : number + 1;
     writeScreenshotNumberSetting(settings, settingsPath);
-    return true;
+    return target;
 }
 
 }  // namespace quillon

@@ -6,6 +6,7 @@
 #include "video/VideoRenderer.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,8 @@ std::string screenshotPath(const std::string& startDirectory, int number);
 
 // Writes the next screenshot, creating the "screenshots" folder if needed, then steps
 // nscreenshot (9999 wraps to 0) and saves it. On any failure nothing is written, the
-// number stays and nothing is shown; returns whether the file was written.
-bool takeScreenshot(const VideoRenderer& video, Settings& settings, const std::string& startDirectory,
-                    const std::string& settingsPath);
+// number stays and nothing is shown; returns the file written, or nothing.
+std::optional<std::string> takeScreenshot(const VideoRenderer& video, Settings& settings,
+                                          const std::string& startDirectory, const std::string& settingsPath);
 
 }  // namespace quillon

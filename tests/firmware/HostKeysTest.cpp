@@ -17,6 +17,7 @@ namespace {
 
 constexpr std::uint8_t escapeKey = 0x1B;
 constexpr std::uint8_t controlKey = 0x11;
+constexpr std::uint8_t shiftKey = 0x10;
 
 class HostKeys : public ::testing::Test {
 protected:
@@ -61,6 +62,20 @@ TEST_F(HostKeys, StopsARunningProgramAndContGoesOn) {
     EXPECT_TRUE(screenHas("BREAK IN 10")) << screenText(system->machine);
     typeAndWait("CONT\r");
     EXPECT_FALSE(screenHas("CONT" + std::string(28, ' ') + "\nOK")) << "the loop runs again";
+}
+
+// Users let go of SHIFT a moment before the key; that alone is no new key press.
+TEST_F(HostKeys, ReleasingShiftBeforeTheKeyTypesOnce) {
+    host.press(shiftKey);
+    host.press('1');
+    runFrames(3);
+    host.release(shiftKey);
+    runFrames(3);
+    host.releaseAll();
+    runFrames(10);
+    const std::string screen = screenText(system->machine);
+    EXPECT_NE(screen.find("\n!"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("!1"), std::string::npos) << screen;
 }
 
 TEST_F(HostKeys, StopsAProgramWaitingForInput) {

@@ -3,7 +3,7 @@
 // keyboard matrix directly.
 
 #include "input/KeyboardMatrix.h"
-#include "input/VirtualKeys.h"
+#include "settings/VirtualKeys.h"
 #include "system/Emulator.h"
 #include "support/RecordingHost.h"
 

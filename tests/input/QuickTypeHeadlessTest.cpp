@@ -64,6 +64,27 @@ TEST(QuickTypeLineEnds, LoneLineFeedsPressEnter) {
     for (const auto& c : cases) EXPECT_EQ(pressEnterAtLineEnds(c.host), c.typed) << c.host;
 }
 
+TEST(QuickTypeHostText, UnicodePunctuationFoldsToAsciiOneCharacterEach) {
+    const struct {
+        std::string host;
+        std::string typed;
+    } cases[] = {
+        {"PRINT \u201cHI\u201d", "PRINT \"HI\""},    // curly double quotes
+        {"IT\u2019S", "IT'S"},                       // curly apostrophe
+        {"A\u2013B\u2014C\u2212D", "A-B-C-D"},       // en, em and minus dashes
+        {"10\u00a0PRINT\u202f1", "10 PRINT 1"},      // non-breaking spaces
+        {"CAF\u00c9 \u2192 \U0001F600!", "CAF  !"},  // others are dropped
+        {"\xef\xbb\xbf"
+         "10 END",
+         "10 END"},                                // a byte-order mark
+        {"\x80\x8f\xff", "\x80\x8f\xff"},          // not UTF-8: semigraphic codes
+        {"\xe2\x80\x9c\xff", "\xe2\x80\x9c\xff"},  // broken UTF-8 is not folded
+        {"\xc0\xaf", "\xc0\xaf"},                  // an overlong form is not UTF-8
+        {"PLAIN\r\n", "PLAIN\r\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(foldToAscii(c.host), c.typed) << c.host;
+}
+
 // A listing saved on Linux types line by line, exactly as the same listing with CR LF.
 TEST(QuickTypeHeadless, UnixAndDosLineEndsTypeTheSameScreen) {
     testsupport::TempDirectory dir;

@@ -210,7 +210,7 @@ TEST_F(QuickTypeFixture, TypeFileTypesTheChosenFileAndRemembersIt) {
 
     ASSERT_EQ(host.fileRequests.size(), 1u);
     EXPECT_EQ(host.fileRequests[0].proposedPath, "grfun.txt");
-    EXPECT_EQ(host.fileRequests[0].filter, "Text Files (*.TXT)");
+    EXPECT_EQ(host.fileRequests[0].filter, "Text Files (*.txt *.bas *.TXT *.BAS);;All Files (*)");
     EXPECT_EQ(host.fileRequests[0].defaultExtension, "txt");
     EXPECT_EQ(host.fileRequests[0].mode, FileDialogMode::Open);
     ASSERT_TRUE(quickType.isActive());

@@ -1,7 +1,7 @@
 // The desktop window under Qt's offscreen platform: the power-on gate, the menu commands,
 // key translation, keys reaching the emulated machine, and sound on SDL's disk driver.
 
-#include "input/VirtualKeys.h"
+#include "settings/VirtualKeys.h"
 #include "shell/KeyTranslation.h"
 #include "shell/MainWindow.h"
 #include "shell/QtHost.h"

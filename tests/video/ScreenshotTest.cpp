@@ -151,11 +151,6 @@ TEST_F(Screenshots, UnwritableTargetWritesNothingAndKeepsTheCounter) {
     const Case cases[] = {
         {"folder name is a file",
          [](const std::filesystem::path& s) { testsupport::writeFile((s / "screenshots").string(), "x"); }, "a"},
-        {"picture name is a folder",
-         [](const std::filesystem::path& s) {
-             std::filesystem::create_directories(s / "screenshots" / "screenshot_0007.bmp");
-         },
-         "b"},
         {"start directory is gone", [](const std::filesystem::path&) {}, "c"},
     };
     for (const Case& c : cases) {
@@ -178,6 +173,23 @@ TEST_F(Screenshots, UnwritableTargetWritesNothingAndKeepsTheCounter) {
             EXPECT_EQ(entries, 1) << c.name;
         }
     }
+}
+
+// A number whose name is taken (another instance's picture, a counter that wrapped or a
+// settings file that was reset) is passed over; what is there stays as it was.
+TEST_F(Screenshots, TakenNumbersArePassedOver) {
+    std::filesystem::create_directory(dir.path() / "screenshots");
+    testsupport::writeFile(shotPath(9998), "older picture");
+    std::filesystem::create_directory(shotPath(9999));
+    testsupport::writeFile(shotPath(0), "another one");
+    system->settings.nscreenshot = 9998;
+    ASSERT_TRUE(takeScreenshot(*system));
+    EXPECT_EQ(readFile(shotPath(9998)), "older picture");
+    EXPECT_TRUE(std::filesystem::is_directory(shotPath(9999)));
+    EXPECT_EQ(readFile(shotPath(0)), "another one");
+    EXPECT_EQ(readFile(shotPath(1)).size(), 61558u);
+    EXPECT_EQ(system->settings.nscreenshot, 2);
+    EXPECT_EQ(readFile(system->settingsPath), "[FILES]\r\nnscreenshot=2\r\n");
 }
 
 // A text screen in colour set 1 (border index 5, recoloured) with normal and inverse

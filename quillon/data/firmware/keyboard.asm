@@ -90,9 +90,10 @@ scankb: SUBROUTINE
         addb    COLUMN
         orab    MODS
         tba
-        cmpa    LASTKEY
+        eorb    LASTKEY         ; SHIFT or CONTROL changing alone is no new press:
+        staa    LASTKEY         ; releasing SHIFT a moment before the key must not
+        andb    #$3F            ; type the key a second time
         beq     .held
-        staa    LASTKEY
         ldx     #REPDELAY
         stx     REPCNT
         sec

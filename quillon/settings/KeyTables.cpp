@@ -1,6 +1,6 @@
-#include "input/KeyTables.h"
+#include "settings/KeyTables.h"
 
-#include "input/VirtualKeys.h"
+#include "settings/VirtualKeys.h"
 
 #include <cstdio>
 

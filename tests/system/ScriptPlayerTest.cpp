@@ -1,7 +1,7 @@
 // The script player frame by frame inside one emulator: when it advances, how each
 // command acts, and how a script ends.
 
-#include "automation/ScriptPlayer.h"
+#include "system/ScriptPlayer.h"
 #include "cassette/TapeImages.h"
 #include "system/Emulator.h"
 #include "support/RecordingHost.h"

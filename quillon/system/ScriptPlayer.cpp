@@ -1,4 +1,4 @@
-#include "automation/ScriptPlayer.h"
+#include "system/ScriptPlayer.h"
 
 #include "automation/MemoryTransfer.h"
 #include "input/QuickType.h"
@@ -183,10 +183,18 @@ std::optional<int> runHostProgram(const std::string& program) {
 }
 
 bool ScriptPlayer::startScript(const std::string& path, bool remember) {
-    if (playing || system.cassette.isPlaying() || system.quickType.isActive()) return false;
+    if (playing || system.cassette.isPlaying() || system.quickType.isActive()) {
+        refusal = ScriptRefusal::Busy;
+        return false;
+    }
     auto text = readWholeScript(path);
     if (!text) system.host.debugOutput("Could not open file\n");
-    if (!text || text->empty()) return false;
+    if (!text || text->empty()) {
+        refusal = text ? ScriptRefusal::Empty : ScriptRefusal::Unreadable;
+        return false;
+    }
+    refusal.reset();
+    linesRead = 0;
     script = std::move(*text);
     system.host.debugOutput("Start playing Script File\n");
     scriptPos = 0;
@@ -207,6 +215,7 @@ void ScriptPlayer::kill(ScriptEnd reason) {
     if (!playing) return;
     playing = false;
     ended = reason;
+    refusal.reset();
     if (reason == ScriptEnd::EndOfScript) status = "End OK";
 }
 
@@ -241,6 +250,7 @@ void ScriptPlayer::readLine() {
     std::string line(script.begin() + static_cast<std::ptrdiff_t>(scriptPos),
                      script.begin() + static_cast<std::ptrdiff_t>(end));
     scriptPos = end;
+    ++linesRead;
     status = line.substr(0, line.find_first_of("\r\n"));
 }
 
@@ -288,6 +298,19 @@ bool ScriptPlayer::typeScriptBlock(std::int64_t lineCount) {
     scriptPos = at;
     system.quickType.start(pressEnterAtLineEnds(block));
     return true;
+}
+
+std::string scriptWindowText(const ScriptPlayer& player) {
+    if (!player.isPlaying() && player.lastRefusal()) {
+        switch (*player.lastRefusal()) {
+            case ScriptRefusal::Busy: return "Not started: a tape, Quick Type or a script is busy";
+            case ScriptRefusal::Unreadable: return "Not started: the file cannot be read";
+            case ScriptRefusal::Empty: return "Not started: the file is empty";
+        }
+    }
+    if (!player.isPlaying() && player.lastEnd() == ScriptEnd::CommandFailed)
+        return "Failed at line " + std::to_string(player.lineNumber()) + ": " + player.statusLine();
+    return player.statusLine();
 }
 
 }  // namespace quillon

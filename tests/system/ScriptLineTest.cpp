@@ -1,7 +1,7 @@
 // How script lines are read: comments, keywords anywhere in the line in their order of
 // precedence, numbers in both forms, paths and "$EXEDIR".
 
-#include "automation/ScriptPlayer.h"
+#include "system/ScriptPlayer.h"
 
 #include <gtest/gtest.h>
 

@@ -59,6 +59,9 @@ std::optional<int> runHostProgram(const std::string& program);
 
 enum class ScriptEnd { EndOfScript, CommandFailed, ProgramExit };
 
+// Why the last try to start a script did not start one.
+enum class ScriptRefusal { Busy, Unreadable, Empty };
+
 class ScriptPlayer {
 public:
     explicit ScriptPlayer(Emulator& systemRef) : system(systemRef) {}
@@ -74,6 +77,10 @@ public:
     const std::string& statusLine() const { return status; }
     // How the last script ended; nothing while one plays or before any.
     std::optional<ScriptEnd> lastEnd() const { return ended; }
+    // Why the last start was refused, until a script starts or ends.
+    std::optional<ScriptRefusal> lastRefusal() const { return refusal; }
+    // The number of the line last read (1 for the first), 0 before any.
+    int lineNumber() const { return linesRead; }
 
 private:
     Emulator& system;
@@ -84,11 +91,17 @@ private:
     bool keypressPause = false;
     std::string status = "None";
     std::optional<ScriptEnd> ended;
+    std::optional<ScriptRefusal> refusal;
+    int linesRead = 0;
 
     bool busy() const;
     void readLine();
     bool execute(const ScriptLine& line);
     bool typeScriptBlock(std::int64_t lineCount);
 };
+
+// What the Script window shows: the line playing or the end, and plainly why a script did
+// not start or where it failed.
+std::string scriptWindowText(const ScriptPlayer& player);
 
 }  // namespace quillon

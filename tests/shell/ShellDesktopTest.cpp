@@ -1,0 +1,125 @@
+// The window as desktop users handle it: keys held while a menu opens or the focus moves,
+// the title's confirmations, resizing and Alt+Enter, the Script window's failures and long
+// lines, and the warning boxes.
+
+#include "cassette/CassetteDeck.h"
+#include "settings/VirtualKeys.h"
+#include "shell/ScreenView.h"
+#include "shell/WindowRig.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+
+namespace quillon {
+namespace {
+
+using testsupport::whenShown;
+using testsupport::WindowRig;
+
+bool keyDown(WindowRig& rig, std::uint8_t code) { return rig.host->keyboardState().down[code]; }
+
+TEST(ShellDesktop, KeysHeldWhenAMenuOpensOrThePictureLosesTheFocusAreReleased) {
+    WindowRig rig;
+    rig.showAndPowerOn();
+    QTest::keyPress(rig.window.get(), Qt::Key_A);
+    ASSERT_TRUE(keyDown(rig, 'A'));
+    QMenu* file = rig.window->menuBar()->actions().front()->menu();
+    file->popup(rig.window->mapToGlobal(QPoint(0, 0)));
+    EXPECT_FALSE(keyDown(rig, 'A')) << "the release would go to the menu";
+    file->close();
+
+    rig.window->screen().setFocus();
+    QTest::keyPress(rig.window.get(), Qt::Key_B);
+    ASSERT_TRUE(keyDown(rig, 'B'));
+    rig.window->menuBar()->setFocus();
+    EXPECT_FALSE(keyDown(rig, 'B'));
+}
+
+TEST(ShellDesktop, TheTitleSaysPausedAndConfirmsSavedFiles) {
+    WindowRig rig;
+    rig.showAndPowerOn();
+    const auto titleHas = [&](const char* text) {
+        return QTest::qWaitFor([&] { return rig.window->windowTitle().contains(QLatin1String(text)); }, 2000);
+    };
+    rig.window->runCommand(command::manualBreak);
+    EXPECT_TRUE(titleHas("   Paused"));
+    rig.window->runCommand(command::manualBreak);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !rig.window->windowTitle().contains(QStringLiteral("Paused")); }));
+
+    rig.window->runCommand(command::screenshot);
+    EXPECT_TRUE(titleHas("Saved screenshot_0000.bmp"));
+    rig.window->runCommand(command::saveRam);
+    EXPECT_TRUE(titleHas("Saved ram.bin"));
+    rig.system->debugger.openWindowCount = 1;
+    rig.window->runCommand(command::fullScreen);
+    EXPECT_TRUE(titleHas("Full screen waits until the debug and script windows are closed"));
+    rig.system->debugger.openWindowCount = 0;
+}
+
+TEST(ShellDesktop, AResizedWindowKeepsAWholeScaleAndAltEnterGoesFullScreen) {
+    WindowRig rig;
+    rig.showAndPowerOn();
+    EXPECT_EQ(rig.window->screen().pictureScale(), 2);
+    rig.window->resize(rig.window->width() + 280 * 2, rig.window->height() + 216);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.window->screen().width() >= 280 * 4; }));
+    EXPECT_EQ(rig.window->screen().pictureScale(), 3) << "the height allows only three";
+    rig.window->resize(300, 260);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.window->screen().width() < 560; }));
+    EXPECT_EQ(rig.window->screen().pictureScale(), 1);
+    rig.window->setScale(3);
+    EXPECT_EQ(rig.window->screen().size(), QSize(280 * 3, 216 * 3)) << "a chosen scale sizes the window again";
+
+    QTest::keyClick(rig.window.get(), Qt::Key_Return, Qt::AltModifier);
+    EXPECT_TRUE(rig.window->isFullScreenMode());
+    QTest::keyClick(rig.window.get(), Qt::Key_Return, Qt::AltModifier);
+    EXPECT_FALSE(rig.window->isFullScreenMode());
+}
+
+TEST(ShellDesktop, TheScriptWindowSaysPlainlyWhatWentWrongAndStaysNarrow) {
+    WindowRig rig;
+    rig.showAndPowerOn();
+    ASSERT_TRUE(rig.screenShows("OK"));
+    rig.window->runCommand(command::scriptWindow);
+    ScriptWindow* window = rig.window->scriptWindow();
+    ASSERT_NE(window, nullptr);
+    const int width = window->width();
+
+    window->path->setText(QString::fromStdString(rig.dir.file("missing.txt")));
+    QTest::keyClick(window->path, Qt::Key_Return);  // Enter runs it, as Go
+    EXPECT_EQ(window->status->text(), QStringLiteral("Not started: the file cannot be read"));
+
+    const std::string longLine = "REM " + std::string(240, 'X');
+    const std::string script = rig.dir.writeText("s.txt", longLine + "\nQUITNOTEXIST nowhere.txt\n");
+    window->path->setText(QString::fromStdString(script));
+    QTest::keyClick(window->path, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return window->status->toolTip() == QStringLiteral("Failed at line 2: QUITNOTEXIST nowhere.txt"); }));
+    EXPECT_LE(window->width(), width);
+
+    rig.system->quickType.start("PRINT 1\r");
+    window->go();
+    EXPECT_EQ(window->status->text(), QStringLiteral("Not started: a tape, Quick Type or a script is busy"));
+    window->close();
+}
+
+TEST(ShellDesktop, ABadTapeIsAWarningWhoseTitleIsNotCut) {
+    WindowRig rig;
+    const std::string junk = rig.dir.writeText("junk.c10", "not a tape at all");
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    int width = 0, titleWidth = 0;
+    whenShown<QMessageBox>([&](QMessageBox* box) {
+        icon = box->icon();
+        width = box->width();
+        titleWidth = box->fontMetrics().horizontalAdvance(box->windowTitle());
+        box->accept();
+    });
+    rig.system->cassette.openImage(junk);
+    EXPECT_EQ(icon, QMessageBox::Warning);
+    EXPECT_GT(width, titleWidth + 60);
+}
+
+}  // namespace
+}  // namespace quillon
