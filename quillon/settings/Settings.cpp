@@ -1,5 +1,7 @@
 #include "settings/Settings.h"
 
+#include "machine/MemoryMap.h"  // the MemoryConfiguration enum
+
 namespace quillon {
 
 Palette defaultPalette() {
@@ -39,6 +41,15 @@ SerialDevice serialDevice(const Settings& settings) {
         case 1: return SerialDevice::Printer;
         case 2: return SerialDevice::Joystick;
         default: return SerialDevice::None;
+    }
+}
+
+void applyMemoryConfiguration(Settings& settings, MemoryConfiguration config) {
+    settings.enhancedflag = config == MemoryConfiguration::Enhanced;
+    switch (config) {
+        case MemoryConfiguration::Expansion16K: settings.expandertype = 1; break;
+        case MemoryConfiguration::Expansion40K: settings.expandertype = 2; break;
+        default: settings.expandertype = 0; break;
     }
 }
 

@@ -32,13 +32,16 @@ struct Typed {
 
 // Powers on, types `text` (CR presses ENTER) and returns the screen once the run ends;
 // `settings`, when given, is the settings file of the run.
-inline Typed typeInto(const std::string& text, const std::string& options = "", const std::string& settings = "") {
+inline Typed typeInto(const std::string& text, const std::vector<std::string>& options = {},
+                      const std::string& settings = "") {
     testsupport::TempDirectory dir;
     dir.writeText("typed.txt", text);
     dir.writeText("run.ini", settings);
     const auto run = testsupport::runQuillon(
-        dir.path(), "--headless --fast --ini run.ini --quicktype typed.txt --screen-text " + options);
-    return {run.status, tidyScreen(run.output)};
+        dir.path(),
+        testsupport::concat({"--headless", "--fast", "--ini", "run.ini", "--quicktype", "typed.txt", "--screen-text"},
+                            options));
+    return {run.status, tidyScreen(run.out)};
 }
 
 }  // namespace quillon

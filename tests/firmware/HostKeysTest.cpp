@@ -2,8 +2,7 @@
 // frame and the test holds host keys, which the default bindings wire to BREAK (Esc) and
 // CONTROL (Ctrl).
 
-#include "system/Emulator.h"
-#include "support/RecordingHost.h"
+#include "support/MachineRig.h"
 #include "video/ScreenText.h"
 
 #include <gtest/gtest.h>
@@ -18,15 +17,10 @@ namespace {
 constexpr std::uint8_t escapeKey = 0x1B;
 constexpr std::uint8_t controlKey = 0x11;
 
-class HostKeys : public ::testing::Test {
+class HostKeys : public ::testing::Test, protected testsupport::MachineRig {
 protected:
-    void SetUp() override {
-        host.now = 1'000'000'000;
-        loadRomImages(*system);
-        system->scheduler.applyTimingSettings();
-        system->scheduler.initCounter();
-        powerOn(*system);
-    }
+    HostKeys()
+        : MachineRig(testsupport::MachineStart::Running, [](MachineRig& rig) { rig.host.now = 1'000'000'000; }) {}
     void runFrames(int frames) {
         for (int i = 0; i < frames; ++i) {
             host.now += static_cast<std::uint64_t>(system->scheduler.framePeriodTicks);
@@ -49,9 +43,6 @@ protected:
     bool screenHas(const std::string& text) const {
         return screenText(system->machine).find(text) != std::string::npos;
     }
-
-    testsupport::RecordingHost host;
-    std::unique_ptr<Emulator> system = std::make_unique<Emulator>(host);
 };
 
 TEST_F(HostKeys, StopsARunningProgramAndContGoesOn) {
