@@ -21,18 +21,6 @@ using testsupport::Bytes;
 const std::string trapsOn = "[MEMORY]\r\nenableromhacksflag=1\r\n";
 const std::string trapsOff = "[MEMORY]\r\nenableromhacksflag=0\r\n";
 
-// Types `text` in `dir` (its files stay for the next run) and returns the tidied screen.
-Typed typeIn(const testsupport::TempDirectory& dir, const std::string& text, const std::vector<std::string>& options,
-             const std::string& settings) {
-    dir.writeText("typed.txt", text);
-    dir.writeText("run.ini", settings);
-    const auto run = testsupport::runQuillon(
-        dir.path(),
-        testsupport::concat({"--headless", "--fast", "--ini", "run.ini", "--quicktype", "typed.txt", "--screen-text"},
-                            options));
-    return {run.status, tidyScreen(run.out)};
-}
-
 Bytes fileBytes(const std::string& path) {
     const std::string text = testsupport::readFile(path);
     return Bytes(text.begin(), text.end());
