@@ -22,13 +22,6 @@ bool isCpuWritable(unsigned reg) {
 
 }  // namespace
 
-MemoryConfiguration memoryConfiguration(const Settings& settings) {
-    if (settings.enhancedflag) return MemoryConfiguration::Enhanced;
-    if (settings.expandertype == 1) return MemoryConfiguration::Expansion16K;
-    if (settings.expandertype == 2) return MemoryConfiguration::Expansion40K;
-    return MemoryConfiguration::Standard;
-}
-
 std::uint8_t MemoryMap::readIndirect(std::uint16_t address, std::uint32_t word) {
     if (word & (access::IoPort | access::IoMirror))
         return readRows(system, machine.memoryImage[port1Data], machine.memoryImage[port1Ddr], address);

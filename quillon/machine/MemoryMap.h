@@ -6,6 +6,7 @@
 #include "machine/AccessClass.h"
 #include "machine/Machine.h"
 #include "machine/RunControl.h"
+#include "settings/Settings.h"
 
 #include <array>
 #include <cstdint>
@@ -14,10 +15,6 @@ namespace quillon {
 
 struct Emulator;
 struct Settings;
-
-enum class MemoryConfiguration { Standard, Expansion16K, Expansion40K, Enhanced };
-
-MemoryConfiguration memoryConfiguration(const Settings& settings);
 
 struct MemoryMap {
     MemoryMap(Machine& machineRef, RunControl& runControlRef, Emulator& systemRef)

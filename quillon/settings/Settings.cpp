@@ -42,6 +42,22 @@ SerialDevice serialDevice(const Settings& settings) {
     }
 }
 
+MemoryConfiguration memoryConfiguration(const Settings& settings) {
+    if (settings.enhancedflag) return MemoryConfiguration::Enhanced;
+    if (settings.expandertype == 1) return MemoryConfiguration::Expansion16K;
+    if (settings.expandertype == 2) return MemoryConfiguration::Expansion40K;
+    return MemoryConfiguration::Standard;
+}
+
+void applyMemoryConfiguration(Settings& settings, MemoryConfiguration config) {
+    settings.enhancedflag = config == MemoryConfiguration::Enhanced;
+    switch (config) {
+        case MemoryConfiguration::Expansion16K: settings.expandertype = 1; break;
+        case MemoryConfiguration::Expansion40K: settings.expandertype = 2; break;
+        default: settings.expandertype = 0; break;
+    }
+}
+
 SpeedMode speedMode(const Settings& settings) {
     switch (settings.cpuspeedopt) {
         case 1: return SpeedMode::Pal;

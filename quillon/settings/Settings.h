@@ -142,4 +142,10 @@ SpeedMode speedMode(const Settings& settings);
 inline void setSerialDevice(Settings& settings, SerialDevice device) { settings.connected = static_cast<int>(device); }
 inline void setSpeedMode(Settings& settings, SpeedMode mode) { settings.cpuspeedopt = static_cast<int>(mode); }
 
+// MEMORY "enhancedflag" and "expandertype" together.
+enum class MemoryConfiguration { Standard, Expansion16K, Expansion40K, Enhanced };
+MemoryConfiguration memoryConfiguration(const Settings& settings);
+// Sets the two codes so that memoryConfiguration() gives `config` (no expander with Enhanced).
+void applyMemoryConfiguration(Settings& settings, MemoryConfiguration config);
+
 }  // namespace quillon

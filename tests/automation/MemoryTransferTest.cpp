@@ -6,8 +6,7 @@
 #include "machine/Machine.h"
 #include "support/RunQuillon.h"
 #include "support/TempDirectory.h"
-#include "system/Emulator.h"
-#include "support/RecordingHost.h"
+#include "support/MachineRig.h"
 
 #include <gtest/gtest.h>
 
@@ -105,8 +104,9 @@ TEST(Csavem, StartAboveEndWritesNoDataBlock) {
 
 TEST(Csavem, TheWrittenImageLoadsBackThroughTheDeckAndTheFirmware) {
     testsupport::TempDirectory dir;
-    testsupport::RecordingHost host;
-    auto system = std::make_unique<Emulator>(host);
+    testsupport::MachineRig rig(testsupport::MachineStart::AsBuilt);
+    testsupport::RecordingHost& host = rig.host;
+    const std::unique_ptr<Emulator>& system = rig.system;
     const Bytes code{0x86, 0x2A, 0xB7, 0x46, 0x00, 0x39};
     std::copy(code.begin(), code.end(), system->machine.memoryImage.begin() + 0x4400);
     ASSERT_TRUE(writeCsavemFile(dir.file("code.c10"), system->machine.memoryImage, {0x4400, 0x4405, 0x4400, "CODE"}));
@@ -114,8 +114,9 @@ TEST(Csavem, TheWrittenImageLoadsBackThroughTheDeckAndTheFirmware) {
     EXPECT_TRUE(host.messages.empty());
 
     dir.writeText("s.txt", "KEYPRESS CLOADM\nQUICKTYPE 1\n\nCLOAD code.c10\nWAIT 30\n");
-    const auto run = testsupport::runQuillon(dir.path(), "--headless --fast --script s.txt --save-ram ram.bin");
-    ASSERT_EQ(run.status, 0) << run.output;
+    const auto run =
+        testsupport::runQuillon(dir.path(), {"--headless", "--fast", "--script", "s.txt", "--save-ram", "ram.bin"});
+    ASSERT_EQ(run.status, 0) << run.err;
     const std::string memory = testsupport::readFile(dir.file("ram.bin"));
     ASSERT_EQ(memory.size(), 65536u);
     EXPECT_EQ(Bytes(memory.begin() + 0x4400, memory.begin() + 0x4406), code);

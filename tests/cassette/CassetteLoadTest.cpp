@@ -3,10 +3,8 @@
 
 #include "CassetteRig.h"
 #include "TapeImages.h"
-#include "support/RecordingHost.h"
 #include "support/RunQuillon.h"
 #include "support/TempDirectory.h"
-#include "system/Emulator.h"
 
 #include <gtest/gtest.h>
 
@@ -33,9 +31,9 @@ TEST(CassetteLoad, RomStyleLoaderReadsEveryBitFromTheCommandLine) {
     testsupport::TempDirectory dir;
     const Bytes data = pattern(700);
     dir.write("prog.c10", tapeFile("PROG", 0x4200, data));
-    const auto run = testsupport::runQuillon(
-        dir.path(), "--headless --fast --rom '" + program("bitloader") + "' --cassette prog.c10 --save-ram ram.bin");
-    ASSERT_EQ(run.status, 0) << run.output;
+    const auto run = testsupport::runQuillon(dir.path(), {"--headless", "--fast", "--rom", program("bitloader"),
+                                                          "--cassette", "prog.c10", "--save-ram", "ram.bin"});
+    ASSERT_EQ(run.status, 0) << run.err;
     const Bytes memory = readBytes(dir.file("ram.bin"));
     ASSERT_EQ(memory.size(), 65536u);
     EXPECT_EQ(memory[statusAddress], 1) << "every checksum matched";
@@ -47,22 +45,17 @@ TEST(CassetteLoad, BadImageOnTheCommandLineEndsTheRun) {
     Bytes bad = tapeFile("BAD", 0x4200, pattern(20));
     bad[150] ^= 0x40;
     dir.write("bad.c10", bad);
-    const auto run = testsupport::runQuillon(dir.path(), "--headless --fast --cassette bad.c10");
+    const auto run = testsupport::runQuillon(dir.path(), {"--headless", "--fast", "--cassette", "bad.c10"});
     EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.output.find("ZUVIV32: This does not appear to be a good"), std::string::npos) << run.output;
-    EXPECT_EQ(testsupport::runQuillon(dir.path(), "--headless --cassette none.c10").status, 2);
+    EXPECT_NE(run.err.find("ZUVIV32: This does not appear to be a good"), std::string::npos) << run.err;
+    EXPECT_EQ(testsupport::runQuillon(dir.path(), {"--headless", "--cassette", "none.c10"}).status, 2);
 }
 
 // The trap loader placed where the built-in ROM's routines sit.
-struct TrapRig {
-    testsupport::RecordingHost host;
+struct TrapRig : testsupport::BuiltinRomRig {
     testsupport::TempDirectory dir;
-    std::unique_ptr<Emulator> system = std::make_unique<Emulator>(host);
 
-    explicit TrapRig(bool traps) {
-        installAsBuiltinRom(*system, "traploader");
-        system->machine.romHacksActive = traps;
-    }
+    explicit TrapRig(bool traps) : BuiltinRomRig("traploader") { system->machine.romHacksActive = traps; }
     // Runs frames until the program reports or `frames` have passed; returns the frames run.
     int runUntilDone(int frames) {
         for (int frame = 0; frame < frames; ++frame) {

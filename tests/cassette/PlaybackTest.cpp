@@ -1,9 +1,8 @@
 // Bit-level playback against a scripted series of Port 2 reads.
 
 #include "TapeImages.h"
-#include "support/RecordingHost.h"
+#include "support/MachineRig.h"
 #include "support/TempDirectory.h"
-#include "system/Emulator.h"
 
 #include <gtest/gtest.h>
 
@@ -15,16 +14,11 @@ namespace {
 
 using namespace testsupport;
 
-struct PlaybackRig {
-    testsupport::RecordingHost host;
+struct PlaybackRig : testsupport::MachineRig {
     testsupport::TempDirectory dir;
-    std::unique_ptr<Emulator> system = std::make_unique<Emulator>(host);
     CassetteDeck& deck = system->cassette;
 
-    PlaybackRig() {
-        loadRomImages(*system);
-        powerOn(*system);
-    }
+    PlaybackRig() : MachineRig(testsupport::MachineStart::PowerOn) {}
     bool mount(const Bytes& image) { return deck.mountImage(image, "tape.c10"); }
     bool readAt(std::uint32_t cycle) {
         system->machine.cycleCounter = cycle;

@@ -1,9 +1,8 @@
 // The decoder as the machine reaches it: through the memory map, the frame step and reset.
 
 #include "Port2Rig.h"
-#include "support/RecordingHost.h"
+#include "support/MachineRig.h"
 #include "support/TempDirectory.h"
-#include "system/Emulator.h"
 #include "machine/BusHooks.h"
 
 #include <gtest/gtest.h>
@@ -13,12 +12,7 @@
 namespace quillon {
 namespace {
 
-struct HookedMachine {
-    testsupport::RecordingHost host;
-    std::unique_ptr<Emulator> system = std::make_unique<Emulator>(host);
-
-    HookedMachine() { hardReset(*system); }
-
+struct HookRig : testsupport::MachineRig {
     void write(std::uint32_t after, std::uint8_t value) {
         system->machine.cycleCounter += after;
         system->memory.writeByte(0x03, value);
@@ -27,7 +21,7 @@ struct HookedMachine {
 
 TEST(Port2Hooks, WritesToPort2ReachTheRecorderAndResetEndsIt) {
     testsupport::TempDirectory dir;
-    HookedMachine rig;
+    HookRig rig;
     rig.system->settingsPath = dir.file("quillon.ini");
     rig.host.nextChosenFile = dir.file("T.C10");
     const auto tape = testsupport::tapeFile("T", {1, 2, 3});
@@ -49,7 +43,7 @@ TEST(Port2Hooks, WritesToPort2ReachTheRecorderAndResetEndsIt) {
 
 TEST(Port2Hooks, TheFrameStepsIdleChecksCloseTheFiles) {
     testsupport::TempDirectory dir;
-    HookedMachine rig;
+    HookRig rig;
     rig.system->settings.filename = dir.file("p.txt");
     rig.write(5000, 1);
     rig.write(testsupport::printerBitTime, 0);

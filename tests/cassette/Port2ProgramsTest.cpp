@@ -15,8 +15,8 @@
 namespace quillon {
 namespace {
 
-std::string runWith(const std::string& rom, const std::string& options) {
-    return "--headless --fast --verbose --rom '" + testsupport::program(rom) + "' " + options;
+std::vector<std::string> runWith(const std::string& rom, const std::vector<std::string>& options) {
+    return testsupport::concat({"--headless", "--fast", "--verbose", "--rom", testsupport::program(rom)}, options);
 }
 
 // What tapewriter.asm saves.
@@ -32,10 +32,10 @@ TEST(Port2Programs, ASavedFileIsRecordedByteForByte) {
     testsupport::TempDirectory dir;
     std::filesystem::create_directory(dir.file("tapes"));
     dir.writeText("quillon.ini", "[FILES]\r\ncassettewr=elsewhere/cassav.c10\r\n");
-    const auto run =
-        testsupport::runQuillon(dir.path(), runWith("tapewriter", "--ini quillon.ini --frames 240 --record-dir tapes"));
-    ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_EQ(run.output.find("cassette"), std::string::npos) << run.output;
+    const auto run = testsupport::runQuillon(
+        dir.path(), runWith("tapewriter", {"--ini", "quillon.ini", "--frames", "240", "--record-dir", "tapes"}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err.find("cassette"), std::string::npos) << run.err;
     const std::string saved = testsupport::readFile(dir.file("tapes/REC_TEST.C10"));
     EXPECT_EQ(std::vector<std::uint8_t>(saved.begin(), saved.end()), tapewriterFile());
     EXPECT_EQ(testsupport::readFile(dir.file("quillon.ini")), "[FILES]\r\ncassettewr=elsewhere/cassav.c10\r\n");
@@ -44,8 +44,8 @@ TEST(Port2Programs, ASavedFileIsRecordedByteForByte) {
 TEST(Port2Programs, ARecordingCutOffByTheEndOfTheRunKeepsItsBytes) {
     testsupport::TempDirectory dir;
     // About 1.3 s: the leader, the namefile block and part of the second leader.
-    const auto run = testsupport::runQuillon(dir.path(), runWith("tapewriter", "--frames 80"));
-    ASSERT_EQ(run.status, 0) << run.output;
+    const auto run = testsupport::runQuillon(dir.path(), runWith("tapewriter", {"--frames", "80"}));
+    ASSERT_EQ(run.status, 0) << run.err;
     const std::string saved = testsupport::readFile(dir.file("REC_TEST.C10"));
     const auto whole = tapewriterFile();
     ASSERT_GT(saved.size(), 149u);
@@ -58,9 +58,10 @@ TEST(Port2Programs, ARecordingCutOffByTheEndOfTheRunKeepsItsBytes) {
 
 TEST(Port2Programs, AMissingRecordingFolderIsABadOption) {
     testsupport::TempDirectory dir;
-    const auto run = testsupport::runQuillon(dir.path(), runWith("tapewriter", "--frames 1 --record-dir nowhere"));
+    const auto run =
+        testsupport::runQuillon(dir.path(), runWith("tapewriter", {"--frames", "1", "--record-dir", "nowhere"}));
     EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.output.find("nowhere"), std::string::npos) << run.output;
+    EXPECT_NE(run.err.find("nowhere"), std::string::npos) << run.err;
 }
 
 TEST(Port2Programs, PrintedTextIsAppendedToTheFileForThisRun) {
@@ -79,10 +80,10 @@ TEST(Port2Programs, PrintedTextIsAppendedToTheFileForThisRun) {
         dir.writeText("quillon.ini", ini);
         dir.writeText("out.txt", "OLD\r\n");
         // The text takes about 2.6 s, with a pause of 1.8 s (and an idle close) before "END".
-        const auto run =
-            testsupport::runQuillon(dir.path(), runWith("printer", "--ini quillon.ini --frames 330 --printer out.txt"));
-        ASSERT_EQ(run.status, 0) << run.output;
-        EXPECT_EQ(run.output.find("Serial"), std::string::npos) << run.output;
+        const auto run = testsupport::runQuillon(
+            dir.path(), runWith("printer", {"--ini", "quillon.ini", "--frames", "330", "--printer", "out.txt"}));
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err.find("Serial"), std::string::npos) << run.err;
         EXPECT_EQ(testsupport::readFile(dir.file("out.txt")), "OLD\r\n" + c.expected) << c.settings;
         EXPECT_FALSE(std::filesystem::exists(dir.file("LPRINT.TXT")));
         EXPECT_EQ(testsupport::readFile(dir.file("quillon.ini")), ini);

@@ -5,10 +5,9 @@
 #include "CassetteRig.h"
 #include "TapeImages.h"
 #include "TapeWaves.h"
-#include "support/RecordingHost.h"
+#include "support/MachineRig.h"
 #include "support/RunQuillon.h"
 #include "support/TempDirectory.h"
-#include "system/Emulator.h"
 
 #include <gtest/gtest.h>
 
@@ -24,22 +23,18 @@ constexpr std::uint16_t filesLoaded = 0x4181;
 constexpr std::uint16_t loadAddresses[] = {0x4200, 0x4600, 0x4A00};
 
 // The vendor-ROM stand-in: a keyboard poll at its prompt, a key press loads a file.
-struct PromptRig {
-    RecordingHost host;
+struct PromptRig : MachineRig {
     TempDirectory dir;
-    std::unique_ptr<Emulator> system = std::make_unique<Emulator>(host);
     std::vector<Bytes> contents{pattern(700, 1), pattern(300, 2), pattern(40, 3)};
     Bytes image;
 
-    PromptRig() {
-        // As `--rom` gives it: a ROM file, so no fast-load traps.
-        system->settings.usebuiltinromflag = false;
-        system->settings.ROMfilename = program("romprompt");
-        setSpeedMode(system->settings, SpeedMode::Fast);
-        loadRomImages(*system);
-        system->scheduler.applyTimingSettings();
-        system->scheduler.initCounter();
-        powerOn(*system);
+    PromptRig()
+        : MachineRig(MachineStart::Running, [](MachineRig& rig) {
+              // As `--rom` gives it: a ROM file, so no fast-load traps.
+              rig.settings.usebuiltinromflag = false;
+              rig.settings.ROMfilename = program("romprompt");
+              setSpeedMode(rig.settings, SpeedMode::Fast);
+          }) {
         for (std::size_t i = 0; i < contents.size(); ++i)
             append(image, tapeFile("F" + std::to_string(i), loadAddresses[i], contents[i]));
     }
@@ -178,9 +173,12 @@ TEST(TapeDeck, HeadlessCloadmLoadsWhetherTheTapeOrTheCommandComesFirst) {
             dir.writeText("run.ini",
                           traps ? "[MEMORY]\r\nenableromhacksflag=1\r\n" : "[MEMORY]\r\nenableromhacksflag=0\r\n");
             dir.writeText("load.txt", c.script);
-            const std::string how = *c.script ? "--script load.txt" : "--cassette game.c10 --type 'CLOADM\n'";
-            const auto run = runQuillon(dir.path(), "--headless --fast --ini run.ini " + how + " --save-ram ram.bin");
-            ASSERT_EQ(run.status, 0) << run.output;
+            const std::vector<std::string> how =
+                *c.script ? std::vector<std::string>{"--script", "load.txt"}
+                          : std::vector<std::string>{"--cassette", "game.c10", "--type", "CLOADM\n"};
+            const auto run = runQuillon(dir.path(), concat(concat({"--headless", "--fast", "--ini", "run.ini"}, how),
+                                                           {"--save-ram", "ram.bin"}));
+            ASSERT_EQ(run.status, 0) << run.err;
             const Bytes ram = readBytes(dir.file("ram.bin"));
             ASSERT_EQ(ram.size(), 65536u);
             EXPECT_EQ(Bytes(ram.begin() + 0x4400, ram.begin() + 0x4400 + 500), data);

@@ -3,10 +3,8 @@
 #include "CassetteRig.h"
 #include "TapeWaves.h"
 #include "cassette/WavTape.h"
-#include "support/RecordingHost.h"
 #include "support/RunQuillon.h"
 #include "support/TempDirectory.h"
-#include "system/Emulator.h"
 
 #include <gtest/gtest.h>
 
@@ -71,17 +69,16 @@ TEST(WavTape, FilesThatAreNoRecordingGetTheirMessage) {
 }
 
 TEST(WavTape, DeckShowsTheProblemInABoxAndStaysStopped) {
-    testsupport::RecordingHost host;
+    testsupport::MachineRig rig(testsupport::MachineStart::PowerOn);
     testsupport::TempDirectory dir;
-    auto system = std::make_unique<Emulator>(host);
-    loadRomImages(*system);
-    powerOn(*system);
-    EXPECT_FALSE(system->cassette.openImage(
+    RecordingHost& host = rig.host;
+    Emulator& system = *rig.system;
+    EXPECT_FALSE(system.cassette.openImage(
         dir.write("NOTE.WAV", Bytes{'n', 'o', 't', 'e', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '})));
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].title, "MC-10");
     EXPECT_EQ(host.messages[0].text, "Cannot read input WAV file");
-    EXPECT_FALSE(system->cassette.isPlaying());
+    EXPECT_FALSE(system.cassette.isPlaying());
 }
 
 // What users' recordings are: the same tape at several widths, rates and channel counts
@@ -93,11 +90,11 @@ TEST(WavTape, RecordingsOfATapeLoadBitByBit) {
     for (const WavShape& shape : shapes) {
         testsupport::TempDirectory dir;
         dir.write("tape.wav", wavFile(tapeLevels(image, shape.rate), shape));
-        const auto run = testsupport::runQuillon(dir.path(), "--headless --fast --rom '" + program("bitloader") +
-                                                                 "' --cassette tape.wav --save-ram ram.bin");
+        const auto run = testsupport::runQuillon(dir.path(), {"--headless", "--fast", "--rom", program("bitloader"),
+                                                              "--cassette", "tape.wav", "--save-ram", "ram.bin"});
         const std::string name = std::to_string(shape.rate) + " Hz, " + std::to_string(shape.bits) + " bits, " +
                                  std::to_string(shape.channels) + " channels";
-        ASSERT_EQ(run.status, 0) << name << ": " << run.output;
+        ASSERT_EQ(run.status, 0) << name << ": " << run.err;
         const Bytes memory = readBytes(dir.file("ram.bin"));
         ASSERT_EQ(memory.size(), 65536u) << name;
         EXPECT_EQ(memory[0x4180], 1) << name;
@@ -130,10 +127,9 @@ TEST(WavTape, OffsetAndNoiseLeaveTheWaveAsRecorded) {
 
 // With the fast I/O routines in place, the logger writes what the byte reader reads.
 TEST(WavTape, LoggerWritesTheBlocksTheRomReads) {
-    testsupport::RecordingHost host;
+    testsupport::BuiltinRomRig rig("traploader");
     testsupport::TempDirectory dir;
-    auto system = std::make_unique<Emulator>(host);
-    installAsBuiltinRom(*system, "traploader");
+    const std::unique_ptr<Emulator>& system = rig.system;
     ASSERT_TRUE(system->machine.romHacksActive);
     system->cassette.toggleLogger();
     const Bytes image = tapeFile("LOG", 0x4200, pattern(40));

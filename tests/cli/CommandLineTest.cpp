@@ -72,26 +72,26 @@ TEST(CommandLine, BadOptionsAreErrors) {
 
 TEST(QuillonProgram, HelpAndBadOptions) {
     testsupport::TempDirectory dir;
-    const auto help = testsupport::runQuillon(dir.path(), "--help");
+    const auto help = testsupport::runQuillon(dir.path(), {"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.output.find("--ini FILE"), std::string::npos);
-    const auto bad = testsupport::runQuillon(dir.path(), "--nonsense");
+    EXPECT_NE(help.out.find("--ini FILE"), std::string::npos);
+    const auto bad = testsupport::runQuillon(dir.path(), {"--nonsense"});
     EXPECT_EQ(bad.status, 2);
-    EXPECT_NE(bad.output.find("unknown option: --nonsense"), std::string::npos);
+    EXPECT_NE(bad.err.find("unknown option: --nonsense"), std::string::npos);
     // With a display, options only a run without a window can honour are refused, not ignored.
-    const auto windowed = testsupport::runQuillon(dir.path(), "--frames 5");
+    const auto windowed = testsupport::runQuillon(dir.path(), {"--frames", "5"});
     EXPECT_EQ(windowed.status, 2);
-    EXPECT_NE(windowed.output.find("--frames needs --headless"), std::string::npos) << windowed.output;
+    EXPECT_NE(windowed.err.find("--frames needs --headless"), std::string::npos) << windowed.err;
 }
 
 TEST(QuillonProgram, StartsWithDefaultsAndWritesNothing) {
     testsupport::TempDirectory dir;
-    const auto run = testsupport::runQuillon(dir.path(), "--headless --fast --frames 10 --screen-text");
-    EXPECT_EQ(run.status, 0) << run.output;
+    const auto run = testsupport::runQuillon(dir.path(), {"--headless", "--fast", "--frames", "10", "--screen-text"});
+    EXPECT_EQ(run.status, 0) << run.err;
     // The built-in firmware greets with its banner and waits at the prompt.
-    ASSERT_EQ(run.output.size(), 16u * 33u) << run.output;
-    EXPECT_EQ(run.output.substr(0, 23), "QUILLON MC-10 BASIC 1.0");
-    EXPECT_NE(run.output.find("\nOK "), std::string::npos) << run.output;
+    ASSERT_EQ(run.out.size(), 16u * 33u) << run.out;
+    EXPECT_EQ(run.out.substr(0, 23), "QUILLON MC-10 BASIC 1.0");
+    EXPECT_NE(run.out.find("\nOK "), std::string::npos) << run.out;
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "foo.ini"));
 }
 
@@ -99,12 +99,12 @@ TEST(QuillonProgram, IniOptionNamesTheSettingsFileAndAMissingRomIsReported) {
     testsupport::TempDirectory dir;
     dir.writeText("alice.ini",
                   "[SYSTEM]\r\nIsAlice=yes\r\n[MEMORY]\r\nusebuiltinromflag=0\r\nROMfilename=gone.rom\r\n");
-    const auto run = testsupport::runQuillon(dir.path(), "--headless --fast --frames 1 --ini alice.ini");
+    const auto run =
+        testsupport::runQuillon(dir.path(), {"--headless", "--fast", "--frames", "1", "--ini", "alice.ini"});
     EXPECT_EQ(run.status, 0);
-    EXPECT_NE(
-        run.output.find("Quillon - File Missing: Could not load in ROM OS file gone.rom See Configuration/Memory."),
-        std::string::npos)
-        << run.output;
+    EXPECT_NE(run.err.find("Quillon - File Missing: Could not load in ROM OS file gone.rom See Configuration/Memory."),
+              std::string::npos)
+        << run.err;
 }
 
 // The window, stopped from outside as a desktop session or a terminal's Ctrl+C does,

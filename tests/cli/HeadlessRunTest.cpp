@@ -28,9 +28,9 @@ std::vector<std::int16_t> wavSamples(const std::vector<std::uint8_t>& wav) {
 
 TEST(HeadlessRun, AudioOutHoldsTheClicksWhereTheProgramMadeThem) {
     testsupport::TempDirectory dir;
-    const auto run = testsupport::runQuillon(
-        dir.path(), "--headless --fast --frames 10 --rom '" + program("clicker") + "' --audio-out clicks.wav");
-    ASSERT_EQ(run.status, 0) << run.output;
+    const auto run = testsupport::runQuillon(dir.path(), {"--headless", "--fast", "--frames", "10", "--rom",
+                                                          program("clicker"), "--audio-out", "clicks.wav"});
+    ASSERT_EQ(run.status, 0) << run.err;
     const auto samples = wavSamples(testsupport::readBytes(dir.file("clicks.wav")));
     // One frame is 735 samples, and the file holds exactly the ten frames run, from the
     // first. The toggles at cycles 5 and 6012 of the 14915-cycle frame fall on samples 0
@@ -50,8 +50,8 @@ TEST(HeadlessRun, AudioOutHoldsTheClicksWhereTheProgramMadeThem) {
 TEST(HeadlessRun, AudioOutOfOneFrameHoldsItsClick) {
     testsupport::TempDirectory dir;
     const auto run = testsupport::runQuillon(
-        dir.path(), "--headless --fast --frames 1 --rom '" + program("clicker") + "' --audio-out one.wav");
-    ASSERT_EQ(run.status, 0) << run.output;
+        dir.path(), {"--headless", "--fast", "--frames", "1", "--rom", program("clicker"), "--audio-out", "one.wav"});
+    ASSERT_EQ(run.status, 0) << run.err;
     const auto samples = wavSamples(testsupport::readBytes(dir.file("one.wav")));
     ASSERT_EQ(samples.size(), 735u);
     EXPECT_EQ(samples[0], 2599 / 2);
@@ -61,26 +61,27 @@ TEST(HeadlessRun, AudioOutOfOneFrameHoldsItsClick) {
 TEST(HeadlessRun, AudioOutWithTheSpeakerOffSaysSo) {
     testsupport::TempDirectory dir;
     dir.writeText("quiet.ini", "[SOUND]\r\nclickerflag=0\r\n");
-    const auto run = testsupport::runQuillon(dir.path(), "--headless --fast --frames 2 --ini quiet.ini --rom '" +
-                                                             program("clicker") + "' --audio-out quiet.wav");
+    const auto run = testsupport::runQuillon(dir.path(), {"--headless", "--fast", "--frames", "2", "--ini", "quiet.ini",
+                                                          "--rom", program("clicker"), "--audio-out", "quiet.wav"});
     EXPECT_EQ(run.status, 0);
-    EXPECT_NE(run.output.find("speaker is switched off"), std::string::npos) << run.output;
+    EXPECT_NE(run.err.find("speaker is switched off"), std::string::npos) << run.err;
 }
 
 TEST(HeadlessRun, ScreenTextShowsNormalInverseAndSemigraphicCodes) {
     testsupport::TempDirectory dir;
     const auto run = testsupport::runQuillon(
-        dir.path(), "--headless --fast --frames 3 --screen-text --rom '" + program("screen") + "'");
-    ASSERT_EQ(run.status, 0) << run.output;
-    ASSERT_GE(run.output.size(), 33u);
-    EXPECT_EQ(run.output.substr(0, 33), "HIhi# " + std::string(26, ' ') + "\n");
+        dir.path(), {"--headless", "--fast", "--frames", "3", "--screen-text", "--rom", program("screen")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_GE(run.out.size(), 33u);
+    EXPECT_EQ(run.out.substr(0, 33), "HIhi# " + std::string(26, ' ') + "\n");
 }
 
 TEST(HeadlessRun, ScreenshotAndMemoryImageAreWritten) {
     testsupport::TempDirectory dir;
-    const auto run = testsupport::runQuillon(dir.path(), "--headless --fast --frames 3 --rom '" + program("screen") +
-                                                             "' --screenshot shot.bmp --save-ram ram.bin");
-    ASSERT_EQ(run.status, 0) << run.output;
+    const auto run =
+        testsupport::runQuillon(dir.path(), {"--headless", "--fast", "--frames", "3", "--rom", program("screen"),
+                                             "--screenshot", "shot.bmp", "--save-ram", "ram.bin"});
+    ASSERT_EQ(run.status, 0) << run.err;
     const auto bmp = testsupport::readBytes(dir.file("shot.bmp"));
     ASSERT_EQ(bmp.size(), 61558u);
     EXPECT_EQ(bmp[0], 'B');
@@ -95,19 +96,20 @@ TEST(HeadlessRun, ScreenshotAndMemoryImageAreWritten) {
 TEST(HeadlessRun, UnreadableInputsAndUnwritableOutputsExitWithStatus2) {
     testsupport::TempDirectory dir;
     struct Case {
-        std::string arguments;
+        std::vector<std::string> arguments;
         std::string message;
     };
     const Case cases[] = {
-        {"--rom missing.rom", "quillon: cannot read the ROM file missing.rom"},
-        {"--save-ram nowhere/ram.bin", "quillon: cannot write the memory image nowhere/ram.bin"},
-        {"--screenshot nowhere/shot.bmp", "quillon: cannot write the screenshot nowhere/shot.bmp"},
-        {"--audio-out nowhere/sound.wav", "quillon: cannot write the sound nowhere/sound.wav"},
+        {{"--rom", "missing.rom"}, "quillon: cannot read the ROM file missing.rom"},
+        {{"--save-ram", "nowhere/ram.bin"}, "quillon: cannot write the memory image nowhere/ram.bin"},
+        {{"--screenshot", "nowhere/shot.bmp"}, "quillon: cannot write the screenshot nowhere/shot.bmp"},
+        {{"--audio-out", "nowhere/sound.wav"}, "quillon: cannot write the sound nowhere/sound.wav"},
     };
     for (const Case& c : cases) {
-        const auto run = testsupport::runQuillon(dir.path(), "--headless --fast --frames 1 " + c.arguments);
-        EXPECT_EQ(run.status, 2) << c.arguments;
-        EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+        const auto run = testsupport::runQuillon(
+            dir.path(), testsupport::concat({"--headless", "--fast", "--frames", "1"}, c.arguments));
+        EXPECT_EQ(run.status, 2) << c.message;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     }
 }
 
@@ -118,22 +120,23 @@ TEST(HeadlessRun, OptionsThatCannotWorkAreRefusedWithStatus2) {
     ASSERT_EQ(::mkfifo(dir.file("pipe").c_str(), 0600), 0);
     dir.writeText("notraps.ini", "[MEMORY]\r\nenableromhacksflag=0\r\n");
     struct Case {
-        std::string arguments;
+        std::vector<std::string> arguments;
         std::string message;
     };
     const Case cases[] = {
-        {"--cassette /dev/zero", "quillon: cannot read the cassette file /dev/zero: not a regular file"},
-        {"--cassette pipe", "quillon: cannot read the cassette file pipe: not a regular file"},
-        {"--wav-log --ini notraps.ini", "quillon: --wav-log needs the built-in ROM's fast I/O"},
-        {"--wav-log --rom '" + program("screen") + "'", "quillon: --wav-log needs the built-in ROM's fast I/O"},
+        {{"--cassette", "/dev/zero"}, "quillon: cannot read the cassette file /dev/zero: not a regular file"},
+        {{"--cassette", "pipe"}, "quillon: cannot read the cassette file pipe: not a regular file"},
+        {{"--wav-log", "--ini", "notraps.ini"}, "quillon: --wav-log needs the built-in ROM's fast I/O"},
+        {{"--wav-log", "--rom", program("screen")}, "quillon: --wav-log needs the built-in ROM's fast I/O"},
     };
     for (const Case& c : cases) {
-        const auto run = testsupport::runQuillon(dir.path(), "--headless --fast --frames 1 " + c.arguments);
-        EXPECT_EQ(run.status, 2) << c.arguments;
-        EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+        const auto run = testsupport::runQuillon(
+            dir.path(), testsupport::concat({"--headless", "--fast", "--frames", "1"}, c.arguments));
+        EXPECT_EQ(run.status, 2) << c.message;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     }
-    const auto fine = testsupport::runQuillon(dir.path(), "--headless --fast --frames 1 --wav-log");
-    EXPECT_EQ(fine.status, 0) << fine.output;
+    const auto fine = testsupport::runQuillon(dir.path(), {"--headless", "--fast", "--frames", "1", "--wav-log"});
+    EXPECT_EQ(fine.status, 0) << fine.err;
 }
 
 // Without --verbose nobody saw the debug line, and the run ended with status 0.
@@ -143,17 +146,19 @@ TEST(HeadlessRun, OutputFilesThatCannotBeWrittenExitWithStatus2) {
     // A name that leads nowhere: even a privileged run cannot create the file.
     std::filesystem::create_symlink(dir.file("gone/X.C10"), dir.file("tapes/X.C10"));
     struct Case {
-        std::string arguments;
+        std::vector<std::string> arguments;
         std::string message;
     };
     const Case cases[] = {
-        {"--printer nodir/x.txt --type 'LPRINT 1\n'", "quillon: cannot write the printer file nodir/x.txt\n"},
-        {"--record-dir tapes --type 'CSAVE \"X\"\n'", "quillon: cannot write the cassette recording tapes/X.C10\n"},
+        {{"--printer", "nodir/x.txt", "--type", "LPRINT 1\n"}, "quillon: cannot write the printer file nodir/x.txt\n"},
+        {{"--record-dir", "tapes", "--type", "CSAVE \"X\"\n"},
+         "quillon: cannot write the cassette recording tapes/X.C10\n"},
     };
     for (const Case& c : cases) {
-        const auto run = testsupport::runQuillon(dir.path(), "--headless --fast " + c.arguments);
-        EXPECT_EQ(run.status, 2) << c.arguments;
-        EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+        const auto run =
+            testsupport::runQuillon(dir.path(), testsupport::concat({"--headless", "--fast"}, c.arguments));
+        EXPECT_EQ(run.status, 2) << c.message;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     }
 }
 

@@ -1,7 +1,6 @@
 #include "cli/RunSetup.h"
-#include "support/RecordingHost.h"
+#include "support/MachineRig.h"
 #include "support/TempDirectory.h"
-#include "system/Emulator.h"
 
 #include <gtest/gtest.h>
 
@@ -46,8 +45,8 @@ TEST(RunSetup, TheRunsChangesOutweighTheSettingsFile) {
     const auto line = parseCommandLine(
         {"--ini", ini, "--alice", "--fast", "--record-dir", dir.file(""), "--printer", dir.file("out.txt")});
     ASSERT_TRUE(line.error.empty()) << line.error;
-    testsupport::RecordingHost host;
-    auto system = std::make_unique<Emulator>(host);
+    testsupport::MachineRig rig(testsupport::MachineStart::AsBuilt);  // the run set-up reads the ROM images
+    const std::unique_ptr<Emulator>& system = rig.system;
     readSettingsForRun(*system, line);
     EXPECT_TRUE(system->settings.IsAlice);
     EXPECT_EQ(speedMode(system->settings), SpeedMode::Fast);
@@ -71,8 +70,8 @@ TEST(RunSetup, StartingSaysWhatFailedFirstAndStartsTheRest) {
         {{"--script", missing, "--cassette", missing}, StartFailure::Script},
     };
     for (const Case& c : cases) {
-        testsupport::RecordingHost host;
-        auto system = std::make_unique<Emulator>(host);
+        testsupport::MachineRig rig(testsupport::MachineStart::AsBuilt);
+        const std::unique_ptr<Emulator>& system = rig.system;
         EXPECT_EQ(startRunInputs(*system, parseCommandLine(c.arguments), "RUN\n"), c.failure) << c.arguments.back();
         EXPECT_TRUE(system->quickType.isActive()) << "the typing starts whatever failed";
     }

@@ -3,8 +3,7 @@
 // code poked straight into memory, so one instruction costs one execute call.
 
 #include "cpu/Cpu6803.h"
-#include "system/Emulator.h"
-#include "support/RecordingHost.h"
+#include "support/MachineRig.h"
 
 #include <gtest/gtest.h>
 
@@ -30,32 +29,15 @@ inline std::string hex4(unsigned value) {
     return buffer;
 }
 
-struct CpuRig {
+struct CpuRig : MachineRig {
     // The default is the enhanced map with a writable top: RAM everywhere except the
     // on-chip registers at $0000-$001F and the port at $BF00-$BFFF, vectors included.
     explicit CpuRig(MemoryConfiguration config = MemoryConfiguration::Enhanced, bool writeRom = true,
-                    bool romHacks = false) {
-        Settings& settings = system->settings;
-        settings.enhancedflag = config == MemoryConfiguration::Enhanced;
-        settings.expandertype = config == MemoryConfiguration::Expansion16K   ? 1
-                                : config == MemoryConfiguration::Expansion40K ? 2
-                                                                              : 0;
-        settings.writeROMflag = writeRom;
+                    bool romHacks = false)
         // Off unless asked for: no cassette traps in the way of code at $FEC4-$FF4E.
-        settings.enableromhacksflag = romHacks;
-        loadRomImages(*system);
-        hardReset(*system);
-    }
+        : MachineRig(config, writeRom, [romHacks](MachineRig& rig) { rig.settings.enableromhacksflag = romHacks; }) {}
 
-    RecordingHost host;
-    std::unique_ptr<Emulator> system = std::make_unique<Emulator>(host);
     Cpu6803& cpu = system->cpu;
-
-    std::uint8_t& mem(std::uint16_t address) { return system->machine.memoryImage[address]; }
-
-    void load(std::uint16_t at, std::initializer_list<std::uint8_t> bytes) {
-        for (std::uint8_t byte : bytes) mem(at++) = byte;
-    }
 
     std::uint16_t word(std::uint16_t at) {
         return static_cast<std::uint16_t>(mem(at) << 8 | mem(static_cast<std::uint16_t>(at + 1)));

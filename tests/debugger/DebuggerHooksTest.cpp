@@ -1,4 +1,4 @@
-#include "DebuggerFixture.h"
+#include "DebuggerRig.h"
 #include "system/Stepping.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 namespace quillon {
 namespace {
 
-using Fixture = DebuggerFixture;
+using Fixture = DebuggerRig;
 using Lines = std::vector<std::string>;
 
 TEST_F(Fixture, HistoryAfterStartUpHoldsOnlyNeverWrittenEntries) {
@@ -163,7 +163,7 @@ const AfterCase afterCases[] = {
     {"HookOnlyBitsTestNothing", stop::questionableRead | stop::writeRange | stop::enterInterrupt, [](Emulator&) {}, 0},
 };
 
-class AfterInstruction : public DebuggerFixture, public ::testing::WithParamInterface<AfterCase> {};
+class AfterInstruction : public DebuggerRig, public ::testing::WithParamInterface<AfterCase> {};
 
 TEST_P(AfterInstruction, TestsTheNewestEntry) {
     const AfterCase& c = GetParam();
@@ -252,7 +252,7 @@ const HookCase hookCases[] = {
      "??Write 5a to $e010"},
 };
 
-class MemoryHook : public DebuggerFixture, public ::testing::WithParamInterface<HookCase> {};
+class MemoryHook : public DebuggerRig, public ::testing::WithParamInterface<HookCase> {};
 
 TEST_P(MemoryHook, AddsItsReasonAndDetail) {
     const HookCase& c = GetParam();
@@ -351,7 +351,7 @@ struct InterruptCase {
     const char* detail;
 };
 
-class InterruptHook : public DebuggerFixture, public ::testing::WithParamInterface<InterruptCase> {};
+class InterruptHook : public DebuggerRig, public ::testing::WithParamInterface<InterruptCase> {};
 
 TEST_P(InterruptHook, KeepsTheLogTextVerbatim) {
     debugger.stopReasons = stop::stepIn;

@@ -2,9 +2,8 @@
 // listing shows the PC, and loading, removal and the eight-file limit.
 
 #include "debugger/LstFiles.h"
-#include "support/RecordingHost.h"
+#include "support/MachineRig.h"
 #include "support/TempDirectory.h"
-#include "system/Emulator.h"
 
 #include <gtest/gtest.h>
 
@@ -143,8 +142,9 @@ TEST_F(LstSetFixture, EightFilesAtMostAndUnreadableOnesAreRefused) {
 }
 
 TEST_F(LstSetFixture, ALoadRemembersThePathAndAFailureSaysWhy) {
-    testsupport::RecordingHost host;
-    auto system = std::make_unique<Emulator>(host);
+    testsupport::MachineRig rig(testsupport::MachineStart::AsBuilt);
+    testsupport::RecordingHost& host = rig.host;
+    const std::unique_ptr<Emulator>& system = rig.system;
     system->settingsPath = dir.file("run.ini");
     const std::string path = listing("prog.lst", 0x4C00);
     ASSERT_TRUE(loadListing(*system, path));

@@ -18,11 +18,13 @@ namespace {
 using testsupport::Bytes;
 
 // Types `text` in `dir` and runs until the typing and its output are done.
-testsupport::RunResult typeAndWait(const testsupport::TempDirectory& dir, const std::string& text,
-                                   const std::string& options) {
+testsupport::ProgramRun typeAndWait(const testsupport::TempDirectory& dir, const std::string& text,
+                                    const std::vector<std::string>& options) {
     dir.writeText("typed.txt", text);
     dir.writeText("run.ini", "");
-    return testsupport::runQuillon(dir.path(), "--headless --fast --ini run.ini --quicktype typed.txt " + options);
+    return testsupport::runQuillon(
+        dir.path(),
+        testsupport::concat({"--headless", "--fast", "--ini", "run.ini", "--quicktype", "typed.txt"}, options));
 }
 
 Bytes fileBytes(const std::string& path) {
@@ -41,8 +43,9 @@ Bytes csavemTape(const std::string& name, const Bytes& ram, std::size_t first, s
 TEST(FirmwareOutput, ALongCsavemIsRecordedWholeBeforeTheRunEnds) {
     testsupport::TempDirectory dir;
     std::filesystem::create_directory(dir.file("tapes"));
-    const auto run = typeAndWait(dir, "CSAVEM \"BIG\",57344,59391,0\n", "--record-dir tapes --save-ram ram.bin");
-    ASSERT_EQ(run.status, 0) << run.output;
+    const auto run =
+        typeAndWait(dir, "CSAVEM \"BIG\",57344,59391,0\n", {"--record-dir", "tapes", "--save-ram", "ram.bin"});
+    ASSERT_EQ(run.status, 0) << run.err;
     const Bytes ram = fileBytes(dir.file("ram.bin"));
     ASSERT_EQ(ram.size(), 65536u);
     EXPECT_EQ(fileBytes(dir.file("tapes/BIG.C10")), csavemTape("BIG", ram, 0xE000, 0xE7FF));
@@ -55,8 +58,8 @@ TEST(FirmwareOutput, BackToBackSavesOfOneNameGiveTwoWholeFiles) {
     testsupport::TempDirectory dir;
     std::filesystem::create_directory(dir.file("tapes"));
     const auto run = typeAndWait(dir, "CSAVEM \"TWICE\",57344,57599,0:CSAVEM \"TWICE\",57600,57855,0\n",
-                                 "--record-dir tapes --save-ram ram.bin");
-    ASSERT_EQ(run.status, 0) << run.output;
+                                 {"--record-dir", "tapes", "--save-ram", "ram.bin"});
+    ASSERT_EQ(run.status, 0) << run.err;
     const Bytes ram = fileBytes(dir.file("ram.bin"));
     ASSERT_EQ(ram.size(), 65536u);
     EXPECT_EQ(fileBytes(dir.file("tapes/TWICE.C10")), csavemTape("TWICE", ram, 0xE000, 0xE0FF));
@@ -69,8 +72,8 @@ TEST(FirmwareOutput, APrintoutAndATapeInOneLineStayApart) {
     testsupport::TempDirectory dir;
     std::filesystem::create_directory(dir.file("tapes"));
     const auto run = typeAndWait(dir, "LPRINT \"BEFORE\":CSAVEM \"MIX\",57344,57599,0:LPRINT \"AFTER\"\n",
-                                 "--record-dir tapes --printer out.txt --save-ram ram.bin");
-    ASSERT_EQ(run.status, 0) << run.output;
+                                 {"--record-dir", "tapes", "--printer", "out.txt", "--save-ram", "ram.bin"});
+    ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(testsupport::readFile(dir.file("out.txt")), "BEFORE\r\nAFTER\r\n");
     const Bytes ram = fileBytes(dir.file("ram.bin"));
     ASSERT_EQ(ram.size(), 65536u);
@@ -86,8 +89,8 @@ TEST(FirmwareOutput, AFortyLineListingReachesThePrinterFileWhole) {
         program += text + "\n";
         listing += text + "\r\n";
     }
-    const auto run = typeAndWait(dir, program + "LLIST\n", "--printer out.txt");
-    ASSERT_EQ(run.status, 0) << run.output;
+    const auto run = typeAndWait(dir, program + "LLIST\n", {"--printer", "out.txt"});
+    ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(testsupport::readFile(dir.file("out.txt")), listing);
 }
 

@@ -30,15 +30,24 @@ struct Typed {
     std::string screen;  // tidied
 };
 
-// Powers on, types `text` (CR presses ENTER) and returns the screen once the run ends;
-// `settings`, when given, is the settings file of the run.
-inline Typed typeInto(const std::string& text, const std::string& options = "", const std::string& settings = "") {
-    testsupport::TempDirectory dir;
+// Powers on in `dir` (its files stay for the next run), types `text` (CR presses ENTER)
+// and returns the screen once the run ends; `settings` is the settings file of the run.
+inline Typed typeIn(const testsupport::TempDirectory& dir, const std::string& text,
+                    const std::vector<std::string>& options, const std::string& settings) {
     dir.writeText("typed.txt", text);
     dir.writeText("run.ini", settings);
     const auto run = testsupport::runQuillon(
-        dir.path(), "--headless --fast --ini run.ini --quicktype typed.txt --screen-text " + options);
-    return {run.status, tidyScreen(run.output)};
+        dir.path(),
+        testsupport::concat({"--headless", "--fast", "--ini", "run.ini", "--quicktype", "typed.txt", "--screen-text"},
+                            options));
+    return {run.status, tidyScreen(run.out)};
+}
+
+// The same in a folder of its own.
+inline Typed typeInto(const std::string& text, const std::vector<std::string>& options = {},
+                      const std::string& settings = "") {
+    const testsupport::TempDirectory dir;
+    return typeIn(dir, text, options, settings);
 }
 
 }  // namespace quillon

@@ -21,16 +21,6 @@ using testsupport::Bytes;
 const std::string trapsOn = "[MEMORY]\r\nenableromhacksflag=1\r\n";
 const std::string trapsOff = "[MEMORY]\r\nenableromhacksflag=0\r\n";
 
-// Types `text` in `dir` (its files stay for the next run) and returns the tidied screen.
-Typed typeIn(const testsupport::TempDirectory& dir, const std::string& text, const std::string& options,
-             const std::string& settings) {
-    dir.writeText("typed.txt", text);
-    dir.writeText("run.ini", settings);
-    const auto run = testsupport::runQuillon(
-        dir.path(), "--headless --fast --ini run.ini --quicktype typed.txt --screen-text " + options);
-    return {run.status, tidyScreen(run.output)};
-}
-
 Bytes fileBytes(const std::string& path) {
     const std::string text = testsupport::readFile(path);
     return Bytes(text.begin(), text.end());
@@ -45,11 +35,11 @@ TEST_P(FirmwareTape, CsaveThenCloadRoundTripsAProgram) {
     testsupport::TempDirectory dir;
     std::filesystem::create_directory(dir.file("tapes"));
     const auto saved = typeIn(dir, "10 PRINT \"HELLO\"\n20 PRINT 6*7\nCSAVE \"PROG\"\n",
-                              "--record-dir tapes --seconds 30", settings());
+                              {"--record-dir", "tapes", "--seconds", "30"}, settings());
     ASSERT_EQ(saved.status, 0) << saved.screen;
     ASSERT_TRUE(std::filesystem::exists(dir.file("tapes/PROG.C10"))) << saved.screen;
 
-    const auto loaded = typeIn(dir, "CLOAD\nRUN\n", "--cassette tapes/PROG.C10", settings());
+    const auto loaded = typeIn(dir, "CLOAD\nRUN\n", {"--cassette", "tapes/PROG.C10"}, settings());
     ASSERT_EQ(loaded.status, 0) << loaded.screen;
     EXPECT_NE(loaded.screen.find("HELLO\n 42\nOK"), std::string::npos) << loaded.screen;
 }
@@ -61,13 +51,13 @@ TEST_P(FirmwareTape, CsavemThenCloadmAndExecRunTheCode) {
     const std::string pokeLines =
         "POKE 17408,134\nPOKE 17409,42\nPOKE 17410,183\nPOKE 17411,69\n"
         "POKE 17412,0\nPOKE 17413,57\n";
-    const auto saved =
-        typeIn(dir, pokeLines + "CSAVEM \"CODE\",17408,17413,17408\n", "--record-dir tapes --seconds 30", settings());
+    const auto saved = typeIn(dir, pokeLines + "CSAVEM \"CODE\",17408,17413,17408\n",
+                              {"--record-dir", "tapes", "--seconds", "30"}, settings());
     ASSERT_EQ(saved.status, 0) << saved.screen;
     ASSERT_TRUE(std::filesystem::exists(dir.file("tapes/CODE.C10"))) << saved.screen;
 
-    const auto loaded =
-        typeIn(dir, "CLOADM\nEXEC\nPRINT PEEK(17664)\n", "--cassette tapes/CODE.C10 --save-ram ram.bin", settings());
+    const auto loaded = typeIn(dir, "CLOADM\nEXEC\nPRINT PEEK(17664)\n",
+                               {"--cassette", "tapes/CODE.C10", "--save-ram", "ram.bin"}, settings());
     ASSERT_EQ(loaded.status, 0) << loaded.screen;
     EXPECT_NE(loaded.screen.find("42\nOK"), std::string::npos) << loaded.screen;
     const Bytes memory = fileBytes(dir.file("ram.bin"));
@@ -83,7 +73,7 @@ TEST_P(FirmwareTape, MachineCodeTapeMadeElsewhereLoadsAndRuns) {
     const Bytes tail{0x86, 0x5A, 0xB7, 0x46, 0x00, 0x39};
     code.insert(code.end(), tail.begin(), tail.end());
     dir.write("game.c10", testsupport::tapeFile("GAME", 0x4800, code, 0x4800));
-    const auto run = typeIn(dir, "CLOADM\nEXEC\nPRINT PEEK(17920)\n", "--cassette game.c10", settings());
+    const auto run = typeIn(dir, "CLOADM\nEXEC\nPRINT PEEK(17920)\n", {"--cassette", "game.c10"}, settings());
     ASSERT_EQ(run.status, 0) << run.screen;
     EXPECT_NE(run.screen.find("90\nOK"), std::string::npos) << run.screen;
 }
@@ -98,8 +88,8 @@ INSTANTIATE_TEST_SUITE_P(TrapsOnAndOff, FirmwareTape, ::testing::Bool(),
 TEST(FirmwareTapes, TypingDuringASaveArrivesWhole) {
     testsupport::TempDirectory dir;
     std::filesystem::create_directory(dir.file("tapes"));
-    const auto run =
-        typeIn(dir, "CSAVEM \"A\",16384,17000,0\nPRINT 12345\n", "--record-dir tapes --seconds 12", trapsOff);
+    const auto run = typeIn(dir, "CSAVEM \"A\",16384,17000,0\nPRINT 12345\n",
+                            {"--record-dir", "tapes", "--seconds", "12"}, trapsOff);
     ASSERT_EQ(run.status, 0) << run.screen;
     EXPECT_NE(run.screen.find("PRINT 12345\n 12345\nOK"), std::string::npos) << run.screen;
 
@@ -126,7 +116,8 @@ TEST(FirmwareTapes, CsavemRangesMakeExactImages) {
         testsupport::TempDirectory dir;
         std::filesystem::create_directory(dir.file("tapes"));
         const std::string command = "CSAVEM \"TOP\"," + std::to_string(r.start) + "," + std::to_string(r.end) + ",0\n";
-        const auto run = typeIn(dir, command, "--record-dir tapes --seconds 8 --save-ram ram.bin", trapsOn);
+        const auto run =
+            typeIn(dir, command, {"--record-dir", "tapes", "--seconds", "8", "--save-ram", "ram.bin"}, trapsOn);
         const std::string what = std::to_string(r.start) + "-" + std::to_string(r.end);
         ASSERT_EQ(run.status, 0) << what << "\n" << run.screen;
         EXPECT_NE(run.screen.find("OK\n" + command.substr(0, command.size() - 1) + "\nOK"), std::string::npos)
@@ -147,14 +138,15 @@ TEST(FirmwareTapes, SkipfPassesOverTheFirstFile) {
     const Bytes second = testsupport::tapeFile("SECOND", 0x4900, Bytes{0x86, 0x11, 0xB7, 0x46, 0x00, 0x39}, 0x4900);
     image.insert(image.end(), second.begin(), second.end());
     dir.write("two.c10", image);
-    const auto run = typeIn(dir, "SKIPF\nCLOADM\nEXEC\nPRINT PEEK(17920)\n", "--cassette two.c10", trapsOn);
+    const auto run = typeIn(dir, "SKIPF\nCLOADM\nEXEC\nPRINT PEEK(17920)\n", {"--cassette", "two.c10"}, trapsOn);
     ASSERT_EQ(run.status, 0) << run.screen;
     EXPECT_NE(run.screen.find("17\nOK"), std::string::npos) << run.screen;
 }
 
 TEST(FirmwarePrinter, LprintAndLlistReachThePrinterFile) {
     testsupport::TempDirectory dir;
-    const auto run = typeIn(dir, "10 LPRINT \"AB\";\n20 LPRINT 12\nRUN\nLLIST\n", "--printer out.txt --seconds 20", "");
+    const auto run =
+        typeIn(dir, "10 LPRINT \"AB\";\n20 LPRINT 12\nRUN\nLLIST\n", {"--printer", "out.txt", "--seconds", "20"}, "");
     ASSERT_EQ(run.status, 0) << run.screen;
     EXPECT_EQ(testsupport::readFile(dir.file("out.txt")), "AB 12 \r\n10 LPRINT \"AB\";\r\n20 LPRINT 12\r\n");
 }

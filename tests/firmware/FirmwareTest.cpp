@@ -28,9 +28,9 @@ TEST(FirmwareBoot, BannerFreeMemoryAndPromptForBothModels) {
     for (const Case& c : {Case{"--mc10", "QUILLON MC-10 BASIC 1.0"}, Case{"--alice", "QUILLON ALICE BASIC 1.0"}}) {
         testsupport::TempDirectory dir;
         const auto run =
-            testsupport::runQuillon(dir.path(), std::string("--headless --fast --frames 30 --screen-text ") + c.option);
-        ASSERT_EQ(run.status, 0) << run.output;
-        EXPECT_EQ(tidyScreen(run.output), std::string(c.banner) + "\n2911 BYTES FREE\nOK\n") << c.option;
+            testsupport::runQuillon(dir.path(), {"--headless", "--fast", "--frames", "30", "--screen-text", c.option});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(tidyScreen(run.out), std::string(c.banner) + "\n2911 BYTES FREE\nOK\n") << c.option;
     }
 }
 
@@ -129,19 +129,19 @@ TEST(FirmwareKeyboard, SemigraphicCharactersAreTypedInTheirColour) {
 }
 
 TEST(FirmwareKeyboard, AliceTypesSemigraphicsToo) {
-    const auto typed = typeInto("PRINT \"\x84\x89\x8F\";PEEK(16544);PEEK(16545);PEEK(16546)\r", "--alice");
+    const auto typed = typeInto("PRINT \"\x84\x89\x8F\";PEEK(16544);PEEK(16545);PEEK(16546)\r", {"--alice"});
     ASSERT_EQ(typed.status, 0) << typed.screen;
     EXPECT_TRUE(endsWith(typed.screen, "### 132  137  143\nOK\n")) << typed.screen;
 }
 
 TEST(FirmwareKeyboard, AliceTypesWithItsOwnLegends) {
-    const auto typed = typeInto("PRINT \"AQWZM/;\";2/1\r", "--alice");
+    const auto typed = typeInto("PRINT \"AQWZM/;\";2/1\r", {"--alice"});
     ASSERT_EQ(typed.status, 0) << typed.screen;
     EXPECT_TRUE(endsWith(typed.screen, "PRINT \"AQWZM/;\";2/1\nAQWZM/; 2\nOK\n")) << typed.screen;
 }
 
 TEST(FirmwarePrinter, APrinterThatIsNeverReadyGivesAnErrorInsteadOfHanging) {
-    const auto typed = typeInto("LPRINT 1\rLLIST\r", "", "[PRINTER]\r\nconnected=0\r\n");
+    const auto typed = typeInto("LPRINT 1\rLLIST\r", {}, "[PRINTER]\r\nconnected=0\r\n");
     ASSERT_EQ(typed.status, 0) << typed.screen;
     EXPECT_TRUE(endsWith(typed.screen, "LPRINT 1\n?IO ERROR\nOK\nLLIST\nOK\n")) << typed.screen;
 }
@@ -150,8 +150,8 @@ TEST(FirmwareSound, SoundClicksTheSpeaker) {
     testsupport::TempDirectory dir;
     dir.writeText("typed.txt", "SOUND 200,4\r");
     const auto run = testsupport::runQuillon(
-        dir.path(), "--headless --fast --quicktype typed.txt --audio-out sound.wav --screen-text");
-    ASSERT_EQ(run.status, 0) << run.output;
+        dir.path(), {"--headless", "--fast", "--quicktype", "typed.txt", "--audio-out", "sound.wav", "--screen-text"});
+    ASSERT_EQ(run.status, 0) << run.err;
     const std::string wav = testsupport::readFile(dir.file("sound.wav"));
     ASSERT_GT(wav.size(), 44u);
     int changes = 0;

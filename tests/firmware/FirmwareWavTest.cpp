@@ -49,11 +49,10 @@ Loaded cloadm(const Bytes& wav) {
     TempDirectory dir;
     dir.write("tape.wav", wav);
     dir.writeText("run.ini", "[MEMORY]\r\nenableromhacksflag=0\r\n");  // every bit through the firmware
-    const auto run = runQuillon(dir.path(),
-                                "--headless --fast --ini run.ini --type 'CLOADM\\n' --cassette tape.wav "
-                                "--save-ram ram.bin --screen-text");
+    const auto run = runQuillon(dir.path(), {"--headless", "--fast", "--ini", "run.ini", "--type", "CLOADM\\n",
+                                             "--cassette", "tape.wav", "--save-ram", "ram.bin", "--screen-text"});
     const std::string text = readFile(dir.file("ram.bin"));
-    return {tidyScreen(run.output), Bytes(text.begin(), text.end())};
+    return {tidyScreen(run.out), Bytes(text.begin(), text.end())};
 }
 
 bool loadedExactly(const Loaded& loaded, const Bytes& data) {

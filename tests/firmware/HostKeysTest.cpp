@@ -2,8 +2,7 @@
 // frame and the test holds host keys, which the default bindings wire to BREAK (Esc) and
 // CONTROL (Ctrl).
 
-#include "system/Emulator.h"
-#include "support/RecordingHost.h"
+#include "support/MachineRig.h"
 #include "video/ScreenText.h"
 
 #include <gtest/gtest.h>
@@ -19,15 +18,10 @@ constexpr std::uint8_t escapeKey = 0x1B;
 constexpr std::uint8_t controlKey = 0x11;
 constexpr std::uint8_t shiftKey = 0x10;
 
-class HostKeys : public ::testing::Test {
+class HostKeys : public ::testing::Test, protected testsupport::MachineRig {
 protected:
-    void SetUp() override {
-        host.now = 1'000'000'000;
-        loadRomImages(*system);
-        system->scheduler.applyTimingSettings();
-        system->scheduler.initCounter();
-        powerOn(*system);
-    }
+    HostKeys()
+        : MachineRig(testsupport::MachineStart::Running, [](MachineRig& rig) { rig.host.now = 1'000'000'000; }) {}
     void runFrames(int frames) {
         for (int i = 0; i < frames; ++i) {
             host.now += static_cast<std::uint64_t>(system->scheduler.framePeriodTicks);
@@ -50,9 +44,6 @@ protected:
     bool screenHas(const std::string& text) const {
         return screenText(system->machine).find(text) != std::string::npos;
     }
-
-    testsupport::RecordingHost host;
-    std::unique_ptr<Emulator> system = std::make_unique<Emulator>(host);
 };
 
 TEST_F(HostKeys, StopsARunningProgramAndContGoesOn) {

@@ -129,9 +129,7 @@ TEST(KeyboardPort2, ReadsWithP12LowPaceQuickType) {
 // A debugger memory window reading $03 sees the value a CPU read would give, but must not
 // type QuickType's next key (that would drop characters from the text).
 TEST(KeyboardPort2, PeeksLeaveQuickTypeWhereItWas) {
-    KeyboardRig rig;
-    loadRomImages(*rig.system);
-    hardReset(*rig.system);
+    KeyboardRig rig(testsupport::MachineStart::HardReset);
     QuickType& quickType = rig.system->quickType;
     quickType.start("1");
     rig.system->machine.memoryImage[0x02] = 0xFB;  // P12 low, as a keyboard scan leaves it
@@ -146,9 +144,7 @@ TEST(KeyboardPort2, PeeksLeaveQuickTypeWhereItWas) {
 // The map window reading the keyboard port sees the rows a CPU read would give, and the
 // stall watchdog of a typing QuickType does not count the look.
 TEST(KeyboardRows, PeeksLeaveQuickTypeWhereItWas) {
-    KeyboardRig rig;
-    loadRomImages(*rig.system);
-    hardReset(*rig.system);
+    KeyboardRig rig(testsupport::MachineStart::HardReset);
     QuickType& quickType = rig.system->quickType;
     quickType.start("1");
     quickType.stallCount = 5;
@@ -166,10 +162,8 @@ TEST(KeyboardRows, PeeksLeaveQuickTypeWhereItWas) {
 
 // The same reads as the emulated program makes them, through the memory map.
 TEST(KeyboardWiring, CpuReadsReachTheKeyboard) {
-    KeyboardRig rig;
+    KeyboardRig rig(testsupport::MachineStart::PowerOn);
     Emulator& system = *rig.system;
-    loadRomImages(system);
-    powerOn(system);
     system.memory.writeByte(0x0000, 0xFF);  // Port 1 all outputs
     system.memory.writeByte(0x0002, 0x7D);  // P17 and P11 low
     rig.keyboard.keyDown[static_cast<std::size_t>(KeyboardRig::flagOf(key::A))] = 1;

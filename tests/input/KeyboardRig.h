@@ -4,8 +4,7 @@
 
 #include "input/KeyboardMatrix.h"
 #include "settings/VirtualKeys.h"
-#include "system/Emulator.h"
-#include "support/RecordingHost.h"
+#include "support/MachineRig.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -14,11 +13,11 @@
 
 namespace quillon::testsupport {
 
-struct KeyboardRig {
-    RecordingHost host;
-    std::unique_ptr<Emulator> system = std::make_unique<Emulator>(host);
+struct KeyboardRig : MachineRig {
+    // No ROM images unless asked for: the matrix is driven directly.
+    explicit KeyboardRig(MachineStart start = MachineStart::AsBuilt) : MachineRig(start) {}
+
     KeyboardMatrix& keyboard = system->keyboard;
-    Settings& settings = system->settings;
 
     // Holds exactly these host keys and scans one frame.
     void hold(std::initializer_list<std::uint8_t> keys) {

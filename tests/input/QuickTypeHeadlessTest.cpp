@@ -33,24 +33,24 @@ TEST(QuickTypeCommandLine, TypeTurnsBackslashNIntoEnterAndAddsUp) {
 TEST(QuickTypeHeadless, TypedTextReachesTheScreenAndTheRunEnds) {
     testsupport::TempDirectory dir;
     // No --frames: the run ends a little after the text is typed.
-    const auto run = runQuillon(dir.path(), "--headless --fast --rom '" + testProgram("keylog") +
-                                                "' --type '10 PRINT \"Hi\"\\nRun\\n' --screen-text");
-    ASSERT_EQ(run.status, 0) << run.output;
-    ASSERT_EQ(run.output.size(), 16u * 33u) << run.output;
-    EXPECT_EQ(screenRow(run.output, 0), padded("10 PRINT \"Hi\""));
-    EXPECT_EQ(screenRow(run.output, 1), padded("Run"));
-    EXPECT_EQ(screenRow(run.output, 2), padded(""));
+    const auto run = runQuillon(dir.path(), {"--headless", "--fast", "--rom", testProgram("keylog"), "--type",
+                                             "10 PRINT \"Hi\"\\nRun\\n", "--screen-text"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.out.size(), 16u * 33u) << run.out;
+    EXPECT_EQ(screenRow(run.out, 0), padded("10 PRINT \"Hi\""));
+    EXPECT_EQ(screenRow(run.out, 1), padded("Run"));
+    EXPECT_EQ(screenRow(run.out, 2), padded(""));
 }
 
 TEST(QuickTypeHeadless, QuickTypeFileIsTypedBeforeTheTypeText) {
     testsupport::TempDirectory dir;
     dir.writeText("prog.txt", "PRINT 1\r\nLIST\r\n");
-    const auto run = runQuillon(dir.path(), "--headless --fast --rom '" + testProgram("keylog") +
-                                                "' --type 'RUN\\n' --quicktype prog.txt --screen-text");
-    ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_EQ(screenRow(run.output, 0), padded("PRINT 1"));
-    EXPECT_EQ(screenRow(run.output, 1), padded("LIST"));
-    EXPECT_EQ(screenRow(run.output, 2), padded("RUN"));
+    const auto run = runQuillon(dir.path(), {"--headless", "--fast", "--rom", testProgram("keylog"), "--type", "RUN\\n",
+                                             "--quicktype", "prog.txt", "--screen-text"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(screenRow(run.out, 0), padded("PRINT 1"));
+    EXPECT_EQ(screenRow(run.out, 1), padded("LIST"));
+    EXPECT_EQ(screenRow(run.out, 2), padded("RUN"));
 }
 
 TEST(QuickTypeLineEnds, LoneLineFeedsPressEnter) {
@@ -90,32 +90,36 @@ TEST(QuickTypeHeadless, UnixAndDosLineEndsTypeTheSameScreen) {
     testsupport::TempDirectory dir;
     dir.writeText("unix.txt", "10 PRINT 1\n20 GOTO 10\nLIST\n");
     dir.writeText("dos.txt", "10 PRINT 1\r\n20 GOTO 10\r\nLIST\r\n");
-    const std::string options = "--headless --fast --rom '" + testProgram("keylog") + "' --screen-text --quicktype ";
-    const auto unix = runQuillon(dir.path(), options + "unix.txt");
-    const auto dos = runQuillon(dir.path(), options + "dos.txt");
-    ASSERT_EQ(unix.status, 0) << unix.output;
-    EXPECT_EQ(unix.output, dos.output);
-    EXPECT_EQ(screenRow(unix.output, 1), padded("20 GOTO 10"));
-    EXPECT_EQ(screenRow(unix.output, 2), padded("LIST"));
+    const std::vector<std::string> options{"--headless",          "--fast",        "--rom",
+                                           testProgram("keylog"), "--screen-text", "--quicktype"};
+    const auto unix = runQuillon(dir.path(), testsupport::concat(options, {"unix.txt"}));
+    const auto dos = runQuillon(dir.path(), testsupport::concat(options, {"dos.txt"}));
+    ASSERT_EQ(unix.status, 0) << unix.err;
+    EXPECT_EQ(unix.out, dos.out);
+    EXPECT_EQ(screenRow(unix.out, 1), padded("20 GOTO 10"));
+    EXPECT_EQ(screenRow(unix.out, 2), padded("LIST"));
 
     // A real newline inside --type is ENTER too.
-    const auto typed = runQuillon(dir.path(), "--headless --fast --rom '" + testProgram("keylog") +
-                                                  "' --screen-text --type '10 PRINT 1\n20 GOTO 10\nLIST\n'");
-    EXPECT_EQ(typed.output, unix.output);
+    const auto typed = runQuillon(dir.path(), {"--headless", "--fast", "--rom", testProgram("keylog"), "--screen-text",
+                                               "--type", "10 PRINT 1\n20 GOTO 10\nLIST\n"});
+    EXPECT_EQ(typed.out, unix.out);
 }
 
 TEST(QuickTypeHeadless, UnreadableTextFileIsAnError) {
     testsupport::TempDirectory dir;
-    const auto run = runQuillon(dir.path(), "--headless --fast --frames 5 --quicktype gone.txt");
+    const auto run = runQuillon(dir.path(), {"--headless", "--fast", "--frames", "5", "--quicktype", "gone.txt"});
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.output, "quillon: cannot read the text file gone.txt\n");
+    EXPECT_EQ(run.err, "quillon: cannot read the text file gone.txt\n");
+    EXPECT_EQ(run.out, "");
 }
 
 TEST(QuickTypeHeadless, ProgramThatNeverReadsTheKeyboardGivesTheTextUp) {
     testsupport::TempDirectory dir;
-    const auto run = runQuillon(dir.path(), "--headless --fast --rom '" + testProgram("idle") + "' --type 'LIST\\n'");
+    const auto run =
+        runQuillon(dir.path(), {"--headless", "--fast", "--rom", testProgram("idle"), "--type", "LIST\\n"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.output, "quillon: typing given up: the program read no keys for 600 frames\n");
+    EXPECT_EQ(run.err, "quillon: typing given up: the program read no keys for 600 frames\n");
+    EXPECT_EQ(run.out, "");
 }
 
 }  // namespace

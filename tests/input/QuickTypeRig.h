@@ -3,8 +3,7 @@
 // keyboard the ROM's way, keeps the case bit and the semigraphic colour, and logs every
 // keystroke it sees at $4400 as a sensible code.
 
-#include "system/Emulator.h"
-#include "support/RecordingHost.h"
+#include "support/MachineRig.h"
 
 #include <gtest/gtest.h>
 
@@ -20,29 +19,20 @@ inline std::string testProgram(const std::string& name) {
     return std::string(QUILLON_PROGRAM_DIR) + "/" + name + ".bin";
 }
 
-struct KeylogRig {
+struct KeylogRig : MachineRig {
     static constexpr std::uint16_t noFlip = 0x4300;
     static constexpr std::uint16_t logEnd = 0x4302;
     static constexpr std::uint16_t logStart = 0x4400;
 
-    explicit KeylogRig(const std::function<void(Settings&)>& adjust = {}) {
-        Settings& settings = system->settings;
-        settings.usebuiltinromflag = false;
-        settings.ROMfilename = testProgram("keylog");
-        setSpeedMode(settings, SpeedMode::Fast);  // every frame step runs a frame
-        if (adjust) adjust(settings);
-        loadRomImages(*system);
-        system->keyboard.selectModel();
-        system->scheduler.applyTimingSettings();
-        system->scheduler.initCounter();
-        hardReset(*system);
+    explicit KeylogRig(const std::function<void(Settings&)>& adjust = {})
+        : MachineRig(MachineStart::Running, [&](MachineRig& rig) {
+              rig.settings.usebuiltinromflag = false;
+              rig.settings.ROMfilename = testProgram("keylog");
+              setSpeedMode(rig.settings, SpeedMode::Fast);  // every frame step runs a frame
+              if (adjust) adjust(rig.settings);
+          }) {
         EXPECT_TRUE(host.messages.empty()) << "the keylog ROM did not load";
     }
-
-    RecordingHost host;
-    std::unique_ptr<Emulator> system = std::make_unique<Emulator>(host);
-
-    std::uint8_t& mem(std::uint16_t address) { return system->machine.memoryImage[address]; }
 
     void runFrames(int frames) {
         for (int i = 0; i < frames; ++i) system->scheduler.runFrameStep();

@@ -3,9 +3,8 @@
 
 #include "input/QuickType.h"
 #include "machine/BusHooks.h"
-#include "system/Emulator.h"
 #include "settings/IniProfile.h"
-#include "support/RecordingHost.h"
+#include "support/MachineRig.h"
 #include "support/TempDirectory.h"
 
 #include <gtest/gtest.h>
@@ -21,17 +20,11 @@
 namespace quillon {
 namespace {
 
-struct QuickTypeFixture : ::testing::Test {
-    testsupport::RecordingHost host;
-    std::unique_ptr<Emulator> system = std::make_unique<Emulator>(host);
+struct QuickTypeFixture : ::testing::Test, testsupport::MachineRig {
     QuickType& quickType = system->quickType;
     KeyboardMatrix& keyboard = system->keyboard;
 
-    QuickTypeFixture() {
-        loadRomImages(*system);
-        hardReset(*system);
-        system->machine.memoryImage[caseFlagAddress] = 1;
-    }
+    QuickTypeFixture() { mem(caseFlagAddress) = 1; }
 
     bool anyKeyDown() const {
         return std::any_of(keyboard.keyDown.begin(), keyboard.keyDown.end(), [](std::uint8_t flag) { return flag; });

@@ -1,5 +1,4 @@
-#include "system/Emulator.h"
-#include "support/RecordingHost.h"
+#include "support/MachineRig.h"
 
 #include <gtest/gtest.h>
 
@@ -12,20 +11,9 @@ namespace {
 
 using Config = MemoryConfiguration;
 
-class MachineFixture {
-public:
-    explicit MachineFixture(Config config, bool writeRom = false) {
-        auto& settings = system->settings;
-        settings.enhancedflag = config == Config::Enhanced;
-        settings.expandertype = config == Config::Expansion16K ? 1 : config == Config::Expansion40K ? 2 : 0;
-        settings.writeROMflag = writeRom;
-        loadRomImages(*system);
-        hardReset(*system);
-    }
-    testsupport::RecordingHost host;
-    std::unique_ptr<Emulator> system = std::make_unique<Emulator>(host);
+struct MapRig : testsupport::MachineRig {
+    explicit MapRig(Config config, bool writeRom = false) : MachineRig(config, writeRom) {}
     MemoryMap& map() { return system->memory; }
-    std::uint8_t& memory(std::uint16_t address) { return system->machine.memoryImage[address]; }
 };
 
 std::string configName(Config config) {
@@ -107,14 +95,14 @@ class MemoryLayout : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(MemoryLayout, EveryAddressCarriesItsWordAndAValidPointer) {
     const LayoutCase& layout = GetParam();
-    MachineFixture fixture(layout.config);
+    MapRig rig(layout.config);
     unsigned expectedNext = 0;
     for (const RangeWord& range : layout.ranges) {
         ASSERT_EQ(range.first, expectedNext) << "the table must cover every address";
         for (unsigned address = range.first; address <= range.last; ++address) {
-            ASSERT_EQ(fixture.map().accessClass[address], range.word) << std::hex << address;
+            ASSERT_EQ(rig.map().accessClass[address], range.word) << std::hex << address;
             const bool direct = (range.word & Direct) || (range.word & (Direct << writeShift));
-            ASSERT_EQ(fixture.map().backingPointer[address] != nullptr, direct) << std::hex << address;
+            ASSERT_EQ(rig.map().backingPointer[address] != nullptr, direct) << std::hex << address;
         }
         expectedNext = range.last + 1;
     }
@@ -126,11 +114,10 @@ TEST_P(MemoryLayout, EveryAddressCarriesItsWordAndAValidPointer) {
 TEST_P(MemoryLayout, CodePagesAreThePlainPagesAndReadAsTheMapDoes) {
     const LayoutCase& layout = GetParam();
     for (bool writeRom : {false, true}) {
-        MachineFixture fixture(layout.config, writeRom);
+        MapRig rig(layout.config, writeRom);
         for (unsigned address = 0; address <= 0xFFFF; ++address)
-            fixture.memory(static_cast<std::uint16_t>(address)) =
-                static_cast<std::uint8_t>(address * 7 + (address >> 8));
-        const MemoryMap& map = fixture.map();
+            rig.mem(static_cast<std::uint16_t>(address)) = static_cast<std::uint8_t>(address * 7 + (address >> 8));
+        const MemoryMap& map = rig.map();
         for (unsigned page = 0; page < 0x100; ++page) {
             bool plain = true;
             for (unsigned offset = 0; offset < 0x100; ++offset)
@@ -142,7 +129,7 @@ TEST_P(MemoryLayout, CodePagesAreThePlainPagesAndReadAsTheMapDoes) {
             EXPECT_EQ(map.codePagesBesideTraps[page], trapPage ? nullptr : bytes) << std::hex << page;
             for (unsigned offset = 0; bytes && offset < 0x100; ++offset) {
                 const auto address = static_cast<std::uint16_t>(page << 8 | offset);
-                ASSERT_EQ(bytes[offset], fixture.map().peekByte(address)) << std::hex << address;
+                ASSERT_EQ(bytes[offset], rig.map().peekByte(address)) << std::hex << address;
             }
         }
     }
@@ -154,24 +141,24 @@ INSTANTIATE_TEST_SUITE_P(AllConfigurations, MemoryLayout, ::testing::ValuesIn(la
 // clang-format on
 
 TEST(MemoryMap, UnmappedSpaceReadsTheLowAddressByteAndDropsWrites) {
-    MachineFixture fixture(Config::Standard);
-    EXPECT_EQ(fixture.map().readByte(0x0050), 0x50);
-    EXPECT_EQ(fixture.map().readByte(0x1234), 0x34);
-    fixture.map().writeByte(0x0050, 0x99);
-    EXPECT_EQ(fixture.map().readByte(0x0050), 0x50);
-    EXPECT_EQ(fixture.memory(0x0050), 0x00);
+    MapRig rig(Config::Standard);
+    EXPECT_EQ(rig.map().readByte(0x0050), 0x50);
+    EXPECT_EQ(rig.map().readByte(0x1234), 0x34);
+    rig.map().writeByte(0x0050, 0x99);
+    EXPECT_EQ(rig.map().readByte(0x0050), 0x50);
+    EXPECT_EQ(rig.mem(0x0050), 0x00);
 }
 
 TEST(MemoryMap, StandardRamImagesFollowTheRamAt4000) {
-    MachineFixture fixture(Config::Standard);
-    fixture.map().writeByte(0x6123, 0xAA);
-    EXPECT_EQ(fixture.map().readByte(0x4123), 0xAA);
-    fixture.map().writeByte(0x5123, 0x11);
-    fixture.map().writeByte(0x7123, 0x22);
-    EXPECT_EQ(fixture.map().readByte(0x4123), 0xAA);
-    EXPECT_EQ(fixture.map().readByte(0x5123), 0xAA);
-    EXPECT_EQ(fixture.map().readByte(0x7123), 0xAA);
-    EXPECT_EQ(fixture.memory(0x5123), 0x00);
+    MapRig rig(Config::Standard);
+    rig.map().writeByte(0x6123, 0xAA);
+    EXPECT_EQ(rig.map().readByte(0x4123), 0xAA);
+    rig.map().writeByte(0x5123, 0x11);
+    rig.map().writeByte(0x7123, 0x22);
+    EXPECT_EQ(rig.map().readByte(0x4123), 0xAA);
+    EXPECT_EQ(rig.map().readByte(0x5123), 0xAA);
+    EXPECT_EQ(rig.map().readByte(0x7123), 0xAA);
+    EXPECT_EQ(rig.mem(0x5123), 0x00);
 }
 
 struct LatchCase {
@@ -182,12 +169,12 @@ struct LatchCase {
 class LatchImages : public ::testing::TestWithParam<LatchCase> {};
 
 TEST_P(LatchImages, WriteActsLikeAWriteToTheLatch) {
-    MachineFixture fixture(GetParam().config);
-    Machine& machine = fixture.system->machine;
-    fixture.map().writeByte(GetParam().address, 0x84);
+    MapRig rig(GetParam().config);
+    Machine& machine = rig.system->machine;
+    rig.map().writeByte(GetParam().address, 0x84);
     EXPECT_EQ(machine.ioLatch(), 0x84);
     EXPECT_EQ(machine.speakerBit, 0x80);
-    fixture.map().writeByte(GetParam().address, 0x04);
+    rig.map().writeByte(GetParam().address, 0x04);
     EXPECT_EQ(machine.ioLatch(), 0x04);
     EXPECT_EQ(machine.speakerBit, 0x00);
 }
@@ -202,31 +189,31 @@ INSTANTIATE_TEST_SUITE_P(
 // clang-format on
 
 TEST(MemoryMap, EightKRomIsSeenAgainAtC000AndCannotBeWritten) {
-    MachineFixture fixture(Config::Standard);
-    const std::uint8_t romByte = fixture.memory(0xE123);
-    EXPECT_EQ(fixture.map().readByte(0xC123), romByte);
-    fixture.map().writeByte(0xC123, static_cast<std::uint8_t>(romByte ^ 0xFF));
-    fixture.map().writeByte(0xE123, static_cast<std::uint8_t>(romByte ^ 0xFF));
-    EXPECT_EQ(fixture.map().readByte(0xC123), romByte);
-    EXPECT_EQ(fixture.map().readByte(0xE123), romByte);
+    MapRig rig(Config::Standard);
+    const std::uint8_t romByte = rig.mem(0xE123);
+    EXPECT_EQ(rig.map().readByte(0xC123), romByte);
+    rig.map().writeByte(0xC123, static_cast<std::uint8_t>(romByte ^ 0xFF));
+    rig.map().writeByte(0xE123, static_cast<std::uint8_t>(romByte ^ 0xFF));
+    EXPECT_EQ(rig.map().readByte(0xC123), romByte);
+    EXPECT_EQ(rig.map().readByte(0xE123), romByte);
 }
 
 TEST(MemoryMap, WritableRomSurvivesSoftResetButNotHardReset) {
-    MachineFixture fixture(Config::Enhanced, /*writeRom=*/true);
-    const std::uint8_t original = fixture.map().readByte(0xE000);
-    fixture.map().writeByte(0xE000, static_cast<std::uint8_t>(original ^ 0x5A));
-    EXPECT_EQ(fixture.map().readByte(0xE000), original ^ 0x5A);
-    softReset(*fixture.system);
-    EXPECT_EQ(fixture.map().readByte(0xE000), original ^ 0x5A);
-    hardReset(*fixture.system);
-    EXPECT_EQ(fixture.map().readByte(0xE000), original);
+    MapRig rig(Config::Enhanced, /*writeRom=*/true);
+    const std::uint8_t original = rig.map().readByte(0xE000);
+    rig.map().writeByte(0xE000, static_cast<std::uint8_t>(original ^ 0x5A));
+    EXPECT_EQ(rig.map().readByte(0xE000), original ^ 0x5A);
+    softReset(*rig.system);
+    EXPECT_EQ(rig.map().readByte(0xE000), original ^ 0x5A);
+    hardReset(*rig.system);
+    EXPECT_EQ(rig.map().readByte(0xE000), original);
 }
 
 TEST(MemoryMap, WriteRomFlagMeansNothingWithoutTheEnhancedMap) {
-    MachineFixture fixture(Config::Expansion40K, /*writeRom=*/true);
-    const std::uint8_t original = fixture.map().readByte(0xE000);
-    fixture.map().writeByte(0xE000, static_cast<std::uint8_t>(original ^ 0x5A));
-    EXPECT_EQ(fixture.map().readByte(0xE000), original);
+    MapRig rig(Config::Expansion40K, /*writeRom=*/true);
+    const std::uint8_t original = rig.map().readByte(0xE000);
+    rig.map().writeByte(0xE000, static_cast<std::uint8_t>(original ^ 0x5A));
+    EXPECT_EQ(rig.map().readByte(0xE000), original);
 }
 
 struct RegisterReadCase {
@@ -235,76 +222,76 @@ struct RegisterReadCase {
 };
 
 TEST(MemoryMap, OnChipRegistersWithoutAProcessorMeaningReadFixedValues) {
-    MachineFixture fixture(Config::Standard);
+    MapRig rig(Config::Standard);
     const RegisterReadCase cases[] = {
         {0x0011, 0x20}, {0x0012, 0x00}, {0x0014, 0x7F}, {0x0001, 0xFF}, {0x0010, 0xFF}, {0x0013, 0xFF},
         {0x0015, 0xFF}, {0x001F, 0xFF}, {0x0004, 0x04}, {0x0007, 0x07}, {0x000F, 0x0F},
     };
     for (const auto& c : cases) {
-        fixture.map().writeByte(c.address, 0xA5);
-        EXPECT_EQ(fixture.map().readByte(c.address), c.expected) << std::hex << c.address;
+        rig.map().writeByte(c.address, 0xA5);
+        EXPECT_EQ(rig.map().readByte(c.address), c.expected) << std::hex << c.address;
     }
 }
 
 TEST(MemoryMap, Port1DataReadsBackAndPort2WritesAreNotStored) {
-    MachineFixture fixture(Config::Standard);
-    fixture.map().writeByte(0x0002, 0xFE);
-    EXPECT_EQ(fixture.map().readByte(0x0002), 0xFE);
-    fixture.map().writeByte(0x0003, 0x5A);
-    EXPECT_EQ(fixture.memory(0x0003), 0x00);
+    MapRig rig(Config::Standard);
+    rig.map().writeByte(0x0002, 0xFE);
+    EXPECT_EQ(rig.map().readByte(0x0002), 0xFE);
+    rig.map().writeByte(0x0003, 0x5A);
+    EXPECT_EQ(rig.mem(0x0003), 0x00);
 }
 
 TEST(MemoryMap, OpcodeFetchesAndPeeksSeeWhatReadsSee) {
-    MachineFixture fixture(Config::Standard);
-    ASSERT_TRUE(fixture.system->machine.romHacksActive);
+    MapRig rig(Config::Standard);
+    ASSERT_TRUE(rig.system->machine.romHacksActive);
     for (unsigned address : {0xFEC4u, 0xFF4Eu, 0xFF13u, 0xE000u, 0x4000u, 0x1234u, 0xBFFFu}) {
         const auto a = static_cast<std::uint16_t>(address);
-        EXPECT_EQ(fixture.map().fetchOpcode(a), fixture.map().readByte(a)) << std::hex << address;
-        EXPECT_EQ(fixture.map().peekByte(a), fixture.map().readByte(a)) << std::hex << address;
+        EXPECT_EQ(rig.map().fetchOpcode(a), rig.map().readByte(a)) << std::hex << address;
+        EXPECT_EQ(rig.map().peekByte(a), rig.map().readByte(a)) << std::hex << address;
     }
 }
 
 TEST(MemoryMap, NoAddressFailsInAnyConfiguration) {
     for (Config config : {Config::Standard, Config::Expansion16K, Config::Expansion40K, Config::Enhanced}) {
-        MachineFixture fixture(config, /*writeRom=*/true);
+        MapRig rig(config, /*writeRom=*/true);
         for (unsigned address = 0; address < 0x10000; ++address) {
             const auto a = static_cast<std::uint16_t>(address);
-            const std::uint8_t value = fixture.map().readByte(a);
-            fixture.map().writeByte(a, static_cast<std::uint8_t>(value + 1));
-            (void)fixture.map().peekByte(a);
-            (void)fixture.map().fetchOpcode(a);
+            const std::uint8_t value = rig.map().readByte(a);
+            rig.map().writeByte(a, static_cast<std::uint8_t>(value + 1));
+            (void)rig.map().peekByte(a);
+            (void)rig.map().fetchOpcode(a);
         }
     }
 }
 
 TEST(Machine, HardResetClearsMemoryAndPlacesTheRom) {
-    MachineFixture fixture(Config::Enhanced);
-    fixture.map().writeByte(0x4000, 0x12);
-    fixture.map().writeByte(0xBFFF, 0x80);
-    hardReset(*fixture.system);
-    EXPECT_EQ(fixture.memory(0x4000), 0x00);
-    EXPECT_EQ(fixture.system->machine.ioLatch(), 0x00);
-    const auto& rom = fixture.system->machine.romImage;
-    EXPECT_TRUE(std::equal(rom.begin(), rom.begin() + 8192, fixture.system->machine.memoryImage.begin() + 0xE000));
+    MapRig rig(Config::Enhanced);
+    rig.map().writeByte(0x4000, 0x12);
+    rig.map().writeByte(0xBFFF, 0x80);
+    hardReset(*rig.system);
+    EXPECT_EQ(rig.mem(0x4000), 0x00);
+    EXPECT_EQ(rig.system->machine.ioLatch(), 0x00);
+    const auto& rom = rig.system->machine.romImage;
+    EXPECT_TRUE(std::equal(rom.begin(), rom.begin() + 8192, rig.system->machine.memoryImage.begin() + 0xE000));
 }
 
 TEST(Machine, SoftResetKeepsMemoryAndClearsTheCycleCount) {
-    MachineFixture fixture(Config::Standard);
-    Machine& machine = fixture.system->machine;
-    fixture.map().writeByte(0x4100, 0x77);
+    MapRig rig(Config::Standard);
+    Machine& machine = rig.system->machine;
+    rig.map().writeByte(0x4100, 0x77);
     machine.cycleCounter = 1000;
-    fixture.system->debugger.stopReasons = stop::haltAndCatchFire | 0x1;
-    fixture.system->debugger.enabledChecks = stop::haltAndCatchFire;
-    softReset(*fixture.system);
-    EXPECT_EQ(fixture.memory(0x4100), 0x77);
+    rig.system->debugger.stopReasons = stop::haltAndCatchFire | 0x1;
+    rig.system->debugger.enabledChecks = stop::haltAndCatchFire;
+    softReset(*rig.system);
+    EXPECT_EQ(rig.mem(0x4100), 0x77);
     EXPECT_EQ(machine.cycleCounter, 0u);
-    EXPECT_EQ(fixture.system->debugger.stopReasons, 0x1u);
-    EXPECT_EQ(fixture.system->debugger.enabledChecks, 0u);
+    EXPECT_EQ(rig.system->debugger.stopReasons, 0x1u);
+    EXPECT_EQ(rig.system->debugger.enabledChecks, 0u);
 }
 
 TEST(Machine, CyclesSinceLastQueryCountsFromThePreviousQuery) {
-    MachineFixture fixture(Config::Standard);
-    Machine& machine = fixture.system->machine;
+    MapRig rig(Config::Standard);
+    Machine& machine = rig.system->machine;
     std::uint32_t delta = 99;
     machine.cycleCounter = 500;
     EXPECT_EQ(cyclesSinceLastQuery(machine, delta), 500u);
@@ -317,10 +304,10 @@ TEST(Machine, CyclesSinceLastQueryCountsFromThePreviousQuery) {
 }
 
 TEST(Machine, SetExecAddressStoresItBigEndianWhereBasicLooks) {
-    MachineFixture fixture(Config::Standard);
-    setExecAddress(fixture.system->machine, 0x4CFF);
-    EXPECT_EQ(fixture.memory(0x421F), 0x4C);
-    EXPECT_EQ(fixture.memory(0x4220), 0xFF);
+    MapRig rig(Config::Standard);
+    setExecAddress(rig.system->machine, 0x4CFF);
+    EXPECT_EQ(rig.mem(0x421F), 0x4C);
+    EXPECT_EQ(rig.mem(0x4220), 0xFF);
 }
 
 }  // namespace

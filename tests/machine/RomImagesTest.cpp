@@ -1,6 +1,5 @@
 #include "BuiltinImages.h"
-#include "system/Emulator.h"
-#include "support/RecordingHost.h"
+#include "support/MachineRig.h"
 #include "support/TempDirectory.h"
 
 #include <gtest/gtest.h>
@@ -18,17 +17,17 @@ std::vector<std::uint8_t> pattern(std::size_t size, std::uint8_t seed) {
     return bytes;
 }
 
-class RomImages : public ::testing::Test {
+// The machine as built: each test reads the images itself.
+class RomImages : public ::testing::Test, protected testsupport::MachineRig {
 protected:
+    RomImages() : MachineRig(testsupport::MachineStart::AsBuilt) {}
+
     testsupport::TempDirectory dir;
-    testsupport::RecordingHost host;
-    std::unique_ptr<Emulator> system = std::make_unique<Emulator>(host);
-    Settings& settings() { return system->settings; }
     Machine& machine() { return system->machine; }
 
     void useRomFile(const std::string& path) {
-        settings().usebuiltinromflag = false;
-        settings().ROMfilename = path;
+        settings.usebuiltinromflag = false;
+        settings.ROMfilename = path;
     }
     std::uint16_t resetVector() const {
         const auto& memory = system->machine.memoryImage;
@@ -38,7 +37,7 @@ protected:
 
 TEST_F(RomImages, BuiltInFirmwareKeepsTheVectorLayout) {
     for (bool alice : {false, true}) {
-        settings().IsAlice = alice;
+        settings.IsAlice = alice;
         loadRomImages(*system);
         hardReset(*system);
         EXPECT_EQ(machine().romSize, 8192);
@@ -106,17 +105,17 @@ TEST_F(RomImages, MissingEmptyOrDirectoryRomFileIsReportedAndBuiltInStays) {
 
 TEST_F(RomImages, CharacterFilesReplaceTheImagesOrAreReported) {
     const auto shortChars = pattern(100, 0x10);
-    settings().usebuiltincharflag = false;
-    settings().CHARfilename = dir.write("chars.bin", shortChars);
-    settings().usebuiltincharxflag = false;
-    settings().CHARXfilename = dir.file("missing-ext.bin");
+    settings.usebuiltincharflag = false;
+    settings.CHARfilename = dir.write("chars.bin", shortChars);
+    settings.usebuiltincharxflag = false;
+    settings.CHARXfilename = dir.file("missing-ext.bin");
     loadRomImages(*system);
 
     EXPECT_TRUE(std::equal(shortChars.begin(), shortChars.end(), machine().charRom.begin()));
     EXPECT_TRUE(
         std::all_of(machine().charRom.begin() + 100, machine().charRom.end(), [](std::uint8_t b) { return b == 0; }));
     ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0].text, "Could not load in Extended Character ROM file\n " + settings().CHARXfilename +
+    EXPECT_EQ(host.messages[0].text, "Could not load in Extended Character ROM file\n " + settings.CHARXfilename +
                                          "\n  See Configuration/Memory.");
     // The default external set shows each code as its own bit pattern.
     EXPECT_EQ(machine().extCharRom[0x41 * 16 + 0], 0x41);
@@ -125,8 +124,8 @@ TEST_F(RomImages, CharacterFilesReplaceTheImagesOrAreReported) {
 
 TEST_F(RomImages, ExternalCharacterFileIsReadUpTo4K) {
     const auto big = pattern(5000, 0x22);
-    settings().usebuiltincharxflag = false;
-    settings().CHARXfilename = dir.write("ext.bin", big);
+    settings.usebuiltincharxflag = false;
+    settings.CHARXfilename = dir.write("ext.bin", big);
     loadRomImages(*system);
     EXPECT_TRUE(std::equal(machine().extCharRom.begin(), machine().extCharRom.end(), big.begin()));
 }
@@ -140,9 +139,9 @@ TEST_F(RomImages, TrapsAreActiveOnlyWithTheBuiltInRomAndTheOptionOn) {
     };
     for (const Case& c :
          {Case{true, true, true}, Case{true, false, false}, Case{false, true, false}, Case{false, false, false}}) {
-        settings().enableromhacksflag = c.hacks;
-        settings().usebuiltinromflag = c.builtin;
-        settings().ROMfilename = romFile;
+        settings.enableromhacksflag = c.hacks;
+        settings.usebuiltinromflag = c.builtin;
+        settings.ROMfilename = romFile;
         loadRomImages(*system);
         EXPECT_EQ(machine().romHacksActive, c.active) << c.hacks << c.builtin;
     }

@@ -93,7 +93,7 @@ inline void expectSameDecoding(const SlotImage& image, const std::string& cpu, u
                                std::string (*normalise)(const Instruction&) = nullptr) {
   TempDirectory folder;
   folder.write("slots.bin", image.bytes);
-  const RunResult ours = runOpsift(folder, {"-c" + cpu, "-o" + std::to_string(base), "slots.bin"});
+  const ProgramRun ours = runOpsift(folder, {"-c" + cpu, "-o" + std::to_string(base), "slots.bin"});
   ASSERT_EQ(ours.status, 0) << ours.err;
   const auto listing = parseListing(readFile(folder.file("slots.lst")));
   for (size_t i = 0; i < image.instructions.size(); ++i) {

@@ -32,7 +32,7 @@ TEST_P(EdgeCases, ShowInTheOutput) {
   if (!edge.symbols.empty()) folder.writeText("p.sym", edge.symbols);
   std::vector<std::string> args = edge.args;
   args.push_back("p.bin");
-  const RunResult run = runOpsift(folder, args);
+  const ProgramRun run = runOpsift(folder, args);
   ASSERT_EQ(run.status, 0) << run.err;
   const bool source = std::find(args.begin(), args.end(), "-a") != args.end();
   const std::string output = readFile(folder.file(source ? "p.asm" : "p.lst"));
@@ -344,7 +344,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ObjectFile, NameWithoutExtensionFallsBackToBin) {
   TempDirectory folder;
   folder.write("prog.bin", {0x39});
-  const RunResult run = runOpsift(folder, {"-c6803", "prog"});
+  const ProgramRun run = runOpsift(folder, {"-c6803", "prog"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(readFile(folder.file("prog.lst")).find(";\tFile:\tprog\n"), std::string::npos);
 }
@@ -353,7 +353,7 @@ TEST(ObjectFile, DotInAFolderNameIsNoExtension) {
   TempDirectory folder;
   std::filesystem::create_directory(folder.file("v1.2"));
   folder.write("v1.2/prog.bin", {0x39});
-  const RunResult run = runOpsift(folder, {"-c6803", "v1.2/prog"});
+  const ProgramRun run = runOpsift(folder, {"-c6803", "v1.2/prog"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(std::filesystem::exists(folder.file("v1.2/prog.lst")));
 }
@@ -361,8 +361,8 @@ TEST(ObjectFile, DotInAFolderNameIsNoExtension) {
 TEST(CommandLine, ProcessorNamesIgnoreCase) {
   TempDirectory folder;
   folder.write("p.bin", {0x00});
-  const RunResult lower = runOpsift(folder, {"-cz80", "p.bin"});
-  const RunResult upper = runOpsift(folder, {"-cZ80", "p.bin"});
+  const ProgramRun lower = runOpsift(folder, {"-cz80", "p.bin"});
+  const ProgramRun upper = runOpsift(folder, {"-cZ80", "p.bin"});
   EXPECT_EQ(lower.status, 0) << lower.err;
   EXPECT_EQ(lower.out, upper.out);
   EXPECT_NE(lower.out.find("CPU: Zilog Z80\n"), std::string::npos) << lower.out;
@@ -370,12 +370,12 @@ TEST(CommandLine, ProcessorNamesIgnoreCase) {
 
 TEST(CommandLine, VersionAndListExitCleanly) {
   TempDirectory folder;
-  const RunResult version = runOpsift(folder, {"-v"});
+  const ProgramRun version = runOpsift(folder, {"-v"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out,
             "\nOpsift object code disassembler\n==============================\n\n"
             "Part of the Quillon suite for the MC-10 and Alice\nVersion 1.20 (Apr  2 1998)\n\n");
-  const RunResult list = runOpsift(folder, {"-l"});
+  const ProgramRun list = runOpsift(folder, {"-l"});
   EXPECT_EQ(list.status, 0);
   EXPECT_EQ(list.out.substr(version.out.size()),
             "CPU\tManufacturer\tProcessor family\n---\t------------\t----------------\n"

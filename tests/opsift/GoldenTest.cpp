@@ -41,7 +41,7 @@ TEST_P(Golden, OutputMatchesFixture) {
                              folder.file(std::string(golden.object) + ".sym"));
   std::vector<std::string> args = golden.options;
   args.push_back(object);
-  const RunResult run = runOpsift(folder, args);
+  const ProgramRun run = runOpsift(folder, args);
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   compareOrUpdate(maskDate(readFile(folder.file(golden.output))), golden.expectedOutput);

@@ -75,7 +75,7 @@ TEST_P(Messages, AreWrittenToStandardErrorWithTheirStatus) {
   TempDirectory folder;
   folder.write("p.bin", std::vector<std::uint8_t>(0x1000, 0x01));
   if (!message.symbols.empty()) folder.writeText("p.sym", message.symbols);
-  const RunResult run = runOpsift(folder, message.args);
+  const ProgramRun run = runOpsift(folder, message.args);
   EXPECT_EQ(run.err, message.expectedErr);
   EXPECT_EQ(run.status, message.expectedStatus);
 }
@@ -175,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(MessagesOfFiles, SourceLongerThan64KiB) {
   TempDirectory folder;
   folder.write("big.bin", std::vector<std::uint8_t>(65536 + 1024, 0));
-  const RunResult run = runOpsift(folder, {"-c6803", "big.bin"});
+  const ProgramRun run = runOpsift(folder, {"-c6803", "big.bin"});
   EXPECT_EQ(run.err, fatal("source file length of 65K is greater than 64K address range"));
   EXPECT_EQ(run.status, 1);
 }
@@ -184,7 +184,7 @@ TEST(MessagesOfFiles, OutputThatCannotBeCreated) {
   TempDirectory folder;
   folder.write("p.bin", {0x01});
   std::filesystem::create_directory(folder.file("p.lst"));
-  const RunResult run = runOpsift(folder, {"-c6803", "p.bin"});
+  const ProgramRun run = runOpsift(folder, {"-c6803", "p.bin"});
   EXPECT_EQ(run.err, fatal("unable to create file \"p.lst\""));
   EXPECT_EQ(run.status, 1);
 }
@@ -193,7 +193,7 @@ TEST(MessagesOfFiles, FailedWriteIsFatalNotSuccess) {
   TempDirectory folder;
   folder.write("p.bin", std::vector<std::uint8_t>(4096, 0x01));
   std::filesystem::create_symlink("/dev/full", folder.file("p.lst"));
-  const RunResult run = runOpsift(folder, {"-c6803", "p.bin"});
+  const ProgramRun run = runOpsift(folder, {"-c6803", "p.bin"});
   EXPECT_EQ(run.err, fatal("unable to write file \"p.lst\""));
   EXPECT_EQ(run.status, 1);
 }
@@ -226,7 +226,7 @@ class PipeWriter {
 TEST(MessagesOfFiles, SourceThatCannotSeek) {
   TempDirectory folder;
   PipeWriter writer(folder.file("p.bin"), "\x01\x01");
-  const RunResult run = runOpsift(folder, {"-c6803", "p.bin"});
+  const ProgramRun run = runOpsift(folder, {"-c6803", "p.bin"});
   EXPECT_EQ(run.err, fatal("unable to read source file"));
   EXPECT_EQ(run.status, 1);
 }
@@ -235,7 +235,7 @@ TEST(MessagesOfFiles, SymbolFileThatCannotRewind) {
   TempDirectory folder;
   folder.write("p.bin", {0x01});
   PipeWriter writer(folder.file("p.sym"), "cpu 6803\n");
-  const RunResult run = runOpsift(folder, {"p.bin"});
+  const ProgramRun run = runOpsift(folder, {"p.bin"});
   EXPECT_EQ(run.err, fatal("unable to read symbol file"));
   EXPECT_EQ(run.status, 1);
 }
@@ -246,7 +246,7 @@ TEST(MessagesOfFiles, SourceShorterThanItsLength) {
   if (!std::filesystem::exists(shortFile)) GTEST_SKIP() << "no " << shortFile;
   TempDirectory folder;
   std::filesystem::create_symlink(shortFile, folder.file("p.bin"));
-  const RunResult run = runOpsift(folder, {"-c6803", "-o0", "p.bin"});
+  const ProgramRun run = runOpsift(folder, {"-c6803", "-o0", "p.bin"});
   EXPECT_EQ(run.err, fatal("premature end of file"));
   EXPECT_EQ(run.status, 1);
 }
@@ -266,11 +266,11 @@ TEST_P(Interrupt, EndsTheRunAsAbnormalTermination) {
   TempDirectory folder;
   mkfifo(folder.file("p.bin").c_str(), 0600);
   // opsift waits in opening the pipe, its handlers installed, until the signal comes.
-  const StartedProgram started = startProgram(OPSIFT_BINARY, {"-c6803", "p.bin"}, folder.path().string());
+  StartedProgram started = startProgram(OPSIFT_BINARY, {"-c6803", "p.bin"}, folder.path());
   for (int i = 0; i < 500 && !catchesSignal(started.pid, GetParam()); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   kill(started.pid, GetParam());
-  const RunResult run = finishProgram(started);
+  const ProgramRun run = finishProgram(started);
   EXPECT_EQ(run.err, "\nAbnormal termination\n");
   EXPECT_EQ(run.status, 1);
 }

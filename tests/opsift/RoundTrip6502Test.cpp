@@ -55,13 +55,13 @@ TEST(RoundTrip6502, RandomValidCodeAssemblesBack) {
   for (int round = 0; round < 4; ++round) {
     TempDirectory folder;
     folder.write("code.bin", randomCode(random, 600));
-    const RunResult run = runOpsift(folder, {"-a", "-c6502", "-o0xC000", "code.bin"});
+    const ProgramRun run = runOpsift(folder, {"-a", "-c6502", "-o0xC000", "code.bin"});
     ASSERT_EQ(run.status, 0) << run.err;
     folder.writeText("again.s", toCa65(readFile(folder.file("code.asm"))));
     const std::string where = folder.path().string();
-    const RunResult assembled = runProgram(CA65, {"again.s", "-o", "again.o"}, where);
+    const ProgramRun assembled = runProgram(CA65, {"again.s", "-o", "again.o"}, where);
     ASSERT_EQ(assembled.status, 0) << assembled.out << assembled.err << readFile(folder.file("again.s"));
-    const RunResult linked = runProgram(LD65, {"-t", "none", "-S", "0xC000", "-o", "again.bin", "again.o"}, where);
+    const ProgramRun linked = runProgram(LD65, {"-t", "none", "-S", "0xC000", "-o", "again.bin", "again.o"}, where);
     ASSERT_EQ(linked.status, 0) << linked.out << linked.err;
     EXPECT_TRUE(readFile(folder.file("again.bin")) == readFile(folder.file("code.bin"))) << "round " << round;
   }

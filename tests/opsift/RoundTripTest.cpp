@@ -63,10 +63,10 @@ void expectRoundTrip(const std::vector<std::string>& options, const std::string&
   if (!symbols.empty()) folder.writeText("rom.sym", symbols);
   std::vector<std::string> args = options;
   args.insert(args.end(), {"-a", "-c6803", "rom.bin"});
-  const RunResult run = runOpsift(folder, args);
+  const ProgramRun run = runOpsift(folder, args);
   ASSERT_EQ(run.status, 0) << run.err;
   folder.writeText("again.asm", toDasm(readFile(folder.file("rom.asm"))));
-  const RunResult assembled = runProgram(DASM, {"again.asm", "-f3", "-oagain.bin"}, folder.path().string());
+  const ProgramRun assembled = runProgram(DASM, {"again.asm", "-f3", "-oagain.bin"}, folder.path());
   ASSERT_EQ(assembled.status, 0) << assembled.out << assembled.err;
   EXPECT_TRUE(readFile(folder.file("again.bin")) == readFile(folder.file("rom.bin")));
 }

@@ -76,10 +76,10 @@ TEST(RoundTripZ80, RandomValidCodeAssemblesBack) {
     }
     TempDirectory folder;
     folder.write("code.bin", code);
-    const RunResult run = runOpsift(folder, {"-a", "-cZ80", "-o0x8000", "code.bin"});
+    const ProgramRun run = runOpsift(folder, {"-a", "-cZ80", "-o0x8000", "code.bin"});
     ASSERT_EQ(run.status, 0) << run.err;
     folder.writeText("again.asm", toPasmo(readFile(folder.file("code.asm"))));
-    const RunResult assembled = runProgram(PASMO, {"again.asm", "again.bin"}, folder.path().string());
+    const ProgramRun assembled = runProgram(PASMO, {"again.asm", "again.bin"}, folder.path());
     ASSERT_EQ(assembled.status, 0) << assembled.out << assembled.err;
     EXPECT_TRUE(readFile(folder.file("again.bin")) == readFile(folder.file("code.bin"))) << "round " << round;
   }

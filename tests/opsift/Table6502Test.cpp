@@ -29,8 +29,8 @@ TEST(Table6502, AgreesWithDa65OnEveryDocumentedOpcode) {
   EXPECT_EQ(image.instructions.size(), 151u);
   TempDirectory folder;
   folder.write("slots.bin", image.bytes);
-  const RunResult theirs = runProgram(DA65, {"--cpu", "6502", "--start-addr", "0x8000", "--comments", "4", "slots.bin"},
-                                      folder.path().string());
+  const ProgramRun theirs =
+      runProgram(DA65, {"--cpu", "6502", "--start-addr", "0x8000", "--comments", "4", "slots.bin"}, folder.path());
   ASSERT_EQ(theirs.status, 0) << theirs.err;
   expectSameDecoding(image, "6502", 0x8000, 4, parseDa65(theirs.out));
 }

@@ -31,9 +31,8 @@ TEST(Table6801, AgreesWithObjdumpOnEveryValidOpcode) {
   EXPECT_EQ(image.instructions.size(), 256u - 36u);
   TempDirectory folder;
   folder.write("slots.bin", image.bytes);
-  const RunResult theirs =
-      runProgram(M68HC11_OBJDUMP, {"-D", "-b", "binary", "-m", "m68hc11", "--adjust-vma=0x8000", "slots.bin"},
-                 folder.path().string());
+  const ProgramRun theirs = runProgram(
+      M68HC11_OBJDUMP, {"-D", "-b", "binary", "-m", "m68hc11", "--adjust-vma=0x8000", "slots.bin"}, folder.path());
   ASSERT_EQ(theirs.status, 0) << theirs.err;
   expectSameDecoding(image, "6801", 0x8000, 4, parseObjdump(theirs.out));
 }

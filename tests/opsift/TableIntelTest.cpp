@@ -36,7 +36,7 @@ void checkAgainstDz80(const OpcodeTable& table, const std::string& cpu, size_t e
   for (const auto& instruction : all.instructions) addSlot(image, instruction, 4, 0x37);
   TempDirectory folder;
   folder.write("slots.bin", image.bytes);
-  const RunResult theirs = runProgram(DZ80, {"-d", "-" + cpu.substr(2), "slots.bin"}, folder.path().string());
+  const ProgramRun theirs = runProgram(DZ80, {"-d", "-" + cpu.substr(2), "slots.bin"}, folder.path());
   ASSERT_EQ(theirs.status, 0) << theirs.err;
   expectSameDecoding(image, cpu, 0, 4, parseDz80(readFile(folder.file("slots.d" + cpu.substr(2)))));
 }
@@ -75,7 +75,7 @@ TEST(Table8048, AgreesWithD48OnEveryValidOpcode) {
   for (const auto& instruction : all.instructions) addSlot(image, instruction, 4, 0x97);
   TempDirectory folder;
   folder.write("slots.bin", image.bytes);
-  const RunResult theirs = runProgram(D48, {"-d", "slots.bin"}, folder.path().string());
+  const ProgramRun theirs = runProgram(D48, {"-d", "slots.bin"}, folder.path());
   ASSERT_EQ(theirs.status, 0) << theirs.err;
   expectSameDecoding(image, "8048", 0, 4, parseD48(readFile(folder.file("slots.d48"))));
 }
@@ -133,7 +133,7 @@ TEST(TableZ80, AgreesWithZ80dasmOnEveryValidInstruction) {
   EXPECT_EQ(image.instructions.size(), 252u + 248u + 56u + 39u + 39u + 31u + 31u);
   TempDirectory folder;
   folder.write("slots.bin", image.bytes);
-  const RunResult theirs = runProgram(Z80DASM, {"-l", "-a", "-t", "-g", "0", "slots.bin"}, folder.path().string());
+  const ProgramRun theirs = runProgram(Z80DASM, {"-l", "-a", "-t", "-g", "0", "slots.bin"}, folder.path());
   ASSERT_EQ(theirs.status, 0) << theirs.err;
   expectSameDecoding(image, "Z80", 0, 4, parseZ80dasm(theirs.out), signedDisplacement);
 }

@@ -1,4 +1,5 @@
 #include "settings/IniProfile.h"
+#include "support/RunProgram.h"
 #include "support/TempDirectory.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,6 @@
 #include <string>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace quillon {
@@ -242,17 +242,13 @@ TEST(IniDocumentFile, SaveIntoAReadOnlyFolderFailsAndKeepsTheOldFile) {
         saved = file.save(path);
     } else {
         // Root writes anywhere; try the save as an ordinary user instead.
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
-            ::_exit(file.save(path) ? 0 : 1);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
-        if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "cannot drop root privileges here";
-        saved = WEXITSTATUS(status) == 0;
+        const testsupport::ProgramRun child = testsupport::runInChild([&] {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0) return 2;
+            return file.save(path) ? 0 : 1;
+        });
+        ASSERT_TRUE(child.status >= 0 && child.signal == 0) << "the child did not run to its end";
+        if (child.status == 2) GTEST_SKIP() << "cannot drop root privileges here";
+        saved = child.status == 0;
     }
     EXPECT_FALSE(saved);
     EXPECT_EQ(readFile(path), original);

@@ -1,4 +1,5 @@
 #include "settings/Settings.h"
+#include "machine/MemoryMap.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,35 @@ TEST(SettingCodes, SettingAChoiceWritesTheFilesCode) {
     setSpeedMode(settings, SpeedMode::Fast);
     EXPECT_EQ(settings.connected, 2);
     EXPECT_EQ(settings.cpuspeedopt, 3);
+}
+
+// Every configuration reads back from any earlier one, so a rig or dialog that switches
+// machines never keeps a stale flag (an Enhanced flag would hide the expander).
+TEST(SettingCodes, AppliedMemoryConfigurationReadsBackFromEveryStart) {
+    struct Case {
+        MemoryConfiguration config;
+        bool enhancedflag;
+        int expandertype;
+    };
+    const Case cases[] = {
+        {MemoryConfiguration::Standard, false, 0},
+        {MemoryConfiguration::Expansion16K, false, 1},
+        {MemoryConfiguration::Expansion40K, false, 2},
+        {MemoryConfiguration::Enhanced, true, 0},
+    };
+    for (const Case& from : cases) {
+        for (const Case& to : cases) {
+            Settings settings;
+            settings.enhancedflag = true;  // the codes of no configuration: apply sets both
+            settings.expandertype = 2;
+            applyMemoryConfiguration(settings, from.config);
+            applyMemoryConfiguration(settings, to.config);
+            const int fromIndex = static_cast<int>(&from - cases), toIndex = static_cast<int>(&to - cases);
+            EXPECT_EQ(memoryConfiguration(settings), to.config) << fromIndex << " -> " << toIndex;
+            EXPECT_EQ(settings.enhancedflag, to.enhancedflag) << toIndex;
+            EXPECT_EQ(settings.expandertype, to.expandertype) << toIndex;
+        }
+    }
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
-#include "system/Emulator.h"
-#include "support/RecordingHost.h"
+#include "support/MachineRig.h"
 
 #include <gtest/gtest.h>
 
@@ -23,8 +22,8 @@ TEST(FrameScheduler, TimingFollowsTheSpeedSettings) {
         {1, 100, 100, 13637, 4261, 50},  {3, 1000, 1000, 11364, 3551, 60}, {7, 100, 100, 11364, 3551, 60},
         {-1, 100, 100, 11364, 3551, 60}, {2, 100, 100, 24, 30, 600},
     };
-    testsupport::RecordingHost host;
-    auto system = std::make_unique<Emulator>(host);
+    testsupport::MachineRig rig(testsupport::MachineStart::AsBuilt);
+    const std::unique_ptr<Emulator>& system = rig.system;
     system->settings.activescancust = 24;
     system->settings.vblankcust = 30;
     system->settings.fpscust = 600;
@@ -43,21 +42,13 @@ TEST(FrameScheduler, TimingFollowsTheSpeedSettings) {
 }
 
 // A powered-on machine on the built-in firmware, with a clock the test moves by hand.
-class SchedulerFixture : public ::testing::Test {
+class SchedulerFixture : public ::testing::Test, protected testsupport::MachineRig {
 protected:
-    void SetUp() override {
-        host.now = 5'000'000'000;
-        loadRomImages(*system);
-        scheduler().applyTimingSettings();
-        scheduler().initCounter();
-        powerOn(*system);
-    }
+    SchedulerFixture()
+        : MachineRig(testsupport::MachineStart::Running, [](MachineRig& rig) { rig.host.now = 5'000'000'000; }) {}
     FrameScheduler& scheduler() { return system->scheduler; }
     std::int64_t period() { return scheduler().framePeriodTicks; }
     void advance(std::int64_t nanoseconds) { host.now += static_cast<std::uint64_t>(nanoseconds); }
-
-    testsupport::RecordingHost host;
-    std::unique_ptr<Emulator> system = std::make_unique<Emulator>(host);
 };
 
 TEST_F(SchedulerFixture, AFrameRunsOnlyWhenDueAndRedrawsWithIt) {

@@ -3,8 +3,7 @@
 
 #include "system/ScriptPlayer.h"
 #include "cassette/TapeImages.h"
-#include "system/Emulator.h"
-#include "support/RecordingHost.h"
+#include "support/MachineRig.h"
 #include "support/TempDirectory.h"
 
 #include <gtest/gtest.h>
@@ -16,17 +15,13 @@
 namespace quillon {
 namespace {
 
-struct ScriptRig : ::testing::Test {
+struct ScriptRig : ::testing::Test, testsupport::MachineRig {
     testsupport::TempDirectory dir;
-    testsupport::RecordingHost host;
-    std::unique_ptr<Emulator> system = std::make_unique<Emulator>(host);
     ScriptPlayer& player = system->script;
 
     ScriptRig() {
         host.startDir = dir.path().string();
         system->settingsPath = dir.file("run.ini");
-        loadRomImages(*system);
-        hardReset(*system);
     }
 
     void play(const std::string& text) { ASSERT_TRUE(player.startScript(dir.writeText("script.txt", text))); }

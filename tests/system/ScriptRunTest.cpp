@@ -24,8 +24,9 @@ TEST(ScriptRun, TypesTheLoadCommandPlaysTheTapeAndEndsOk) {
     dir.writeText("load.txt",
                   "# load the game\nKEYPRESS CLOADM\nQUICKTYPE 1\n\nCLOAD game.c10\n"
                   "WAIT 10\nQUITNOTEXIST game.c10\n");
-    const auto run = testsupport::runQuillon(dir.path(), "--headless --fast --script load.txt --save-ram ram.bin");
-    ASSERT_EQ(run.status, 0) << run.output;
+    const auto run =
+        testsupport::runQuillon(dir.path(), {"--headless", "--fast", "--script", "load.txt", "--save-ram", "ram.bin"});
+    ASSERT_EQ(run.status, 0) << run.err;
     const std::string memory = testsupport::readFile(dir.file("ram.bin"));
     ASSERT_EQ(memory.size(), 65536u);
     EXPECT_EQ(Bytes(memory.begin() + 0x4800, memory.begin() + 0x4806), code);
@@ -46,32 +47,39 @@ TEST(ScriptRun, AFailingCommandEndsTheRunWithItsLine) {
                           Case{"DOBATCH $EXEDIR/ok.sh\nDOBATCH $EXEDIR/three.sh\n", "DOBATCH $EXEDIR/three.sh"},
                           Case{"CLOAD missing.c10\n", "CLOAD missing.c10"}}) {
         dir.writeText("s.txt", c.script);
-        const auto run = testsupport::runQuillon(dir.path(), "--headless --fast --script s.txt");
-        EXPECT_EQ(run.status, 1) << c.script << run.output;
-        EXPECT_NE(run.output.find(std::string("the script stopped at: ") + c.failingLine), std::string::npos)
-            << run.output;
+        const auto run = testsupport::runQuillon(dir.path(), {"--headless", "--fast", "--script", "s.txt"});
+        EXPECT_EQ(run.status, 1) << c.script << run.err;
+        EXPECT_NE(run.err.find(std::string("the script stopped at: ") + c.failingLine), std::string::npos) << run.err;
     }
     dir.writeText("s.txt", "DOBATCH $EXEDIR/ok.sh\n");
-    EXPECT_EQ(testsupport::runQuillon(dir.path(), "--headless --fast --script s.txt").status, 0);
+    EXPECT_EQ(testsupport::runQuillon(dir.path(), {"--headless", "--fast", "--script", "s.txt"}).status, 0);
 }
 
 TEST(ScriptRun, FramesStillBoundARunAndAMissingScriptIsRefused) {
     testsupport::TempDirectory dir;
     dir.writeText("long.txt", "WAIT 1000000\n");
-    EXPECT_EQ(testsupport::runQuillon(dir.path(), "--headless --fast --frames 20 --script long.txt").status, 0);
-    const auto missing = testsupport::runQuillon(dir.path(), "--headless --script none.txt");
+    EXPECT_EQ(
+        testsupport::runQuillon(dir.path(), {"--headless", "--fast", "--frames", "20", "--script", "long.txt"}).status,
+        0);
+    const auto missing = testsupport::runQuillon(dir.path(), {"--headless", "--script", "none.txt"});
     EXPECT_EQ(missing.status, 2);
-    EXPECT_NE(missing.output.find("cannot read the script file none.txt"), std::string::npos) << missing.output;
+    EXPECT_NE(missing.err.find("cannot read the script file none.txt"), std::string::npos) << missing.err;
 }
 
 TEST(ScriptRun, AHardResetFromTheScriptClearsMemory) {
     testsupport::TempDirectory dir;
     dir.write("code.bin", {0xAA, 0xBB});
     dir.writeText("s.txt", "LOADBIN $5000 code.bin\nRESET HARD\nWAIT 2\n");
-    ASSERT_EQ(testsupport::runQuillon(dir.path(), "--headless --fast --script s.txt --save-ram ram.bin").status, 0);
+    ASSERT_EQ(
+        testsupport::runQuillon(dir.path(), {"--headless", "--fast", "--script", "s.txt", "--save-ram", "ram.bin"})
+            .status,
+        0);
     EXPECT_EQ(testsupport::readFile(dir.file("ram.bin")).substr(0x5000, 2), std::string(2, '\0'));
     dir.writeText("s.txt", "LOADBIN $5000 code.bin\nWAIT 2\n");
-    ASSERT_EQ(testsupport::runQuillon(dir.path(), "--headless --fast --script s.txt --save-ram ram.bin").status, 0);
+    ASSERT_EQ(
+        testsupport::runQuillon(dir.path(), {"--headless", "--fast", "--script", "s.txt", "--save-ram", "ram.bin"})
+            .status,
+        0);
     EXPECT_EQ(testsupport::readFile(dir.file("ram.bin")).substr(0x5000, 2), "\xAA\xBB");
 }
 

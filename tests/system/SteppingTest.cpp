@@ -1,4 +1,4 @@
-#include "debugger/DebuggerFixture.h"
+#include "debugger/DebuggerRig.h"
 #include "system/Stepping.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 namespace quillon {
 namespace {
 
-using Fixture = DebuggerFixture;
+using Fixture = DebuggerRig;
 using Lines = std::vector<std::string>;
 
 // --- Stepping and running on real programs ------------------------------------------
@@ -179,7 +179,7 @@ const TargetCase targetCases[] = {
     {"NextIllegalBitIndexed", stepNext, 0x4000, 0x61, stop::stepNext, 0x4002},
 };
 
-class StepTarget : public DebuggerFixture, public ::testing::WithParamInterface<TargetCase> {};
+class StepTarget : public DebuggerRig, public ::testing::WithParamInterface<TargetCase> {};
 
 TEST_P(StepTarget, FollowsTheOpcodeAtPc) {
     const TargetCase& c = GetParam();
@@ -218,7 +218,7 @@ const WordsCase wordsCases[] = {
     {"Break", breakNow, stop::breakpoint | stop::pcCompare, stop::manualBreak},
 };
 
-class CommandWords : public DebuggerFixture, public ::testing::WithParamInterface<WordsCase> {};
+class CommandWords : public DebuggerRig, public ::testing::WithParamInterface<WordsCase> {};
 
 TEST_P(CommandWords, ReplaceBothWords) {
     debugger.enabledChecks = stop::breakpoint | stop::pcCompare;
@@ -290,7 +290,7 @@ const FieldCase fieldCases[] = {
     {"WriteHighDecimal", &F::writeHigh, "57344", writeHigh, 0xE000},
 };
 
-class RunUntilField : public DebuggerFixture, public ::testing::WithParamInterface<FieldCase> {};
+class RunUntilField : public DebuggerRig, public ::testing::WithParamInterface<FieldCase> {};
 
 TEST_P(RunUntilField, ReadsTheFieldByItsRule) {
     const FieldCase& c = GetParam();
@@ -429,7 +429,7 @@ struct AddCase {
     std::int32_t added;  // -1: nothing added
 };
 
-class AddField : public DebuggerFixture, public ::testing::WithParamInterface<AddCase> {};
+class AddField : public DebuggerRig, public ::testing::WithParamInterface<AddCase> {};
 
 TEST_P(AddField, AddsOnlyAnAddressThatParses) {
     addBreakpointFromField(debugger, GetParam().text);

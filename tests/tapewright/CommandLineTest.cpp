@@ -1,20 +1,19 @@
 #include "CommandLine.h"
 #include "TapeSupport.h"
+#include "support/RunProgram.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace tapewright {
 namespace {
 
 using testsupport::Bytes;
-using testsupport::ScratchFolder;
+using testsupport::TempDirectory;
 
 const Bytes shortestImage{0x55, 0x3C, 0xFF, 0x00, 0xFF, 0x55};
 const Bytes badChecksumImage{0x55, 0x3C, 0xFF, 0x00, 0xFE, 0x55};
@@ -62,7 +61,7 @@ ConversionRun convertFiles(const std::vector<std::string>& arguments) {
 }
 
 TEST(TapewrightCommandLine, OneLinePerFileAndTheStatusOfTheWorst) {
-    ScratchFolder folder;
+    TempDirectory folder;
     const auto good = folder.write("GOOD.C10", shortestImage);
     const auto bad = folder.write("BAD.C10", badChecksumImage);
     const auto missing = folder.file("MISSING.C10");
@@ -83,7 +82,7 @@ TEST(TapewrightCommandLine, OneLinePerFileAndTheStatusOfTheWorst) {
 
 // The window cannot tell a half-written WAV from a good one; the command line must.
 TEST(TapewrightCommandLine, IncompleteWavIsAnError) {
-    ScratchFolder folder;
+    TempDirectory folder;
     std::filesystem::create_symlink("/dev/full", folder.file("ZAP_4Q.WAV"));
     const ConversionRun run = convertFiles({folder.write("ZAP.C10", shortestImage)});
     EXPECT_EQ(run.status, 1);
@@ -92,7 +91,7 @@ TEST(TapewrightCommandLine, IncompleteWavIsAnError) {
 }
 
 TEST(TapewrightCommandLine, OutputsThatCannotBeMadeAreErrors) {
-    ScratchFolder folder;
+    TempDirectory folder;
     std::filesystem::create_directory(folder.file("NOWAV_4Q.WAV"));
     std::filesystem::create_directory(folder.file("NOLOG_4Q_log.TXT"));
     const auto noWav = folder.write("NOWAV.C10", shortestImage);
@@ -106,34 +105,34 @@ TEST(TapewrightCommandLine, OutputsThatCannotBeMadeAreErrors) {
                               "\ntapewright: " + empty + " is empty\n");
 }
 
-int runProgram(const std::string& arguments, const ScratchFolder& folder) {
-    const std::string command = std::string(TAPEWRIGHT_BINARY) + " " + arguments + " >" + folder.file("out.txt") +
-                                " 2>" + folder.file("err.txt");
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+quillon::testsupport::ProgramRun runTapewright(const std::vector<std::string>& arguments) {
+    return quillon::testsupport::runProgram(TAPEWRIGHT_BINARY, arguments);
 }
 
 TEST(TapewrightProgram, ConvertsFromTheCommandLineWithItsExitStatus) {
-    ScratchFolder folder;
+    TempDirectory folder;
     const auto first = folder.write("FIRST.C10", testsupport::tapeFile("FIRST", Bytes(40, 0x20)));
     const auto second = folder.write("SECOND.C10", shortestImage);
-    EXPECT_EQ(runProgram("--rate 22 --shape sine --log " + first + " " + second, folder), 0);
+    const auto converted = runTapewright({"--rate", "22", "--shape", "sine", "--log", first, second});
+    EXPECT_EQ(converted.status, 0);
     EXPECT_EQ(testsupport::readWav(folder.file("FIRST_2N.WAV")).sampleRate, 22050u);
     EXPECT_TRUE(std::filesystem::exists(folder.file("FIRST_2N_log.TXT")));
     EXPECT_TRUE(std::filesystem::exists(folder.file("SECOND_2N.WAV")));
-    EXPECT_EQ(testsupport::readText(folder.file("out.txt")),
-              first + " -> " + folder.file("FIRST_2N.WAV") + ": 3 blocks, checksums match, log " +
-                  folder.file("FIRST_2N_log.TXT") + "\n" + second + " -> " + folder.file("SECOND_2N.WAV") +
-                  ": 1 block, checksums match, log " + folder.file("SECOND_2N_log.TXT") + "\n");
+    EXPECT_EQ(converted.out, first + " -> " + folder.file("FIRST_2N.WAV") + ": 3 blocks, checksums match, log " +
+                                 folder.file("FIRST_2N_log.TXT") + "\n" + second + " -> " +
+                                 folder.file("SECOND_2N.WAV") + ": 1 block, checksums match, log " +
+                                 folder.file("SECOND_2N_log.TXT") + "\n");
 
-    EXPECT_EQ(runProgram(folder.write("BAD.C10", badChecksumImage), folder), 1);
-    EXPECT_EQ(runProgram("--shape round " + first, folder), 2);
-    EXPECT_EQ(testsupport::readText(folder.file("err.txt")),
-              "tapewright: --shape takes square or sine, not 'round'\nTry 'tapewright --help'.\n");
-    EXPECT_EQ(runProgram("--version", folder), 0);
-    EXPECT_EQ(testsupport::readText(folder.file("out.txt")), "tapewright 0.1\n");
-    EXPECT_EQ(runProgram("--help", folder), 0);
-    EXPECT_NE(testsupport::readText(folder.file("out.txt")).find("Usage: tapewright"), std::string::npos);
+    EXPECT_EQ(runTapewright({folder.write("BAD.C10", badChecksumImage)}).status, 1);
+    const auto badShape = runTapewright({"--shape", "round", first});
+    EXPECT_EQ(badShape.status, 2);
+    EXPECT_EQ(badShape.err, "tapewright: --shape takes square or sine, not 'round'\nTry 'tapewright --help'.\n");
+    const auto version = runTapewright({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "tapewright 0.1\n");
+    const auto help = runTapewright({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("Usage: tapewright"), std::string::npos);
 }
 
 }  // namespace

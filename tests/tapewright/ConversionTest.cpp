@@ -11,7 +11,7 @@ namespace tapewright {
 namespace {
 
 using testsupport::Bytes;
-using testsupport::ScratchFolder;
+using testsupport::TempDirectory;
 
 const ConversionSettings square44{};
 const ConversionSettings withLog{SampleRate::Khz44, WaveShape::Square, true};
@@ -33,7 +33,7 @@ std::vector<std::pair<int, std::size_t>> runs(const Bytes& samples, std::size_t 
 }
 
 TEST(Conversion, ShortestImageGivesLeadInGapBitsAndLeadOut) {
-    ScratchFolder folder;
+    TempDirectory folder;
     const auto input = folder.write("ZAP.C10", {0x55, 0x3C, 0xFF, 0x00, 0xFF, 0x55});
     const auto result = convertImage(input, withLog);
     ASSERT_EQ(result.outcome, ConversionOutcome::Converted);
@@ -51,7 +51,7 @@ TEST(Conversion, ShortestImageGivesLeadInGapBitsAndLeadOut) {
     EXPECT_EQ(runs(wav.samples, 22063 + 1360, 45473), (std::vector<std::pair<int, std::size_t>>{{128, 22050}}));
     EXPECT_EQ(testsupport::decodeBits(wav), (Bytes{0x55, 0x3C, 0xFF, 0x00, 0xFF, 0x55}));
 
-    const auto log = testsupport::readText(result.logPath);
+    const auto log = testsupport::readFile(result.logPath);
     EXPECT_EQ(countOf(log, "Checksum match $ff $ff\n"), 1);
     EXPECT_EQ(countOf(log, "Checksum"), 1);
 }
@@ -110,7 +110,7 @@ TEST(Conversion, OutputNames) {
 }
 
 TEST(Conversion, BadDataChecksumIsCountedAndTheWavIsStillComplete) {
-    ScratchFolder folder;
+    TempDirectory folder;
     Bytes image = testsupport::tapeFile("BAD", Bytes(300, 0x21));
     // The first data block's checksum: after the namefile block, the leader, the first
     // block's 0x55 0x3C type N and 255 data bytes.
@@ -124,20 +124,20 @@ TEST(Conversion, BadDataChecksumIsCountedAndTheWavIsStillComplete) {
     const auto wav = testsupport::readWav(result.wavPath);
     EXPECT_EQ(wav.dataSize, wav.samples.size());
     EXPECT_EQ(testsupport::decodeBits(wav), image);
-    const auto log = testsupport::readText(result.logPath);
+    const auto log = testsupport::readFile(result.logPath);
     EXPECT_EQ(countOf(log, "!!! ERROR:  Checksum mismatch $"), 1);
     EXPECT_EQ(countOf(log, "Checksum match $"), 3);
 }
 
 TEST(Conversion, LeaderOnlyImageGetsNoGap) {
-    ScratchFolder folder;
+    TempDirectory folder;
     const auto result = convertImage(folder.write("LEADER.C10", Bytes(40, 0x55)), withLog);
     ASSERT_EQ(result.outcome, ConversionOutcome::Converted);
     EXPECT_EQ(result.sampleCount, 2u * 22050 + 40 * 240);
     const auto wav = testsupport::readWav(result.wavPath);
     EXPECT_EQ(std::count(wav.samples.begin(), wav.samples.end(), 127), 0);
     EXPECT_EQ(testsupport::decodeBits(wav), Bytes(40, 0x55));
-    const auto log = testsupport::readText(result.logPath);
+    const auto log = testsupport::readFile(result.logPath);
     EXPECT_EQ(countOf(log, "Output Byte 55"), 40);
     EXPECT_EQ(countOf(log, "Silence"), 0);
     EXPECT_EQ(countOf(log, "block"), 0);
@@ -146,7 +146,7 @@ TEST(Conversion, LeaderOnlyImageGetsNoGap) {
 // Each file of an image gets its gaps where the machine needs them; the later files' leaders
 // are not read as blocks, so a sound image reports no mismatch.
 TEST(Conversion, SecondFileOfAnImageChecksWithoutMismatches) {
-    ScratchFolder folder;
+    TempDirectory folder;
     Bytes image = testsupport::tapeFile("FIRST", Bytes(600, 0x41));
     const Bytes second = testsupport::tapeFile("SECOND", Bytes(20, 0xA5));
     image.insert(image.end(), second.begin(), second.end());
@@ -154,7 +154,7 @@ TEST(Conversion, SecondFileOfAnImageChecksWithoutMismatches) {
     ASSERT_EQ(result.outcome, ConversionOutcome::Converted);
     EXPECT_EQ(result.checksumsCompared, 5 + 3);
     EXPECT_EQ(result.checksumMismatches, 0);
-    const auto log = testsupport::readText(result.logPath);
+    const auto log = testsupport::readFile(result.logPath);
     EXPECT_EQ(countOf(log, "Write Silence cycles =268, samples = 13\n"), 1);
     EXPECT_EQ(countOf(log, "Write Silence cycles =393697, samples = 19401\n"), 1);
     EXPECT_EQ(countOf(log, "Write Silence cycles =3183, samples = 156\n"), 1);
@@ -176,7 +176,7 @@ class GoldenConversion : public ::testing::TestWithParam<GoldenCase> {};
 
 TEST_P(GoldenConversion, TwoFileImageMatchesItsRecording) {
     const std::string fixtures = TAPEWRIGHT_FIXTURE_DIR;
-    ScratchFolder folder;
+    TempDirectory folder;
     const auto image = testsupport::readBytes(fixtures + "/TWOFILES.C10");
     ASSERT_FALSE(image.empty());
     const auto result = convertImage(folder.write("TWOFILES.C10", image), GetParam().settings);
@@ -184,7 +184,7 @@ TEST_P(GoldenConversion, TwoFileImageMatchesItsRecording) {
     EXPECT_EQ(result.checksumMismatches, 0);
     EXPECT_EQ(result.wavPath, folder.file(GetParam().wav));
     EXPECT_TRUE(testsupport::readBytes(result.wavPath) == testsupport::readBytes(fixtures + "/" + GetParam().wav));
-    EXPECT_EQ(testsupport::readText(result.logPath), testsupport::readText(fixtures + "/" + GetParam().log));
+    EXPECT_EQ(testsupport::readFile(result.logPath), testsupport::readFile(fixtures + "/" + GetParam().log));
     EXPECT_EQ(testsupport::decodeBits(testsupport::readWav(result.wavPath)), image);
 }
 
@@ -199,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
 // clang-format on
 
 TEST(Conversion, ExistingOutputIsReplaced) {
-    ScratchFolder folder;
+    TempDirectory folder;
     folder.write("ZAP_4Q.WAV", Bytes(200000, 0xEE));
     const auto result = convertImage(folder.write("ZAP.C10", {0x55, 0x3C, 0xFF, 0x00, 0xFF, 0x55}), square44);
     ASSERT_EQ(result.outcome, ConversionOutcome::Converted);
@@ -207,7 +207,7 @@ TEST(Conversion, ExistingOutputIsReplaced) {
 }
 
 TEST(Conversion, InputsThatWriteNothing) {
-    ScratchFolder folder;
+    TempDirectory folder;
     folder.write("EMPTY.C10", {});
     std::filesystem::resize_file(folder.write("HUGE.C10", {}), maxImageBytes + 1);
     EXPECT_EQ(convertImage(folder.file("MISSING.C10"), withLog).outcome, ConversionOutcome::InputUnreadable);
@@ -220,7 +220,7 @@ TEST(Conversion, InputsThatWriteNothing) {
 }
 
 TEST(Conversion, WavThatCannotBeCreated) {
-    ScratchFolder folder;
+    TempDirectory folder;
     std::filesystem::create_directory(folder.file("ZAP_4Q.WAV"));
     const auto result = convertImage(folder.write("ZAP.C10", {0x55, 0x3C, 0xFF, 0x00, 0xFF, 0x55}), withLog);
     EXPECT_EQ(result.outcome, ConversionOutcome::WavNotCreated);
@@ -230,14 +230,14 @@ TEST(Conversion, WavThatCannotBeCreated) {
 
 // A full disk: every write to the WAV fails, the final header update included.
 TEST(Conversion, FailedWritesLeaveAnIncompleteWav) {
-    ScratchFolder folder;
+    TempDirectory folder;
     std::filesystem::create_symlink("/dev/full", folder.file("ZAP_4Q.WAV"));
     const auto result = convertImage(folder.write("ZAP.C10", {0x55, 0x3C, 0xFF, 0x00, 0xFF, 0x55}), square44);
     EXPECT_EQ(result.outcome, ConversionOutcome::WavIncomplete);
 }
 
 TEST(Conversion, LogThatCannotBeCreatedOnlyDisablesLogging) {
-    ScratchFolder folder;
+    TempDirectory folder;
     std::filesystem::create_directory(folder.file("ZAP_4Q_log.TXT"));
     const auto result = convertImage(folder.write("ZAP.C10", {0x55, 0x3C, 0xFF, 0x00, 0xFF, 0x55}), withLog);
     EXPECT_EQ(result.outcome, ConversionOutcome::Converted);

@@ -1,56 +1,22 @@
 #pragma once
-// Helpers for tapewright's tests: a scratch folder, .C10 images built from blocks, and a
-// reader that takes a WAV apart and decodes its bits again without the converter's code.
+// Helpers for tapewright's tests: .C10 images built from blocks, and a reader that takes a
+// WAV apart and decodes its bits again without the converter's code.
+
+#include "support/TempDirectory.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <system_error>
 #include <vector>
 
 namespace tapewright::testsupport {
 
 using Bytes = std::vector<std::uint8_t>;
 
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tapewright-test-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-        EXPECT_FALSE(path_.empty()) << "cannot make a temporary folder";
-    }
-    ~ScratchFolder() {
-        std::error_code error;
-        std::filesystem::remove_all(path_, error);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-    std::string write(const std::string& name, const Bytes& bytes) const {
-        std::ofstream out(file(name), std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        return file(name);
-    }
-
-private:
-    std::filesystem::path path_;
-};
-
-inline Bytes readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-inline std::string readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using quillon::testsupport::readBytes;
+using quillon::testsupport::readFile;
+using quillon::testsupport::TempDirectory;
 
 // 0x55 0x3C type N data checksum 0x55.
 inline Bytes block(std::uint8_t type, const Bytes& data) {

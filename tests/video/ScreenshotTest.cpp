@@ -1,4 +1,4 @@
-#include "video/VideoFixture.h"
+#include "video/VideoRig.h"
 
 #include "support/TempDirectory.h"
 #include "video/Screenshot.h"
@@ -25,7 +25,7 @@ std::uint32_t le16(const std::string& bytes, std::size_t at) {
                                                                                  << 8);
 }
 
-class Screenshots : public testsupport::VideoFixture {
+class Screenshots : public testsupport::VideoRig {
 protected:
     testsupport::TempDirectory dir;
 

@@ -1,4 +1,4 @@
-#include "video/VideoFixture.h"
+#include "video/VideoRig.h"
 
 #include "support/TempDirectory.h"
 #include "video/VideoRenderer.h"
@@ -13,7 +13,7 @@
 namespace quillon {
 namespace {
 
-using Video = testsupport::VideoFixture;
+using Video = testsupport::VideoRig;
 
 struct PixelCheck {
     int x;

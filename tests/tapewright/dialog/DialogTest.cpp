@@ -1,7 +1,7 @@
 // The real window, driven through its widgets under the offscreen platform.
 
 #include "TapewrightDialog.h"
-#include "../TapeSupport.h"
+#include "tapewright/TapeSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ namespace tapewright {
 namespace {
 
 using testsupport::Bytes;
-using testsupport::ScratchFolder;
+using testsupport::TempDirectory;
 
 const Bytes shortestImage{0x55, 0x3C, 0xFF, 0x00, 0xFF, 0x55};
 const Bytes badChecksumImage{0x55, 0x3C, 0xFF, 0x00, 0xFE, 0x55};
@@ -121,7 +121,7 @@ TEST(TapewrightWindow, TextsAndDefaults) {
 }
 
 TEST(TapewrightWindow, ChoosingAFileConvertsItAtOnce) {
-    ScratchFolder folder;
+    TempDirectory folder;
     const auto input = folder.write("ZAP.C10", shortestImage);
     Tapewright window;
     window.show();
@@ -136,7 +136,7 @@ TEST(TapewrightWindow, ChoosingAFileConvertsItAtOnce) {
 }
 
 TEST(TapewrightWindow, ButtonsAndCheckBoxChooseTheOutput) {
-    ScratchFolder folder;
+    TempDirectory folder;
     Tapewright window;
     window.show();
     click(withText<QRadioButton>(window, "22 KHz"));
@@ -148,12 +148,12 @@ TEST(TapewrightWindow, ButtonsAndCheckBoxChooseTheOutput) {
     const auto wav = testsupport::readWav(folder.file("BAD_2N.WAV"));
     EXPECT_EQ(wav.sampleRate, 22050u);
     EXPECT_EQ(wav.samples[11025 + 6], 128 + 34);  // sine: the first sample of a 1 bit
-    EXPECT_NE(testsupport::readText(folder.file("BAD_2N_log.TXT")).find("!!! ERROR:  Checksum mismatch $ff $fe\n"),
+    EXPECT_NE(testsupport::readFile(folder.file("BAD_2N_log.TXT")).find("!!! ERROR:  Checksum mismatch $ff $fe\n"),
               std::string::npos);
 }
 
 TEST(TapewrightWindow, EmptyFileOrCancelLeavesTheStatus) {
-    ScratchFolder folder;
+    TempDirectory folder;
     Tapewright window;
     window.show();
     choose(window, folder.write("BAD.C10", badChecksumImage));

@@ -2,8 +2,7 @@
 // A freshly reset machine with small 6803 programs placed in RAM, for the debugger tests.
 
 #include "system/Stepping.h"
-#include "system/Emulator.h"
-#include "support/RecordingHost.h"
+#include "support/MachineRig.h"
 
 #include <gtest/gtest.h>
 
@@ -13,21 +12,10 @@
 
 namespace quillon {
 
-class DebuggerFixture : public ::testing::Test {
+class DebuggerRig : public ::testing::Test, protected testsupport::MachineRig {
 protected:
-    DebuggerFixture() {
-        loadRomImages(*system);
-        hardReset(*system);
-    }
-
-    testsupport::RecordingHost host;
-    std::unique_ptr<Emulator> system = std::make_unique<Emulator>(host);
     Debugger& debugger = system->debugger;
     Cpu6803& cpu = system->cpu;
-
-    void load(std::uint16_t address, std::initializer_list<std::uint8_t> bytes) {
-        for (std::uint8_t byte : bytes) system->machine.memoryImage[address++] = byte;
-    }
 
     // Points the CPU at a program and refreshes, as a stopped machine would be shown.
     void startAt(std::uint16_t pc, std::uint16_t sp = 0x4F00) {

@@ -2,8 +2,7 @@
 // A fresh emulator with small, known character images (so pictures do not depend on the
 // built-in font) and helpers to poke video memory and read the picture back.
 
-#include "system/Emulator.h"
-#include "support/RecordingHost.h"
+#include "support/MachineRig.h"
 
 #include <gtest/gtest.h>
 
@@ -14,12 +13,9 @@
 
 namespace quillon::testsupport {
 
-class VideoFixture : public ::testing::Test {
+class VideoRig : public ::testing::Test, protected MachineRig {
 protected:
-    RecordingHost host;
-    std::unique_ptr<Emulator> system = std::make_unique<Emulator>(host);
-
-    VideoFixture() {
+    VideoRig() : MachineRig(MachineStart::AsBuilt) {
         Machine& m = system->machine;
         // Internal glyph 32: the two outer pixels on top, a bar of four at the bottom.
         m.charRom[32 * 12 + 0] = 0x81;
