@@ -436,8 +436,6 @@ TimingDialog::TimingDialog(const Settings& settings, QWidget* parent)
         row->addWidget(new QLabel(text(fieldNames[i])));
         row->addStretch();
         timingLayout->addLayout(row);
-        connect(fields[i], &QLineEdit::textEdited, this,
-                [this, i](const QString& typed) { form_.setField(static_cast<int>(i), typed.toStdString()); });
     }
 
     auto* video = new QGroupBox(QStringLiteral("Video Updating"));
@@ -525,6 +523,9 @@ void TimingDialog::showForm() {
 }
 
 void TimingDialog::accept() {
+    if (form_.fieldsEditable())
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            form_.setField(static_cast<int>(i), fields[i]->text().toStdString());
     const bool closes = form_.submit();
     showForm();
     if (closes) QDialog::accept();
