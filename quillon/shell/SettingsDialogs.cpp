@@ -267,19 +267,19 @@ PrinterDialog::PrinterDialog(Emulator& system, QWidget* parent)
     const auto widths = radioGroup<2>(this, {"Unlimited width", "Fixed width at "});
     unlimitedWidth = widths[0];
     fixedWidth = widths[1];
-    width = new QLineEdit(text(form.width));
-    width->setMaximumWidth(70);
+    widthField = new QLineEdit(text(form.width));
+    widthField->setMaximumWidth(70);
     auto* fixedRow = new QHBoxLayout;
     fixedRow->addWidget(fixedWidth);
-    fixedRow->addWidget(width);
+    fixedRow->addWidget(widthField);
     fixedRow->addWidget(new QLabel(QStringLiteral("characters")));
     fixedRow->addStretch();
     auto* widthLayout = new QVBoxLayout(widthBox);
     widthLayout->addWidget(unlimitedWidth);
     widthLayout->addLayout(fixedRow);
     (form.fixedWidth ? fixedWidth : unlimitedWidth)->setChecked(true);
-    width->setEnabled(form.fixedWidth);
-    connect(fixedWidth, &QRadioButton::toggled, width, &QLineEdit::setEnabled);
+    widthField->setEnabled(form.fixedWidth);
+    connect(fixedWidth, &QRadioButton::toggled, widthField, &QLineEdit::setEnabled);
 
     auto* fileBox = new QGroupBox(QStringLiteral("Filename for Printer Output"));
     browse = new QPushButton(QStringLiteral("Browse"));
@@ -311,7 +311,7 @@ void PrinterDialog::accept() {
     form.serial = std::max(checkedIndex(serial), 0);
     form.autoLinefeed = autoLinefeed->isChecked();
     form.fixedWidth = fixedWidth->isChecked();
-    form.width = width->text().toStdString();
+    form.width = widthField->text().toStdString();
     form.chosenFile = chosen_;
     applyPrinterForm(form, working_);
     QDialog::accept();
@@ -347,15 +347,15 @@ ColorsDialog::ColorsDialog(const Settings& settings, QWidget* parent) : Settings
         connect(swatch, &QAbstractButton::clicked, this, [this, index] { chooseColour(index); });
     }
 
-    auto* size = new QGroupBox(QStringLiteral("Window size"));
-    auto* sizeLayout = new QHBoxLayout(size);
+    auto* sizeBox = new QGroupBox(QStringLiteral("Window size"));
+    auto* sizeLayout = new QHBoxLayout(sizeBox);
     scales = radioGroup<3>(this, {"100%", "200% (best)", "300%"});
     for (QRadioButton* button : scales) sizeLayout->addWidget(button);
     scales[static_cast<std::size_t>(std::clamp(working_.windowscaling, 1, 3) - 1)]->setChecked(true);
 
     auto* controls = new QVBoxLayout;
     controls->addLayout(grid);
-    controls->addWidget(size);
+    controls->addWidget(sizeBox);
     addButtons(controls);
 }
 

@@ -122,7 +122,7 @@ public:
     QCheckBox* autoLinefeed = nullptr;
     QRadioButton* unlimitedWidth = nullptr;
     QRadioButton* fixedWidth = nullptr;
-    QLineEdit* width = nullptr;
+    QLineEdit* widthField = nullptr;
     QPushButton* browse = nullptr;
     QLabel* fileName = nullptr;
 

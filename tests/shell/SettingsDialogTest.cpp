@@ -4,6 +4,7 @@
 #include "BuiltinImages.h"
 #include "settings/IniProfile.h"
 #include "settings/SettingsFile.h"
+#include "shell/ScreenView.h"
 #include "shell/SettingsDialogs.h"
 #include "shell/WindowRig.h"
 
@@ -166,10 +167,10 @@ TEST(SettingsDialogs, PrinterWidthIsCorrectedOnOk) {
         whenShown<PrinterDialog>([typed](PrinterDialog* dialog) {
             EXPECT_EQ(dialog->fileName->text(), QStringLiteral("Go browse for one"));
             EXPECT_TRUE(dialog->serial[1]->isChecked());
-            EXPECT_FALSE(dialog->width->isEnabled());
+            EXPECT_FALSE(dialog->widthField->isEnabled());
             dialog->fixedWidth->click();
-            EXPECT_TRUE(dialog->width->isEnabled());
-            dialog->width->setText(QString::fromLatin1(typed));
+            EXPECT_TRUE(dialog->widthField->isEnabled());
+            dialog->widthField->setText(QString::fromLatin1(typed));
             dialog->okButton()->click();
         });
         EXPECT_TRUE(rig.window->runCommand(command::printerSettings));
