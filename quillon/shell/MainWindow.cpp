@@ -335,7 +335,11 @@ void MainWindow::soundRedo() {
 
 // What a confirmed settings dialog leaves to the window; soundRedo follows every command.
 void MainWindow::afterSettingsDialog(const SettingsOutcome& outcome) {
-    if (outcome.retime) system_.scheduler.applyTimingSettings();
+    if (outcome.retime) {
+        system_.scheduler.applyTimingSettings();
+        // Paced by the clock alone (no sound device), frames would keep the old rate.
+        system_.scheduler.initCounter();
+    }
     if (outcome.rescale && system_.settings.windowscaling != screen_->scale()) setScale(system_.settings.windowscaling);
     if (outcome.rebuildDisplay) screen_->showFrame();
     if (!outcome.hardReset) return;

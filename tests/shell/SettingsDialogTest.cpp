@@ -291,6 +291,18 @@ TEST(SettingsDialogs, NtscSliderAndHundredPercentDriveTheDerivedFields) {
     EXPECT_EQ(rig.system->scheduler.activeScanCycles, 13636);
 }
 
+TEST(SettingsDialogs, PalPacesFramesAtFiftyASecond) {
+    WindowRig rig;
+    rig.showAndPowerOn();
+    whenShown<TimingDialog>([](TimingDialog* dialog) {
+        dialog->modes[1]->click();
+        dialog->okButton()->click();
+    });
+    EXPECT_TRUE(rig.window->runCommand(command::timingSettings));
+    EXPECT_EQ(rig.system->scheduler.framesPerSecond, 50);
+    EXPECT_EQ(rig.system->scheduler.framePeriodTicks, 20'000'000) << "nanoseconds";
+}
+
 TEST(SettingsDialogs, FastSwitchesTheClickerOffForThisRunOnly) {
     WindowRig rig;
     setSpeedMode(rig.system->settings, SpeedMode::Ntsc);
