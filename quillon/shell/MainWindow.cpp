@@ -101,7 +101,8 @@ void MainWindow::buildMenus() {
                                                                    {3783, "Sound..."},
                                                                    {3782, "System Timing..."},
                                                                    {1600, "Quicktype..."}};
-    for (const auto& [id, text] : settingsDialogs) addCommand(configure, id, QString::fromLatin1(text), false);
+    for (const auto& [id, text] : settingsDialogs)
+        addCommand(configure, id, QString::fromLatin1(text), isSettingsCommand(id));
 
     QMenu* util = menuBar()->addMenu(QStringLiteral("Util"));
     addCommand(util, command::loadBinary, QStringLiteral("Load Binary File"));
@@ -176,7 +177,10 @@ bool MainWindow::runCommand(int id) {
         case command::manualBreak: system_.debugger.toggleManualBreak(); break;
         case command::scriptWindow: toggleScriptWindow(); break;
         case command::about: showAbout(); break;
-        default: return false;
+        default:
+            if (!isSettingsCommand(id)) return false;
+            afterSettingsDialog(openSettingsDialog(id, system_, this));
+            break;
     }
     soundRedo();
     return true;
@@ -361,6 +365,22 @@ void MainWindow::suspendSound() { system_.sound.soundSuspend(); }
 void MainWindow::soundRedo() {
     if (system_.sound.soundRedo(system_.scheduler.framesPerSecond))
         system_.scheduler.setFramePeriodTicks(system_.sound.bytesPerFrame());
+}
+
+// What a confirmed settings dialog leaves to the window; soundRedo follows every command.
+void MainWindow::afterSettingsDialog(const SettingsOutcome& outcome) {
+    if (outcome.retime) {
+        system_.scheduler.applyTimingSettings();
+        // Paced by the clock alone (no sound device), frames would keep the old rate.
+        system_.scheduler.initCounter();
+    }
+    if (outcome.rescale && system_.settings.windowscaling != screen_->scale()) setScale(system_.settings.windowscaling);
+    if (outcome.rebuildDisplay) screen_->showFrame();
+    if (!outcome.hardReset) return;
+    hardReset(system_);
+    machineName_ = system_.settings.IsAlice ? QStringLiteral("Alice") : QStringLiteral("MC-10");
+    lastSpeedShown_ = -1;
+    setWindowTitle(machineName_);
 }
 
 void MainWindow::shutDown() {

@@ -3,6 +3,7 @@
 // loop that runs between events.
 
 #include "shell/ScriptWindow.h"
+#include "shell/SettingsDialogs.h"
 
 #include <QAction>
 #include <QElapsedTimer>
@@ -93,6 +94,7 @@ private:
     void handleKey(QKeyEvent* event, bool down);
     void suspendSound();
     void soundRedo();
+    void afterSettingsDialog(const SettingsOutcome& outcome);
 
     Emulator& system_;
     QtHost& host_;

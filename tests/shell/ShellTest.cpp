@@ -107,10 +107,10 @@ TEST(ShellWindow, MenusHoldTheCommandsWithTheirTextsAndKeys) {
     EXPECT_EQ(rig.window->action(command::manualBreak)->shortcut(), QKeySequence(Qt::Key_Pause));
     EXPECT_EQ(rig.window->action(command::about)->shortcuts().size(), 2);
     // Dialogs still to come are there, greyed, and do nothing.
-    ASSERT_NE(rig.window->action(900), nullptr);
-    EXPECT_EQ(rig.window->action(900)->text(), QStringLiteral("Emulated System..."));
-    EXPECT_FALSE(rig.window->action(900)->isEnabled());
-    EXPECT_FALSE(rig.window->runCommand(900));
+    ASSERT_NE(rig.window->action(700), nullptr);
+    EXPECT_EQ(rig.window->action(700)->text(), QStringLiteral("Emulated Keyboard..."));
+    EXPECT_FALSE(rig.window->action(700)->isEnabled());
+    EXPECT_FALSE(rig.window->runCommand(700));
 }
 
 TEST(ShellWindow, ResetsClearWhatWasTyped) {
