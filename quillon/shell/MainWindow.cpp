@@ -379,8 +379,8 @@ void MainWindow::afterSettingsDialog(const SettingsOutcome& outcome) {
     if (!outcome.hardReset) return;
     hardReset(system_);
     machineName_ = system_.settings.IsAlice ? QStringLiteral("Alice") : QStringLiteral("MC-10");
-    lastSpeedShown_ = -1;
-    setWindowTitle(machineName_);
+    lastTitle_.clear();
+    updateTitle();
 }
 
 void MainWindow::shutDown() {
