@@ -176,9 +176,16 @@ void CassetteDeck::chooseAndOpen(bool quickTypeActive) {
     std::string path = settings.cassette;
     const std::string filter = "Cassette (C10 WAV CAS K7) (*.c10 *.wav *.cas *.k7);;All Files (*.*) (*)";
     if (!chooseFile(host, path, filter, "c10", 0)) return;
-    if (!openImage(path)) return;
+    playFile(path, quickTypeActive);
+}
+
+bool CassetteDeck::playFile(const std::string& path, bool quickTypeActive) {
+    if (playing || quickTypeActive || !openImage(path)) return false;
     settings.cassette = path;
     writeCassetteFileSetting(settings, settingsPath);
+    rememberRecentTape(settings, path);
+    writeRecentTapesSetting(settings, settingsPath);
+    return true;
 }
 
 // Returns false when the image is malformed (the raw image is then freed); a walk that

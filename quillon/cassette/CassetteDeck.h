@@ -128,8 +128,11 @@ struct CassetteDeck {
     // Mounts an image already read; `name` is the file it came from. False after the
     // bad-image box, or for no bytes at all.
     bool mountImage(std::vector<std::uint8_t> bytes, const std::string& name);
-    // "Play Cassette File...": the chooser, then openImage; remembers the path.
+    // "Play Cassette File...": the chooser, then playFile.
     void chooseAndOpen(bool quickTypeActive);
+    // Mounts the tape at `path` as the chooser would (a dropped file, a recent tape) and
+    // remembers it as the last and a recent tape; refused while a tape or QuickType plays.
+    bool playFile(const std::string& path, bool quickTypeActive);
     // A processor read of Port 2: advances playback and returns the input bit (0 or $10).
     std::uint8_t updateInput();
     // A processor read of the keyboard rows: whatever polls them is no tape routine.

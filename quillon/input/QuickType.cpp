@@ -309,6 +309,11 @@ void QuickType::typeFile() {
     resetGuards();
     std::string path = settings.quicktype;
     if (!chooseFile(host, path, typedTextFilter, "txt", 0)) return;
+    typeFileAt(path);
+}
+
+void QuickType::typeFileAt(const std::string& path) {
+    if (active) return;
     auto text = readWholeFile(path);
     if (!text) {
         host.debugOutput("Could not open file\n");

@@ -68,6 +68,8 @@ struct QuickType {
     void frameTick();
     // The "Quick Type..." command: chooses a text file and types it.
     void typeFile();
+    // Types the text file at `path` (a dropped file) and remembers it as Quick Type's file.
+    void typeFileAt(const std::string& path);
     // The "Paste" command: types the host clipboard.
     void paste();
 

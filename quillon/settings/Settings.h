@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace quillon {
 
@@ -88,6 +89,10 @@ struct Settings {
     std::string lst1 = "testasm.lst";
     std::string script = "demo.txt";
     int nscreenshot = 0;
+
+    // RECENT tape1..tape5: the tapes last played, newest first (not a key of the original
+    // program's files, which ignore a section they do not know).
+    std::vector<std::string> recentTapes;
 
     // LOADBINARY
     bool execaddrishex = true;

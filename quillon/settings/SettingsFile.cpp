@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 namespace quillon {
 
@@ -63,15 +65,66 @@ std::string bindingKeyName(int flag) {
     return key;
 }
 
-std::string locateSettingsFile(const std::string& startDirectory, const std::string& iniOverride) {
-    if (!iniOverride.empty()) return iniOverride;
+namespace {
+
+std::string environmentPath(const char* name) {
+    const char* value = std::getenv(name);
+    // The conventions ignore a relative path.
+    return value && value[0] == '/' ? value : "";
+}
+
+// XDG_PICTURES_DIR="$HOME/Pictures" in user-dirs.dirs, with $HOME put in.
+std::string picturesFromUserDirs(const std::string& configFolder, const std::string& home) {
+    std::ifstream in(configFolder + "/user-dirs.dirs");
+    std::string line;
+    const std::string key = "XDG_PICTURES_DIR=\"";
+    while (std::getline(in, line)) {
+        if (line.rfind(key, 0) != 0) continue;
+        std::string value = line.substr(key.size());
+        value = value.substr(0, value.find('"'));
+        if (value.rfind("$HOME", 0) == 0) value = home + value.substr(5);
+        return value.empty() || value[0] != '/' ? "" : value;
+    }
+    return "";
+}
+
+}  // namespace
+
+UserFolders userFolders() {
+    const std::string home = environmentPath("HOME");
+    UserFolders user;
+    user.config = environmentPath("XDG_CONFIG_HOME");
+    if (user.config.empty() && !home.empty()) user.config = home + "/.config";
+    user.pictures = environmentPath("XDG_PICTURES_DIR");
+    if (user.pictures.empty() && !user.config.empty()) user.pictures = picturesFromUserDirs(user.config, home);
+    std::error_code error;
+    if (user.pictures.empty() || !std::filesystem::is_directory(user.pictures, error)) user.pictures = home;
+    return user;
+}
+
+SettingsLocation locateSettings(const std::string& startDirectory, const std::string& iniOverride,
+                                const UserFolders& user) {
+    if (!iniOverride.empty()) return {iniOverride, ""};
     const std::filesystem::path folder(startDirectory);
-    const IniDocument pointer = IniDocument::load((folder / "MC10.INI").string());
-    std::string name = pointer.getString("CONFIG", "ini", 4095).value_or("foo.ini");
-    // An empty name would make the folder itself the settings file.
-    if (name.empty()) name = "foo.ini";
-    // operator/ keeps an absolute name as it is.
-    return (folder / name).string();
+    const std::filesystem::path pointerPath = folder / "MC10.INI";
+    std::error_code error;
+    if (std::filesystem::exists(pointerPath, error) || user.config.empty()) {
+        const IniDocument pointer = IniDocument::load(pointerPath.string());
+        std::string name = pointer.getString("CONFIG", "ini", 4095).value_or("foo.ini");
+        // An empty name would make the folder itself the settings file.
+        if (name.empty()) name = "foo.ini";
+        // operator/ keeps an absolute name as it is.
+        return {(folder / name).string(), ""};
+    }
+    const std::filesystem::path own = std::filesystem::path(user.config) / "quillon";
+    std::filesystem::create_directories(own, error);  // a failure shows as settings not kept
+    const std::string pictures =
+        user.pictures.empty() ? "" : (std::filesystem::path(user.pictures) / "quillon").string();
+    return {(own / "quillon.ini").string(), pictures};
+}
+
+std::string locateSettingsFile(const std::string& startDirectory, const std::string& iniOverride) {
+    return locateSettings(startDirectory, iniOverride, userFolders()).path;
 }
 
 bool readFlag(const IniDocument& file, std::string_view section, std::string_view key, bool current) {
@@ -156,6 +209,11 @@ void readSettingsAfterRoms(Settings& s, const IniDocument& file) {
     s.lst1 = readText(file, "FILES", "lst1", s.lst1);
     s.script = readText(file, "FILES", "script", s.script);
     s.nscreenshot = readNumber(file, "FILES", "nscreenshot", s.nscreenshot, 0, 9999);
+    s.recentTapes.clear();
+    for (std::size_t i = 1; i <= recentTapeCount; ++i) {
+        const std::string tape = readText(file, "RECENT", "tape" + std::to_string(i), "");
+        if (!tape.empty()) s.recentTapes.push_back(tape);
+    }
 
     s.execaddrishex = readFlag(file, "LOADBINARY", "execaddrishex", s.execaddrishex);
     s.loadaddrishex = readFlag(file, "LOADBINARY", "loadaddrishex", s.loadaddrishex);
@@ -335,6 +393,20 @@ bool writeCsavemSettings(const Settings& s, const std::string& path) {
 
 bool writeCassetteFileSetting(const Settings& s, const std::string& path) {
     return rewrite(path, [&](IniDocument& file) { file.setString("FILES", "cassette", s.cassette); });
+}
+
+bool writeRecentTapesSetting(const Settings& s, const std::string& path) {
+    return rewrite(path, [&](IniDocument& file) {
+        for (std::size_t i = 0; i < recentTapeCount; ++i)
+            file.setString("RECENT", "tape" + std::to_string(i + 1), i < s.recentTapes.size() ? s.recentTapes[i] : "");
+    });
+}
+
+void rememberRecentTape(Settings& settings, const std::string& path) {
+    auto& tapes = settings.recentTapes;
+    tapes.erase(std::remove(tapes.begin(), tapes.end(), path), tapes.end());
+    tapes.insert(tapes.begin(), path);
+    if (tapes.size() > recentTapeCount) tapes.resize(recentTapeCount);
 }
 
 bool writeCassetteRecordFileSetting(const Settings& s, const std::string& path) {

@@ -15,9 +15,28 @@
 
 namespace quillon {
 
-// The settings file's path: `iniOverride` when given; otherwise the name in the start
-// directory's MC10.INI (section CONFIG, key ini, default "foo.ini"), in that directory
-// unless the name is absolute.
+// The user's folders of the desktop conventions: $XDG_CONFIG_HOME (or ~/.config) and
+// $XDG_PICTURES_DIR (or the Pictures folder user-dirs.dirs names, or home). Empty when
+// there is no home to fall back on.
+struct UserFolders {
+    std::string config;
+    std::string pictures;
+};
+UserFolders userFolders();
+
+struct SettingsLocation {
+    std::string path;              // the settings file
+    std::string screenshotFolder;  // empty: "screenshots" in the start directory
+};
+
+// `iniOverride` when given. Otherwise an MC10.INI in the start directory keeps its meaning
+// exactly: the name it holds (section CONFIG, key ini, default "foo.ini"), in that directory
+// unless absolute. Without one, the user's own settings file, quillon/quillon.ini in the
+// configuration folder (made when missing), with screenshots in quillon/ of the pictures
+// folder; with no such folders, foo.ini in the start directory.
+SettingsLocation locateSettings(const std::string& startDirectory, const std::string& iniOverride,
+                                const UserFolders& user);
+// The settings file's path alone, as locateSettings finds it for this user.
 std::string locateSettingsFile(const std::string& startDirectory, const std::string& iniOverride);
 
 // SYSTEM and MEMORY: what loading the ROM images depends on.
@@ -72,6 +91,11 @@ bool writeCsavemSettings(const Settings& settings, const std::string& path);
 
 // FILES, one key each.
 bool writeCassetteFileSetting(const Settings& settings, const std::string& path);
+// The RECENT section.
+bool writeRecentTapesSetting(const Settings& settings, const std::string& path);
+inline constexpr std::size_t recentTapeCount = 5;
+// Puts `path` first in the recent tapes, once, keeping at most recentTapeCount.
+void rememberRecentTape(Settings& settings, const std::string& path);
 bool writeCassetteRecordFileSetting(const Settings& settings, const std::string& path);
 bool writeQuickTypeFileSetting(const Settings& settings, const std::string& path);
 bool writeListingFileSetting(const Settings& settings, const std::string& path);

@@ -13,6 +13,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenuBar>
@@ -53,6 +57,7 @@ MainWindow::MainWindow(Emulator& system, QtHost& host) : system_(system), host_(
     setCentralWidget(screen_);
     screen_->setFocus();
     buildMenus();  // first: the window's size takes in the menu bar
+    setAcceptDrops(true);
     setScale(system_.settings.windowscaling);
     host_.setMainWindow(this);
     frameTimer_.setSingleShot(true);
@@ -88,6 +93,10 @@ void MainWindow::buildMenus() {
     addCommand(file, command::playCassette, QStringLiteral("Play Cassette File..."));
     addCommand(file, command::rewindCassette, QStringLiteral("Rewind Cassette"), false);
     addCommand(file, command::ejectCassette, QStringLiteral("Eject Cassette"), false);
+    recentTapes_ = file->addMenu(QStringLiteral("Recent Tapes"));
+    connect(recentTapes_, &QMenu::aboutToShow, this, &MainWindow::fillRecentTapes);
+    connect(file, &QMenu::aboutToShow, this,
+            [this] { recentTapes_->setEnabled(!system_.settings.recentTapes.empty()); });
     file->addSeparator();
     addCommand(file, command::exit, QStringLiteral("E&xit"));
 
@@ -334,6 +343,40 @@ void MainWindow::flash(const QString& text) {
 }
 
 void MainWindow::showAbout() { showAboutBox(this, system_); }
+
+void MainWindow::fillRecentTapes() {
+    recentTapes_->clear();
+    for (const std::string& tape : system_.settings.recentTapes) {
+        QAction* entry = recentTapes_->addAction(QString::fromStdString(tape));
+        entry->setEnabled(!system_.cassette.isPlaying() && !system_.quickType.isActive());
+        connect(entry, &QAction::triggered, this, [this, tape] { openDroppedFile(tape); });
+    }
+}
+
+// A tape image or recording mounts as Play Cassette File... does; a text file is typed as
+// Quick Type... types it. Anything else is left alone.
+bool MainWindow::openDroppedFile(const std::string& path) {
+    const QString suffix = QFileInfo(QString::fromStdString(path)).suffix().toLower();
+    if (QStringList{"c10", "cas", "k7", "wav"}.contains(suffix))
+        return system_.cassette.playFile(path, system_.quickType.isActive());
+    if (QStringList{"txt", "bas"}.contains(suffix)) {
+        if (system_.cassette.isPlaying() || system_.script.isPlaying()) return false;
+        system_.quickType.typeFileAt(path);
+        return system_.quickType.isActive();
+    }
+    return false;
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() == 1 && urls.front().isLocalFile()) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() != 1 || !urls.front().isLocalFile()) return;
+    if (openDroppedFile(urls.front().toLocalFile().toStdString())) event->acceptProposedAction();
+}
 
 bool MainWindow::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate) setStartGateBit(gate::activated);

@@ -63,6 +63,8 @@ public:
     bool isFullScreenMode() const { return fullScreen_; }
     ScreenView& screen() { return *screen_; }
     ScriptWindow* scriptWindow() const { return scriptWindow_; }
+    // What a file dropped on the window does; false when it did nothing.
+    bool openDroppedFile(const std::string& path);
     // Sizes the window so that the picture area is exactly 280 x 216 times the scale.
     void fitWindow();
     void setScale(int scale);
@@ -75,6 +77,8 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void buildMenus();
@@ -90,6 +94,7 @@ private:
     void flash(const QString& text);
     void toggleScriptWindow();
     void showAbout();
+    void fillRecentTapes();
     void shutDown();
     void handleKey(QKeyEvent* event, bool down);
     void suspendSound();
@@ -100,6 +105,7 @@ private:
     QtHost& host_;
     ScreenView* screen_ = nullptr;
     QPointer<ScriptWindow> scriptWindow_;
+    QMenu* recentTapes_ = nullptr;
     QTimer frameTimer_;
     std::map<int, QAction*> actions_;
     std::uint32_t startGate_ = 0;

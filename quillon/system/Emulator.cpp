@@ -97,7 +97,9 @@ void loadRomImages(Emulator& system) {
 }
 
 void readAllSettings(Emulator& system, const std::string& iniOverride, const std::function<void(Settings&)>& adjust) {
-    system.settingsPath = locateSettingsFile(system.host.startDirectory(), iniOverride);
+    const SettingsLocation location = locateSettings(system.host.startDirectory(), iniOverride, userFolders());
+    system.settingsPath = location.path;
+    system.screenshotFolder = location.screenshotFolder;
     const IniDocument file = IniDocument::load(system.settingsPath);
     readSettingsBeforeRoms(system.settings, file);
     if (adjust) adjust(system.settings);
@@ -155,7 +157,10 @@ void refreshDebugWindows(Emulator& system) {
 }
 
 std::optional<std::string> takeScreenshot(Emulator& system) {
-    return takeScreenshot(system.video, system.settings, system.host.startDirectory(), system.settingsPath);
+    const std::string folder = system.screenshotFolder.empty()
+                                   ? (std::filesystem::path(system.host.startDirectory()) / "screenshots").string()
+                                   : system.screenshotFolder;
+    return takeScreenshot(system.video, system.settings, folder, system.settingsPath);
 }
 
 std::uint32_t cyclesSinceLastQuery(Machine& machine, std::uint32_t& delta) {

@@ -42,6 +42,8 @@ struct Emulator {
     HostServices& host;
     Settings settings;
     std::string settingsPath;  // every read and write of the settings file uses this
+    // Where F11 saves pictures; empty: "screenshots" in the start directory.
+    std::string screenshotFolder;
     Machine machine;
     Debugger debugger{machine.memoryImage};
     MemoryMap memory{machine, debugger, *this};

@@ -79,10 +79,14 @@ std::vector<std::uint8_t> encodeScreenshot(const VideoRenderer& video, const Pal
     return out;
 }
 
-std::string screenshotPath(const std::string& startDirectory, int number) {
+std::string screenshotFileIn(const std::string& folder, int number) {
     char name[32];
     std::snprintf(name, sizeof name, "screenshot_%04d.bmp", number);
-    return (std::filesystem::path(startDirectory) / "screenshots" / name).string();
+    return (std::filesystem::path(folder) / name).string();
+}
+
+std::string screenshotPath(const std::string& startDirectory, int number) {
+    return screenshotFileIn((std::filesystem::path(startDirectory) / "screenshots").string(), number);
 }
 
 namespace {
@@ -91,9 +95,9 @@ namespace {
 // never replaces one already there: another instance's, or one from before the counter
 // wrapped or the settings file was reset. The name is made empty and exclusively, so two
 // instances saving at once get two names. Returns the number, or -1 when none is free.
-int claimScreenshotName(const std::string& startDirectory, int number) {
+int claimScreenshotName(const std::string& folder, int number) {
     for (int tries = 0; tries < 10000; ++tries, number = number >= 9999 ? 0 : number + 1) {
-        const int fd = ::open(screenshotPath(startDirectory, number).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+        const int fd = ::open(screenshotFileIn(folder, number).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
         if (fd >= 0) {
             ::close(fd);
             return number;
@@ -105,19 +109,17 @@ int claimScreenshotName(const std::string& startDirectory, int number) {
 
 }  // namespace
 
-std::optional<std::string> takeScreenshot(const VideoRenderer& video, Settings& settings,
-                                          const std::string& startDirectory, const std::string& settingsPath) {
-    const std::filesystem::path folder = std::filesystem::path(screenshotPath(startDirectory, 0)).parent_path();
-
+std::optional<std::string> takeScreenshot(const VideoRenderer& video, Settings& settings, const std::string& folder,
+                                          const std::string& settingsPath) {
     // A missing folder is made rather than losing the picture; only the last level, so a
     // start directory that has gone away is still a failure.
     std::error_code error;
     std::filesystem::create_directory(folder, error);
     if (error || !std::filesystem::is_directory(folder, error)) return std::nullopt;
 
-    const int number = claimScreenshotName(startDirectory, std::clamp(settings.nscreenshot, 0, 9999));
+    const int number = claimScreenshotName(folder, std::clamp(settings.nscreenshot, 0, 9999));
     if (number < 0) return std::nullopt;
-    const std::string target = screenshotPath(startDirectory, number);
+    const std::string target = screenshotFileIn(folder, number);
     if (!writeFileAtomically(target, encodeScreenshot(video, settings.palette))) {
         std::filesystem::remove(target, error);
         return std::nullopt;

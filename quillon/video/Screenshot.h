@@ -21,11 +21,13 @@ std::vector<std::uint8_t> encodeScreenshot(const VideoRenderer& video, const Pal
 
 // "<start directory>/screenshots/screenshot_NNNN.bmp" for `number`.
 std::string screenshotPath(const std::string& startDirectory, int number);
+// "<folder>/screenshot_NNNN.bmp".
+std::string screenshotFileIn(const std::string& folder, int number);
 
-// Writes the next screenshot, creating the "screenshots" folder if needed, then steps
+// Writes the next screenshot into `folder`, creating its last level if needed, then steps
 // nscreenshot (9999 wraps to 0) and saves it. On any failure nothing is written, the
 // number stays and nothing is shown; returns the file written, or nothing.
-std::optional<std::string> takeScreenshot(const VideoRenderer& video, Settings& settings,
-                                          const std::string& startDirectory, const std::string& settingsPath);
+std::optional<std::string> takeScreenshot(const VideoRenderer& video, Settings& settings, const std::string& folder,
+                                          const std::string& settingsPath);
 
 }  // namespace quillon

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -361,34 +362,89 @@ TEST(SettingsWrite, AnUnwritableFileFailsQuietly) {
     EXPECT_FALSE(writeSoundSettings(Settings{}, folder.file("taken.ini")));
 }
 
-TEST(SettingsLocation, FollowsMc10Ini) {
+TEST(SettingsLocation, FollowsMc10IniElseTheUsersOwnFile) {
     struct Case {
         const char* name;
         std::optional<std::string> mc10ini;  // nothing: there is no MC10.INI
         std::string iniOverride;
+        bool userFolders;      // whether the user has a configuration folder
         std::string expected;  // relative to the start folder unless absolute
+        std::string screenshots;
     };
     const Case cases[] = {
-        {"no MC10.INI", std::nullopt, "", "foo.ini"},
-        {"MC10.INI without the key", "[OTHER]\r\nini=x.ini\r\n", "", "foo.ini"},
-        {"MC10.INI names the file", "[CONFIG]\r\nini=mine.ini\r\n", "", "mine.ini"},
-        {"names compared without case", "[config]\r\nINI = Mine.INI \r\n", "", "Mine.INI"},
-        {"MC10.INI names itself", "[CONFIG]\r\nini=MC10.INI\r\n", "", "MC10.INI"},
-        {"an absolute name is used as it is", "[CONFIG]\r\nini=/elsewhere/q.ini\r\n", "", "/elsewhere/q.ini"},
-        {"an empty name falls back", "[CONFIG]\r\nini=\r\n", "", "foo.ini"},
-        {"the override wins", "[CONFIG]\r\nini=mine.ini\r\n", "/other/given.ini", "/other/given.ini"},
+        {"no MC10.INI", std::nullopt, "", true, "home/.config/quillon/quillon.ini", "pictures/quillon"},
+        {"no MC10.INI and no home", std::nullopt, "", false, "foo.ini", ""},
+        {"MC10.INI without the key", "[OTHER]\r\nini=x.ini\r\n", "", true, "foo.ini", ""},
+        {"MC10.INI names the file", "[CONFIG]\r\nini=mine.ini\r\n", "", true, "mine.ini", ""},
+        {"names compared without case", "[config]\r\nINI = Mine.INI \r\n", "", true, "Mine.INI", ""},
+        {"MC10.INI names itself", "[CONFIG]\r\nini=MC10.INI\r\n", "", true, "MC10.INI", ""},
+        {"an absolute name is used as it is", "[CONFIG]\r\nini=/elsewhere/q.ini\r\n", "", true, "/elsewhere/q.ini", ""},
+        {"an empty name falls back", "[CONFIG]\r\nini=\r\n", "", true, "foo.ini", ""},
+        {"the override wins", "[CONFIG]\r\nini=mine.ini\r\n", "/other/given.ini", true, "/other/given.ini", ""},
+        {"the override wins over the user's file", std::nullopt, "/other/given.ini", true, "/other/given.ini", ""},
     };
     for (const Case& c : cases) {
         TempDirectory folder;
         if (c.mc10ini) writeFile(folder.file("MC10.INI"), *c.mc10ini);
-        const std::string expected = c.expected.front() == '/' ? c.expected : folder.file(c.expected);
-        EXPECT_EQ(locateSettingsFile(folder.path().string(), c.iniOverride), expected) << c.name;
+        const UserFolders user =
+            c.userFolders ? UserFolders{folder.file("home/.config"), folder.file("pictures")} : UserFolders{};
+        const auto inFolder = [&](const std::string& name) {
+            return name.empty() || name.front() == '/' ? name : folder.file(name);
+        };
+        const SettingsLocation location = locateSettings(folder.path().string(), c.iniOverride, user);
+        EXPECT_EQ(location.path, inFolder(c.expected)) << c.name;
+        EXPECT_EQ(location.screenshotFolder, inFolder(c.screenshots)) << c.name;
     }
+}
+
+// The user's folders come from the desktop conventions' variables, then user-dirs.dirs,
+// then home; a relative value is ignored, and the configuration folder is made.
+TEST(SettingsLocation, TheUsersFoldersFollowTheDesktopConventions) {
+    TempDirectory folder;
+    const std::string home = folder.file("home");
+    std::filesystem::create_directories(home + "/.config");
+    std::filesystem::create_directories(home + "/Bilder");
+    writeFile(home + "/.config/user-dirs.dirs",
+              "# written by xdg-user-dirs-update\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
+    ::setenv("HOME", home.c_str(), 1);
+    ::unsetenv("XDG_PICTURES_DIR");
+    ::setenv("XDG_CONFIG_HOME", "relative/ignored", 1);
+    UserFolders user = userFolders();
+    EXPECT_EQ(user.config, home + "/.config");
+    EXPECT_EQ(user.pictures, home + "/Bilder");
+
+    ::setenv("XDG_CONFIG_HOME", folder.file("cfg").c_str(), 1);
+    ::setenv("XDG_PICTURES_DIR", folder.path().c_str(), 1);
+    user = userFolders();
+    EXPECT_EQ(user.config, folder.file("cfg"));
+    EXPECT_EQ(user.pictures, folder.path().string());
+    const std::string path = locateSettingsFile(home, "");
+    EXPECT_EQ(path, folder.file("cfg/quillon/quillon.ini"));
+    EXPECT_TRUE(std::filesystem::is_directory(folder.file("cfg/quillon")));
+    ASSERT_TRUE(writeSoundSettings(Settings{}, path));
+
+    ::setenv("XDG_PICTURES_DIR", folder.file("gone").c_str(), 1);
+    EXPECT_EQ(userFolders().pictures, home) << "a pictures folder that is not there";
+}
+
+TEST(SettingsRecentTapes, NewestFirstOnceEachFiveAtMostAndReadBack) {
+    TempDirectory folder;
+    Settings settings;
+    for (const char* tape : {"a.c10", "b.c10", "c.wav", "a.c10", "d.c10", "e.c10", "f.k7"})
+        rememberRecentTape(settings, tape);
+    const std::vector<std::string> expected{"f.k7", "e.c10", "d.c10", "a.c10", "c.wav"};
+    EXPECT_EQ(settings.recentTapes, expected);
+    const std::string path = folder.file("q.ini");
+    ASSERT_TRUE(writeRecentTapesSetting(settings, path));
+    EXPECT_EQ(readAll(IniDocument::load(path)).recentTapes, expected);
+    settings.recentTapes.resize(2);
+    ASSERT_TRUE(writeRecentTapesSetting(settings, path));
+    EXPECT_EQ(readAll(IniDocument::load(path)).recentTapes, settings.recentTapes) << "the older keys are emptied";
 }
 
 TEST(SettingsLocation, WithoutAnyFileTheDefaultsApplyAndTheFirstWriteMakesFooIni) {
     TempDirectory folder;
-    const std::string path = locateSettingsFile(folder.path().string(), "");
+    const std::string path = locateSettings(folder.path().string(), "", UserFolders{}).path;
     EXPECT_EQ(readAll(IniDocument::load(path)), Settings{});
     EXPECT_FALSE(std::filesystem::exists(path));
     ASSERT_TRUE(writeSoundSettings(Settings{}, path));

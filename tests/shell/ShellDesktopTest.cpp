@@ -3,6 +3,7 @@
 // lines, and the warning boxes.
 
 #include "cassette/CassetteDeck.h"
+#include "cassette/TapeImages.h"
 #include "settings/VirtualKeys.h"
 #include "shell/ScreenView.h"
 #include "shell/WindowRig.h"
@@ -12,6 +13,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QUrl>
 
 namespace quillon {
 namespace {
@@ -119,6 +122,37 @@ TEST(ShellDesktop, ABadTapeIsAWarningWhoseTitleIsNotCut) {
     rig.system->cassette.openImage(junk);
     EXPECT_EQ(icon, QMessageBox::Warning);
     EXPECT_GT(width, titleWidth + 60);
+}
+
+// What a user drops on the window: one file, dragged from a file manager.
+bool drop(WindowRig& rig, const std::string& path) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(rig.window.get(), &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent dropped(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(rig.window.get(), &dropped);
+    return dropped.isAccepted();
+}
+
+TEST(ShellDesktop, ADroppedTapeMountsAndATextFileIsTypedAndTapesAreRemembered) {
+    WindowRig rig;
+    rig.showAndPowerOn();
+    ASSERT_TRUE(rig.screenShows("OK"));
+    const std::string tape = rig.dir.write("GAME.C10", testsupport::tapeFile("GAME", 0x5000, {1, 2, 3}));
+    EXPECT_TRUE(drop(rig, tape));
+    EXPECT_EQ(rig.system->cassette.mountedPath, tape);
+    EXPECT_EQ(rig.system->settings.recentTapes, std::vector<std::string>{tape});
+    EXPECT_NE(testsupport::readFile(rig.system->settingsPath).find("[RECENT]\r\ntape1=" + tape), std::string::npos);
+
+    const std::string listing = rig.dir.writeText("sum.bas", "PRINT 20+22\n");
+    EXPECT_TRUE(drop(rig, listing));
+    EXPECT_TRUE(rig.screenShows(" 42"));
+    EXPECT_EQ(rig.system->settings.quicktype, listing);
+
+    EXPECT_FALSE(drop(rig, rig.dir.writeText("notes.pdf", "%PDF"))) << "other files are left alone";
+    EXPECT_FALSE(rig.window->openDroppedFile(rig.dir.file("missing.c10")));
 }
 
 }  // namespace
