@@ -85,13 +85,26 @@ void followIfInFile(Context& context, uint32_t target, uint32_t address) {
     std::printf("Ignoring branch outside ROM to %04X at address %04X\n", target, address);
 }
 
+// The processor does not carry into the next page when it reads the pointer's high byte.
+uint32_t pointerHighByteAddress(uint32_t pointer) { return (pointer & 0xFF00) | ((pointer + 1) & 0xFF); }
+
+bool vectorInFile(const Image& image, uint32_t pointer) {
+  return image.inFile(pointer) && image.inFile(pointerHighByteAddress(pointer));
+}
+
+uint16_t vectorAt(const Context& context, uint32_t pointer) {
+  const uint32_t first = context.image.byteAt(pointer), second = context.image.byteAt(pointerHighByteAddress(pointer));
+  return static_cast<uint16_t>(context.cpu().byteOrder == ByteOrder::HighFirst ? (first << 8) | second
+                                                                               : (second << 8) | first);
+}
+
 void followVector(Context& context, uint32_t pointer, uint32_t address) {
   const Image& image = context.image;
-  if (!image.wordInFile(pointer)) {
+  if (!vectorInFile(image, pointer)) {
     std::printf("Ignoring indirect jump outside ROM via %04X at address %04X\n", pointer, address);
     return;
   }
-  const uint32_t target = image.wordAt(pointer, context.cpu().byteOrder);
+  const uint32_t target = vectorAt(context, pointer);
   if (image.inFile(target))
     addEntryPoint(context, target);
   else
@@ -116,8 +129,7 @@ void makeTargetLabels(Context& context, uint32_t, const Decoded& decoded) {
       break;
     case TargetKind::kVectorJump:
       symbols.ensureDataLabel(target);
-      if (context.image.wordInFile(target))
-        symbols.ensureCodeLabel(context.image.wordAt(target, context.cpu().byteOrder));
+      if (vectorInFile(context.image, target)) symbols.ensureCodeLabel(vectorAt(context, target));
       break;
     case TargetKind::kNone:
       break;

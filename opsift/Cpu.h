@@ -58,7 +58,8 @@ enum class TargetKind : uint8_t {
   kBranch,      // code: relative, in-page or direct-page; followed as it is
   kJump,        // code anywhere: followed only when inside the file
   kIndexJump,   // through a register, or a pointer at the target (when there is one): not followed
-  kVectorJump,  // through the pointer at the target: the address it holds is followed
+  kVectorJump,  // through the pointer at the target: the address it holds is followed; its
+                // high byte is read from the same page (the 6502's JMP ($10FF) reads $1000)
 };
 
 constexpr uint32_t kNoTarget = 0x10000;

@@ -11,6 +11,8 @@ namespace {
 constexpr int kMaximumWarnings = 10;
 }  // namespace
 
+void (*cleanUpAfterFatal)() = nullptr;
+
 void fatal(const char* format, ...) {
   char message[256];
   va_list args;
@@ -21,6 +23,7 @@ void fatal(const char* format, ...) {
   while (length > 0 && message[length - 1] == '\n') message[--length] = '\0';
   std::fflush(stdout);
   std::fprintf(stderr, "ERROR - %s\n", message);
+  if (cleanUpAfterFatal != nullptr) cleanUpAfterFatal();
   std::exit(1);
 }
 

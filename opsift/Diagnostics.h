@@ -4,6 +4,9 @@ namespace opsift {
 
 // Every error ends the run; warnings go on until the tenth.
 
+// Called by fatal before the program ends (the output file removes its temporary file).
+extern void (*cleanUpAfterFatal)();
+
 [[noreturn]] void fatal(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 class Warnings {

@@ -1,21 +1,50 @@
 #include "OutputFile.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "Diagnostics.h"
 
 namespace opsift {
 
+namespace {
+
+// The temporary file being written, for abandon(): a plain array, readable in a handler.
+char pendingTemporary[4096];
+
+}  // namespace
+
 bool OutputFile::create(const std::string& name) {
   name_ = name;
-  descriptor_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
   used_ = 0;
-  return descriptor_ >= 0;
+  struct stat target {};
+  if (::stat(name.c_str(), &target) == 0 && !S_ISREG(target.st_mode)) {
+    descriptor_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    return descriptor_ >= 0;
+  }
+  temporary_ = name + ".XXXXXX";
+  if (temporary_.size() >= sizeof pendingTemporary) return false;
+  descriptor_ = ::mkstemp(temporary_.data());
+  if (descriptor_ < 0) return false;
+  // mkstemp makes the file 0600; give it the mode a plain create would have.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(descriptor_, 0666 & ~mask);
+  std::memcpy(pendingTemporary, temporary_.c_str(), temporary_.size() + 1);
+  cleanUpAfterFatal = &OutputFile::abandon;
+  return true;
+}
+
+void OutputFile::abandon() {
+  if (pendingTemporary[0] != '\0') ::unlink(pendingTemporary);
+  pendingTemporary[0] = '\0';
 }
 
 void OutputFile::write(std::string_view text) {
@@ -52,6 +81,10 @@ void OutputFile::close() {
   flush();
   if (::close(descriptor_) != 0) fatal("unable to write file \"%s\"", name_.c_str());
   descriptor_ = -1;
+  if (temporary_.empty()) return;
+  if (::rename(temporary_.c_str(), name_.c_str()) != 0) fatal("unable to write file \"%s\"", name_.c_str());
+  pendingTemporary[0] = '\0';
+  temporary_.clear();
 }
 
 }  // namespace opsift

@@ -105,7 +105,9 @@ uint32_t writeInstruction(Context& context, uint32_t address, const Decoded& dec
 
 uint32_t writeItemAt(Context& context, uint32_t address) {
   const Symbol* symbol = context.symbols.find(address);
-  if (isRecord(symbol)) return writeRecord(context, address, *symbol);
+  // A record's type describes data; bytes decoded as code stay instructions (a 2650 pointer
+  // label may name an address that is also code).
+  if (isRecord(symbol) && context.image.classAt(address) != kCode) return writeRecord(context, address, *symbol);
   if (context.image.classAt(address) == kCode) {
     const Decoded decoded = context.cpu().decode(context, address);
     if (instructionStands(context, address, decoded)) return writeInstruction(context, address, decoded);

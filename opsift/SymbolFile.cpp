@@ -48,13 +48,23 @@ bool isKnownCommand(const Tokens& tokens) {
   return false;
 }
 
+// Whole lines, however long: a long comment is not cut into a second line whose tail would
+// be read as a command. The line end is no part of a name, even in an unclosed quote.
 template <typename Handle>
 void forEachLine(std::FILE* file, Handle handle) {
-  char line[256];
-  while (std::fgets(line, sizeof line, file) != nullptr) {
-    const Tokens tokens = splitLine(line);
+  std::string line;
+  const auto takeLine = [&] {
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    const Tokens tokens = splitLine(line.data());
+    line.clear();
     if (!tokens.empty()) handle(tokens);
+  };
+  char chunk[256];
+  while (std::fgets(chunk, sizeof chunk, file) != nullptr) {
+    line += chunk;
+    if (line.back() == '\n') takeLine();
   }
+  if (!line.empty()) takeLine();
 }
 
 void checkArgumentCount(const Tokens& tokens, size_t least, size_t most, const char* command) {
@@ -92,7 +102,8 @@ ByteOrder cpuByteOrder(const Context& context) {
 
 void readOrg(Context& context, const Tokens& tokens) {
   if (tokens.size() != 2) fatal("incorrect number of ORG arguments");
-  const uint32_t value = number(tokens[1], "invalid ORG value");
+  const uint32_t value = address(tokens[1], "invalid ORG value");
+  if (value == 0xFFFF) context.warnings.warn("origin 0xFFFF is taken as none: the file ends at 0xFFFF");
   if (context.image.origin == 0xFFFF)
     context.image.origin = value;
   else

@@ -25,6 +25,10 @@ void followFrom(Context& context, uint32_t address) {
   const CpuDescriptor& cpu = context.cpu();
   Image& image = context.image;
   for (;;) {
+    if (address > 0xFFFF) {
+      std::printf("Premature end of thread: code runs past address FFFF\n");
+      return;
+    }
     if (image.classAt(address) == kCode) return;
     if (image.classAt(address) != kUnknown) {
       std::printf("Premature end of thread at address %04X\n", address);

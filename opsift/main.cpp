@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -11,6 +12,7 @@
 
 #include "Context.h"
 #include "Numbers.h"
+#include "OutputFile.h"
 #include "Passes.h"
 #include "SymbolFile.h"
 
@@ -19,6 +21,8 @@ namespace opsift {
 namespace {
 
 constexpr size_t kFileBufferSize = 16384;
+
+bool originGiven = false;  // -o was on the command line
 
 // The input files' stdio buffers, which must outlive the files.
 struct InputBuffers {
@@ -86,6 +90,7 @@ void parseOptions(Context& context, int argc, char** argv) {
         std::exit(0);
       case 'o':
         context.image.origin = numberOption(optarg, "incorrect origin switch format");
+        originGiven = true;
         break;
       case 't':
         session.threadingEnabled = true;
@@ -101,6 +106,7 @@ void parseOptions(Context& context, int argc, char** argv) {
 
 extern "C" void abnormalTermination(int) {
   static const char message[] = "\nAbnormal termination\n";
+  OutputFile::abandon();
   [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, message, sizeof message - 1);
   _exit(1);
 }
@@ -129,6 +135,9 @@ std::FILE* openObjectFile(const std::string& name, InputBuffers& buffers) {
     file = std::fopen(tried.c_str(), "rb");
   }
   if (file == nullptr) fatal("unable to open file \"%s\"", tried.c_str());
+  struct stat status {};
+  // A folder opens for reading but has no bytes; a pipe is refused later, as unseekable.
+  if (::fstat(::fileno(file), &status) == 0 && S_ISDIR(status.st_mode)) fatal("\"%s\" is not a file", tried.c_str());
   std::setvbuf(file, buffers.object.data(), _IOFBF, kFileBufferSize);
   return file;
 }
@@ -155,6 +164,25 @@ void placeImage(Context& context, std::FILE* object) {
   image.setClass(image.origin, image.length, context.session.threadingEnabled ? kUnknown : kCode);
   if (std::fread(image.bytes.data() + image.origin, 1, image.length, object) != image.length)
     fatal("premature end of file");
+}
+
+// The output is named after the input; "dump.lst" or "code.asm" would be replaced by its
+// own listing.
+void refuseToReplaceInput(const std::string& objectName, const std::string& outputName) {
+  struct stat input {
+  }, output{};
+  const bool same = objectName == outputName ||
+                    (::stat(objectName.c_str(), &input) == 0 && ::stat(outputName.c_str(), &output) == 0 &&
+                     input.st_dev == output.st_dev && input.st_ino == output.st_ino);
+  if (same) fatal("the output file \"%s\" is the input file", outputName.c_str());
+}
+
+// Options that a run takes and then does nothing with.
+void warnAboutIdleOptions(Context& context) {
+  const Session& session = context.session;
+  if (session.codeEntry != 0xFFFF && !session.threadingEnabled) context.warnings.warn("-e has no effect without -t");
+  if (context.image.origin == 0xFFFF && originGiven)
+    context.warnings.warn("origin 0xFFFF is taken as none: the file ends at 0xFFFF");
 }
 
 void checkCpu(const Session& session) {
@@ -198,8 +226,11 @@ int run(int argc, char** argv) {
   session.objectName = argv[optind];
   installSignalHandlers();
 
+  warnAboutIdleOptions(*context);
   std::FILE* object = openObjectFile(session.objectName, *buffers);
-  openOutput(*context, baseName(session.objectName) + (session.assemblerOutput ? ".asm" : ".lst"));
+  const std::string outputName = baseName(session.objectName) + (session.assemblerOutput ? ".asm" : ".lst");
+  refuseToReplaceInput(session.objectName, outputName);
+  openOutput(*context, outputName);
   std::FILE* symbols = openSymbolFile(session.objectName, *buffers);
   disassemble(*context, object, symbols);
   closeOutput(*context);

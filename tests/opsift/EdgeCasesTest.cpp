@@ -358,6 +358,81 @@ TEST(ObjectFile, DotInAFolderNameIsNoExtension) {
   EXPECT_TRUE(std::filesystem::exists(folder.file("v1.2/prog.lst")));
 }
 
+std::vector<std::uint8_t> pageWrappedJump() {
+  // jmp ($10FF): the 6502 takes the low byte from $10FF and the high byte from $1000.
+  std::vector<std::uint8_t> image(0x200, 0xEA);
+  image[0] = 0x6C, image[1] = 0xFF, image[2] = 0x10, image[0xFF] = 0x20, image[0x100] = 0x10;
+  return image;
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Mended, EdgeCases,
+    ::testing::Values(
+        EdgeCase{"unterminatedQuoteEndsAtTheLineEnd", {"-c6803", "-o0xC000"}, {0x20, 0xFE},
+                 "symbol 0xC000 \"loop\n", {"C000\t\t\t\tloop:", "C000 : 20 FE \t\t\"  \"\t\tbra\tloop"}, {}, {}},
+        EdgeCase{"longCommentStaysOneLine", {"-c6803", "-o0xC000"}, {0x01},
+                 "; " + std::string(300, 'x') + " symbol 0xC000 tail\nsymbol 0xC000 start\n",
+                 {"C000\t\t\t\tstart:"}, {"C000\t\t\t\ttail:"}, {}},
+        EdgeCase{"pointerLabelKeepsCode2650", {"-c2650", "-o0"}, {0x0C, 0x80, 0x04, 0xC0, 0x1F, 0x00, 0x00}, "",
+                 {"0004 : 1F 00 00 \t\"   \"\t\tbcta,un\tL0000"}, {}, {}},
+        EdgeCase{"indirectJumpReadsItsPage6502", {"-c6502", "-o0x1000", "-t", "-e0x1000"}, pageWrappedJump(), "",
+                 {}, {}, {"Ignoring branch outside ROM to 6C20 from vector at 10FF"}},
+        EdgeCase{"threadRunsOffTheTop", {"-c6803", "-o0xFFFE", "-t", "-e0xFFFE"}, {0x01, 0x01}, "",
+                 {}, {}, {"Premature end of thread: code runs past address FFFF"}}),
+    name);
+// clang-format on
+
+TEST(FilesMended, AnInputNamedLikeItsOutputIsNeverReplaced) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"-c6803", "dump.lst"}, std::vector<std::string>{"-a", "-c6803", "dump.asm"}}) {
+    TempDirectory folder;
+    const std::string input = folder.write(args.back(), {0x01, 0x02});
+    const ProgramRun run = runOpsift(folder, args);
+    EXPECT_EQ(run.err, "ERROR - the output file \"" + args.back() + "\" is the input file\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(readFile(input), std::string("\x01\x02"));
+  }
+}
+
+// The listing is written beside its place and moved there at the end: a run that fails
+// keeps the last good listing and leaves nothing else behind.
+TEST(FilesMended, AFailedRunKeepsThePreviousListing) {
+  TempDirectory folder;
+  folder.write("p.bin", {0x01});
+  folder.writeText("p.lst", "the last good listing");
+  folder.writeText("p.sym", "org 4294967295\n");
+  ProgramRun run = runOpsift(folder, {"-c6803", "p.bin"});
+  EXPECT_EQ(run.err, "ERROR - invalid ORG value\n");
+  std::filesystem::remove(folder.file("p.sym"));
+  run = runOpsift(folder, {"p.bin"});
+  EXPECT_EQ(run.err, "ERROR - must specify CPU type\n");
+  EXPECT_EQ(readFile(folder.file("p.lst")), "the last good listing");
+  int entries = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path())) ++entries;
+  EXPECT_EQ(entries, 2);
+  run = runOpsift(folder, {"-c6803", "-o0xC000", "p.bin"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(readFile(folder.file("p.lst")).find("C000 : 01"), std::string::npos);
+  // As a plainly created file: the temporary file's private mode does not stay.
+  EXPECT_EQ(std::filesystem::status(folder.file("p.lst")).permissions(),
+            std::filesystem::status(folder.file("p.bin")).permissions());
+}
+
+TEST(FilesMended, AFolderIsNoInputAndIdleOptionsAreNamed) {
+  TempDirectory folder;
+  std::filesystem::create_directory(folder.file("d.bin"));
+  ProgramRun run = runOpsift(folder, {"-c6803", "d.bin"});
+  EXPECT_EQ(run.err, "ERROR - \"d.bin\" is not a file\n");
+  EXPECT_FALSE(std::filesystem::exists(folder.file("d.lst")));
+  folder.write("p.bin", {0x01});
+  run = runOpsift(folder, {"-c6803", "-e0x10", "-o0xFFFF", "p.bin"});
+  EXPECT_EQ(run.err,
+            "WARNING - -e has no effect without -t\n"
+            "WARNING - origin 0xFFFF is taken as none: the file ends at 0xFFFF\n");
+  EXPECT_EQ(run.status, 0);
+}
+
 TEST(CommandLine, ProcessorNamesIgnoreCase) {
   TempDirectory folder;
   folder.write("p.bin", {0x00});
