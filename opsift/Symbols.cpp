@@ -25,9 +25,10 @@ void SymbolTable::create() {
   stored_ = 0;
 }
 
+// Spread over the whole table, so that many symbols of one value do not probe through a
+// run of slots filled by their neighbours' values.
 uint32_t SymbolTable::startSlot(uint32_t value) {
-  const uint32_t swapped = ((value & 0xFF) << 8) | ((value >> 8) & 0xFF);
-  return swapped % kSymbolSlots;
+  return static_cast<uint32_t>((uint64_t{value} * 2654435761u) % kSymbolSlots);
 }
 
 void SymbolTable::insert(const char* name, uint32_t value, SymbolType type, uint32_t length) {

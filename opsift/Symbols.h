@@ -29,8 +29,10 @@ struct Symbol {
   uint32_t sequence = 0;  // definition order
 };
 
-constexpr uint32_t kSymbolSlots = 8221;
-constexpr uint32_t kStringPoolSize = 40000;
+// Room for a label at every address of a 64 KiB image (65,536 generated names of five
+// characters) beside as many symbols again from the symbol file, and their names.
+constexpr uint32_t kSymbolSlots = 140009;  // a prime, for the probing hash
+constexpr uint32_t kStringPoolSize = 1u << 20;
 
 class SymbolTable {
  public:

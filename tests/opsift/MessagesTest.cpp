@@ -44,18 +44,18 @@ std::string repeated(const std::string& line, int count) {
 
 std::string manySymbols(int count) {
   std::string text;
-  // Names of at most three letters keep the string pool from filling first.
+  // Names of at most four letters keep the string pool from filling first.
   for (int i = 0; i < count; ++i) {
-    const std::string name{static_cast<char>('a' + i % 26), static_cast<char>('a' + i / 26 % 26),
-                           static_cast<char>('a' + i / 676)};
-    text += "symbol " + std::to_string(i) + " " + name + "\n";
+    std::string name;
+    for (int rest = i, letter = 0; letter < 4; ++letter, rest /= 26) name += static_cast<char>('a' + rest % 26);
+    text += "symbol " + std::to_string(i % 0x10000) + " " + name + "\n";
   }
   return text;
 }
 
 std::string longNames(int count) {
   std::string text;
-  for (int i = 0; i < count; ++i) text += "symbol " + std::to_string(i) + " " + std::string(240, 'n') + "\n";
+  for (int i = 0; i < count; ++i) text += "symbol " + std::to_string(i % 0x10000) + " " + std::string(240, 'n') + "\n";
   return text;
 }
 
@@ -145,8 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"long", k6803, "LONG 0xF000 l\n", fatal("command \"LONG\" not yet implemented"), 1},
         MessageCase{"comment", k6803, "comment 0xF000 \"text\"\n", fatal("command \"comment\" not yet implemented"),
                     1},
-        MessageCase{"symbolTableFull", k6803, manySymbols(8221), warned("symbol table full"), 0},
-        MessageCase{"stringTableFull", k6803, longNames(166), warned("string table full"), 0}),
+        MessageCase{"symbolTableFull", k6803, manySymbols(140009), warned("symbol table full"), 0},
+        MessageCase{"stringTableFull", k6803, longNames(4351), warned("string table full"), 0}),
     [](const ::testing::TestParamInfo<MessageCase>& testInfo) { return std::string(testInfo.param.name); });
 // clang-format on
 
