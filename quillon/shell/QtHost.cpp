@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QRegularExpression>
 #include <QMessageBox>
 
 #include <cstdio>
@@ -37,10 +38,35 @@ void QtHost::messageBox(const std::string& title, const std::string& text) {
 
 void QtHost::debugOutput(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
 
+namespace {
+
+// The chooser's filters with patterns Qt can use: the Windows texts separate patterns
+// with commas ("*.ROM, *.BIN") and mean them without case, which on Linux must be said
+// by listing both cases ("*.ROM *.rom *.BIN *.bin").
+QStringList chooserFilters(const std::string& filter) {
+    QStringList filters;
+    for (const QString& entry : QString::fromStdString(filter).split(QStringLiteral(";;"))) {
+        const qsizetype open = entry.lastIndexOf(QLatin1Char('(')), close = entry.lastIndexOf(QLatin1Char(')'));
+        if (open < 0 || close < open) {
+            filters << entry;
+            continue;
+        }
+        QStringList patterns;
+        for (const QString& pattern : entry.mid(open + 1, close - open - 1)
+                                          .split(QRegularExpression(QStringLiteral("[,; ]+")), Qt::SkipEmptyParts))
+            for (const QString& spelling : {pattern, pattern.toLower(), pattern.toUpper()})
+                if (!patterns.contains(spelling)) patterns << spelling;
+        filters << entry.left(open + 1) + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    }
+    return filters;
+}
+
+}  // namespace
+
 std::optional<std::string> QtHost::chooseFile(const FileDialogRequest& request) {
     QFileDialog dialog(mainWindow_);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setNameFilters(QString::fromStdString(request.filter).split(QStringLiteral(";;")));
+    dialog.setNameFilters(chooserFilters(request.filter));
     dialog.setDefaultSuffix(QString::fromStdString(request.defaultExtension));
     const QFileInfo proposed(QString::fromStdString(request.proposedPath));
     dialog.setDirectory(proposed.absolutePath());

@@ -8,6 +8,7 @@
 #include "shell/ScreenView.h"
 #include "shell/WindowRig.h"
 
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -122,6 +123,21 @@ TEST(ShellDesktop, ABadTapeIsAWarningWhoseTitleIsNotCut) {
     rig.system->cassette.openImage(junk);
     EXPECT_EQ(icon, QMessageBox::Warning);
     EXPECT_GT(width, titleWidth + 60);
+}
+
+// The Windows filter texts mean their patterns without case and may separate them with
+// commas; the Linux chooser gets both cases, separated by spaces.
+TEST(ShellDesktop, ChoosersFindFilesWhateverTheCaseOfTheirNames) {
+    WindowRig rig;
+    QStringList filters;
+    whenShown<QFileDialog>([&](QFileDialog* chooser) {
+        filters = chooser->nameFilters();
+        chooser->reject();
+    });
+    rig.window->runCommand(command::playCassette);
+    EXPECT_EQ(filters,
+              (QStringList{QStringLiteral("Cassette (C10 WAV CAS K7) (*.c10 *.C10 *.wav *.WAV *.cas *.CAS *.k7 *.K7)"),
+                           QStringLiteral("All Files (*.*) (*)")}));
 }
 
 // What a user drops on the window: one file, dragged from a file manager.
