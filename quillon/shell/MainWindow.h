@@ -2,6 +2,7 @@
 // The emulator's main window: the picture, the menus and their commands, and the frame
 // loop that runs between events.
 
+#include "shell/DebugWindows.h"
 #include "shell/ScriptWindow.h"
 #include "shell/SettingsDialogs.h"
 
@@ -63,6 +64,7 @@ public:
     bool isFullScreenMode() const { return fullScreen_; }
     ScreenView& screen() { return *screen_; }
     ScriptWindow* scriptWindow() const { return scriptWindow_; }
+    DebugWindowSet& debugWindows() { return *debugWindows_; }
     // Sizes the window so that the picture area is exactly 280 x 216 times the scale.
     void fitWindow();
     void setScale(int scale);
@@ -100,6 +102,7 @@ private:
     QtHost& host_;
     ScreenView* screen_ = nullptr;
     QPointer<ScriptWindow> scriptWindow_;
+    DebugWindowSet* debugWindows_ = nullptr;
     QTimer frameTimer_;
     std::map<int, QAction*> actions_;
     std::uint32_t startGate_ = 0;
