@@ -70,7 +70,7 @@ QPushButton* DebugWindow::commandButton(const QString& label, void (*command)(Em
     else stoppedControls_.push_back(button);
     connect(button, &QPushButton::clicked, this, [this, command] {
         command(system_);
-        emit changedMachine();
+        Q_EMIT changedMachine();
     });
     return button;
 }
@@ -149,7 +149,7 @@ RegisterWindow::RegisterWindow(Emulator& system, QWidget* parent)
     layout->addLayout(buttons);
     connect(fields->write, &QPushButton::clicked, this, [this] {
         writeRegisters(system_, fields->edits());
-        emit changedMachine();
+        Q_EMIT changedMachine();
     });
     refresh();
 }
@@ -274,7 +274,7 @@ BreaksWindow::BreaksWindow(Emulator& system, QWidget* parent) : DebugWindow(syst
     currentlyLayout->addWidget(registers);
     connect(registers->write, &QPushButton::clicked, this, [this] {
         writeRegisters(system_, registers->edits());
-        emit changedMachine();
+        Q_EMIT changedMachine();
     });
 
     auto* right = new QVBoxLayout;
@@ -316,7 +316,7 @@ BreaksFields BreaksWindow::typedFields() const {
 
 void BreaksWindow::runUntil() {
     quillon::runUntil(system_, typedFields());
-    emit changedMachine();
+    Q_EMIT changedMachine();
 }
 
 void BreaksWindow::addBreakpoint() {
@@ -358,7 +358,7 @@ QVariant HistoryModel::data(const QModelIndex& index, int role) const {
 }
 
 // Every line may have moved on; the view asks again only for those it shows.
-void HistoryModel::changedAll() { emit dataChanged(index(0), index(rowCount() - 1), {Qt::DisplayRole}); }
+void HistoryModel::changedAll() { Q_EMIT dataChanged(index(0), index(rowCount() - 1), {Qt::DisplayRole}); }
 
 HistoryWindow::HistoryWindow(Emulator& system, QWidget* parent)
     : DebugWindow(system, parent, QStringLiteral("History Display")) {

@@ -3,7 +3,8 @@
 // "History Display") and the set of those open. Each lays out its controls and forwards
 // them to the debugger's commands; what a line says or a field means is decided below.
 
-#include "debugger/DebugViews.h"
+#include "debugger/Debugger.h"
+#include "system/Stepping.h"
 
 #include <QAbstractListModel>
 #include <QDialog>
@@ -44,7 +45,7 @@ public:
     // The command controls follow the machine's state, then the window repaints.
     void refresh();
 
-signals:
+Q_SIGNALS:
     // A command or a register write changed the machine: every open window refreshes.
     void changedMachine();
 

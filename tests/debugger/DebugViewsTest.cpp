@@ -144,7 +144,7 @@ TEST_P(RegisterWrite, FollowsTheFieldRules) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fields, RegisterWrite, ::testing::ValuesIn(writeCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(Fixture, WriteHandsTheRegistersToTheCpuAndRefreshes) {
     load(0x4000, {0x01, 0x01});
@@ -221,7 +221,7 @@ TEST_P(DisassemblyStartField, ResolvesAsTyped) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fields, DisassemblyStartField, ::testing::ValuesIn(startCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace quillon
