@@ -265,7 +265,8 @@ BreaksWindow::BreaksWindow(Emulator& system, QWidget* parent) : DebugWindow(syst
     connect(breakpointField, &QLineEdit::returnPressed, this, &BreaksWindow::addBreakpoint);
     connect(breakpointList, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
         system_.debugger.breakpoints.remove(item->data(Qt::UserRole).toInt());
-        rebuildBreakpointList();
+        // The list is rebuilt once the view is done with the click on the item it removes.
+        QMetaObject::invokeMethod(this, &BreaksWindow::rebuildBreakpointList, Qt::QueuedConnection);
     });
 
     auto* currently = new QGroupBox(QStringLiteral("Currently"));

@@ -116,7 +116,7 @@ const WriteCase writeCases[] = {
      0x34,
      0x5678,
      0x4F00,
-     0x0000,
+     0x0001,  // "00000000001": the rest is never read
      0xD1},
     {"NewValues", {"1", "2", "$abcd", "NV", "$1ff", "$e000"}, 0x01, 0x02, 0xABCD, 0x01FF, 0xE000, 0xCA},
 };

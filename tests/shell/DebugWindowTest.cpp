@@ -121,13 +121,13 @@ TEST_F(DebugWindowTest, RegisterWindowBreaksWritesStepsAndRuns) {
     loadProgram(*rig.system);
 
     type(fields->b, "$41");
-    writeRegisters(fields, "$4c00", "hz");
+    writeRegisters(fields, "$4c00", "hiz");
 
     Cpu6803& cpu = rig.system->cpu;
     EXPECT_EQ(cpu.pc, programStart);
     EXPECT_EQ(cpu.b(), 0x41);
-    EXPECT_EQ(cpu.cc, 0xE4);  // H and Z over the two top bits
-    EXPECT_EQ(fields->cc->text(), QStringLiteral("H..Z.."));
+    EXPECT_EQ(cpu.cc, 0xF4);  // H, I and Z over the two top bits
+    EXPECT_EQ(fields->cc->text(), QStringLiteral("HI.Z.."));
     EXPECT_EQ(fields->bBeside->text(), QStringLiteral(" = 65 = 'A' "));
 
     QTest::mouseClick(button(window, "Step in"), Qt::LeftButton);
@@ -176,9 +176,14 @@ TEST_F(DebugWindowTest, BreaksWindowArmsABreakpointAndStopsOnIt) {
     // A double click removes the breakpoint.
     QListWidgetItem* item = window->breakpointList->item(0);
     const QRect place = window->breakpointList->visualItemRect(item);
-    QTest::mouseDClick(window->breakpointList->viewport(), Qt::LeftButton, {}, place.center());
-    EXPECT_EQ(window->breakpointList->count(), 0);
+    // As the window system delivers one: a click, then a press followed by the double click.
+    QWidget* viewport = window->breakpointList->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, place.center());
+    QTest::mousePress(viewport, Qt::LeftButton, {}, place.center());
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, place.center());
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, place.center());
     EXPECT_EQ(rig.system->debugger.breakpoints.count, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->breakpointList->count() == 0; }));
 }
 
 TEST_F(DebugWindowTest, BreaksWindowRunUntilMemoryAtStopsWhenTheValueArrives) {
@@ -187,6 +192,7 @@ TEST_F(DebugWindowTest, BreaksWindowRunUntilMemoryAtStopsWhenTheValueArrives) {
     // LDAA #0; loop: INCA; STAA $4D00; BRA loop
     const std::uint8_t bytes[] = {0x86, 0x00, 0x4C, 0xB7, 0x4D, 0x00, 0x20, 0xFA};
     for (std::size_t i = 0; i < sizeof bytes; ++i) rig.system->machine.memoryImage[programStart + i] = bytes[i];
+    rig.system->machine.memoryImage[0x4D00] = 0;
     writeRegisters(window->registers, "$4c00");
     window->checks.at(stop::memoryCompare)->setChecked(true);
     type(window->memoryAddress, "$4d00");
