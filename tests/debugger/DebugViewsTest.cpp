@@ -177,8 +177,7 @@ TEST(DisassemblyLinesTest, AThreeByteInstructionAtFffeWrapsToZero) {
     const Lines lines = disassemblyLines(memory, 0xFFFE);
 
     ASSERT_EQ(lines.size(), 25u);
-    EXPECT_EQ(lines[0].substr(0, 16), "fffe bd 12 34  j");
-    EXPECT_NE(lines[0].find("$1234"), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[0], "fffe bd 12 34  jsr  1234  ");
     EXPECT_EQ(lines[1].substr(0, 16), "0001 86 07     l");
     EXPECT_EQ(lines[2].substr(0, 16), "0003 01        n");
     EXPECT_EQ(lines[3].substr(0, 5), "0004 ");
