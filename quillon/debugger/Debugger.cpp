@@ -157,6 +157,9 @@ void Debugger::onInterruptTaken(const char* logText) {
     interruptDetail += logText ? logText : "-";
 }
 
-void Debugger::refreshWindows(const RegisterSnapshot& registers) { snapshot = registers; }
+void Debugger::refreshWindows(const RegisterSnapshot& registers) {
+    snapshot = registers;
+    if (!cyclesAgo.empty()) computeCyclesAgo(history, cyclesAgo);
+}
 
 }  // namespace quillon

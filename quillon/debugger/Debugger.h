@@ -3,12 +3,14 @@
 // break conditions, the step targets, the texts that explain a stop and the listings.
 // No user interface lives here.
 
+#include "debugger/DebugViews.h"
 #include "debugger/LstFiles.h"
 #include "machine/RunControl.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace quillon {
 
@@ -91,8 +93,13 @@ struct Debugger : RunControl {
     void removeLstFile(int slot) { lstFiles.remove(slot); }
     void removeAllLstFiles() { lstFiles.removeAll(); }
     void locatePc(std::uint16_t pc) { lstFiles.locatePc(pc); }
-    // Takes the processor's registers as the windows' snapshot and repaints the open
-    // debug windows.
+    // The History window's cycle column, one value per line; empty while that window is
+    // closed, so a refresh without it costs nothing.
+    std::vector<std::int32_t> cyclesAgo;
+    void openHistoryView() { computeCyclesAgo(history, cyclesAgo); }
+    void closeHistoryView() { std::vector<std::int32_t>().swap(cyclesAgo); }
+    // Takes the processor's registers as the windows' snapshot and brings the cycle column
+    // up to date; the front-end then repaints its open windows.
     void refreshWindows(const RegisterSnapshot& registers);
 };
 

@@ -56,6 +56,7 @@ MainWindow::MainWindow(Emulator& system, QtHost& host) : system_(system), host_(
     screen_->onPainted = [this] { setStartGateBit(gate::painted); };
     setCentralWidget(screen_);
     screen_->setFocus();
+    debugWindows_ = new DebugWindowSet(system_, this);
     buildMenus();  // first: the window's size takes in the menu bar
     setAcceptDrops(true);
     setScale(system_.settings.windowscaling);
@@ -133,7 +134,8 @@ void MainWindow::buildMenus() {
     const std::vector<std::pair<int, const char*>> debugWindows{
         {3904, "Register Window"}, {3901, "Memory Window"}, {4102, "History Window"}, {4202, "Disassembly Window"},
         {4401, "Breaks Window"},   {4302, "LST Window"},    {3903, "Load LST file"}};
-    for (const auto& [id, text] : debugWindows) addCommand(debug, id, QString::fromLatin1(text), false);
+    for (const auto& [id, text] : debugWindows)
+        addCommand(debug, id, QString::fromLatin1(text), DebugWindowSet::isWindowCommand(id));
     addCommand(debug, command::manualBreak, QStringLiteral("Break\tPause"))->setShortcut(Qt::Key_Pause);
     addCommand(debug, command::scriptWindow, QStringLiteral("Script Window"));
     addCommand(debug, 4600, QStringLiteral("Map/Level Window"), false);
@@ -187,6 +189,10 @@ bool MainWindow::runCommand(int id) {
         case command::scriptWindow: toggleScriptWindow(); break;
         case command::about: showAbout(); break;
         default:
+            if (DebugWindowSet::isWindowCommand(id)) {
+                debugWindows_->toggle(id, fullScreen_);
+                break;
+            }
             if (!isSettingsCommand(id)) return false;
             afterSettingsDialog(openSettingsDialog(id, system_, this));
             break;
@@ -233,6 +239,7 @@ void MainWindow::runFrames() {
         if (!redraw) continue;
         if (presentFrame(system_)) screen_->showFrame();
         if (scriptWindow_) scriptWindow_->refresh();
+        debugWindows_->refreshAll();
     }
     updateTitle();
     scheduleNextFrame();
@@ -432,6 +439,7 @@ void MainWindow::shutDown() {
     frameTimer_.stop();
     system_.scheduler.emulationStarted = false;
     delete scriptWindow_;
+    debugWindows_->closeAll();
     if (fullScreen_) toggleFullScreen();
     system_.sound.shutdown();
     system_.script.kill(ScriptEnd::ProgramExit);

@@ -2,6 +2,7 @@
 // The emulator's main window: the picture, the menus and their commands, and the frame
 // loop that runs between events.
 
+#include "shell/DebugWindows.h"
 #include "shell/ScriptWindow.h"
 #include "shell/SettingsDialogs.h"
 
@@ -65,6 +66,7 @@ public:
     ScriptWindow* scriptWindow() const { return scriptWindow_; }
     // What a file dropped on the window does; false when it did nothing.
     bool openDroppedFile(const std::string& path);
+    DebugWindowSet& debugWindows() { return *debugWindows_; }
     // Sizes the window so that the picture area is exactly 280 x 216 times the scale.
     void fitWindow();
     void setScale(int scale);
@@ -106,6 +108,7 @@ private:
     ScreenView* screen_ = nullptr;
     QPointer<ScriptWindow> scriptWindow_;
     QMenu* recentTapes_ = nullptr;
+    DebugWindowSet* debugWindows_ = nullptr;
     QTimer frameTimer_;
     std::map<int, QAction*> actions_;
     std::uint32_t startGate_ = 0;

@@ -12,9 +12,6 @@ namespace {
 
 constexpr std::size_t maxBreakpointFieldLength = 15;
 
-// H I N Z V C, highest bit first, as the CC fields spell them.
-constexpr char ccLetters[] = "HINZVC";
-
 std::uint8_t lowByte(unsigned value) { return static_cast<std::uint8_t>(value & 0xFF); }
 
 std::uint16_t addWrapped(std::uint16_t address, int offset) {
@@ -123,25 +120,6 @@ std::uint16_t numberFieldValue(std::string_view text) {
     return value < 0 ? 0 : static_cast<std::uint16_t>(value);
 }
 
-std::uint8_t ccFieldValue(std::string_view text) {
-    const int value = parseAddress(text).value;
-    if (value >= 0) return lowByte(static_cast<unsigned>(value));
-    std::uint8_t cc = 0;
-    for (char c : text) {
-        const char upper = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-        for (int i = 0; i < 6; ++i)
-            if (upper == ccLetters[i]) cc = static_cast<std::uint8_t>(cc | (0x20 >> i));
-    }
-    return cc;
-}
-
-std::string ccFieldText(std::uint8_t cc) {
-    std::string text = "......";
-    for (int i = 0; i < 6; ++i)
-        if (cc & (0x20 >> i)) text[static_cast<std::size_t>(i)] = ccLetters[i];
-    return text;
-}
-
 BreaksFields breaksFieldsOnOpening(const Debugger& debugger) {
     const BreakSettings& settings = debugger.breakSettings;
     BreaksFields fields;
@@ -185,6 +163,25 @@ std::vector<std::string> breakpointLines(const Debugger& debugger) {
     for (int i = 0; i < list.count; ++i)
         lines.push_back(hexText("$%04x", static_cast<unsigned>(list.slots[static_cast<std::size_t>(i)])));
     return lines;
+}
+
+void writeRegisters(Emulator& system, const RegisterEdits& edits) {
+    const RegisterSnapshot registers = registersAfterWrite(system.debugger.snapshot, edits);
+    system.debugger.snapshot = registers;
+    system.cpu.applySnapshot(registers);
+    refreshDebugWindows(system);
+}
+
+void peekMemoryCopy(Emulator& system, MemoryCopy& copy) {
+    for (std::size_t address = 0; address < copy.size(); ++address)
+        copy[address] = system.memory.peekByte(static_cast<std::uint16_t>(address));
+}
+
+void peekDisassemblySpan(Emulator& system, MemoryCopy& copy, std::uint16_t start) {
+    for (int i = 0; i < disassemblySpan; ++i) {
+        const auto address = static_cast<std::uint16_t>(start + i);
+        copy[address] = system.memory.peekByte(address);
+    }
 }
 
 }  // namespace quillon

@@ -3,6 +3,8 @@
 // the Breaks window's fields. A command that clears `stopReasons` lets the machine run at
 // the next frame step.
 
+#include "debugger/DebugViews.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -48,10 +50,6 @@ void breakNow(Emulator& system);
 
 // A number field: its value, or 0 when the text does not parse.
 std::uint16_t numberFieldValue(std::string_view text);
-// A CC field: a number's low byte, otherwise the bits of the letters H I N Z V C in it.
-std::uint8_t ccFieldValue(std::string_view text);
-// A CC value as the Breaks window shows it: "......" with H I N Z V C for the set bits.
-std::string ccFieldText(std::uint8_t cc);
 
 // The fields as the Breaks window fills them on opening; the range fields stay empty.
 BreaksFields breaksFieldsOnOpening(const Debugger& debugger);
@@ -65,5 +63,14 @@ std::vector<std::string> stopReasonLines(const Debugger& debugger);
 void addBreakpointFromField(Debugger& debugger, std::string_view text);
 // The Breaks window's breakpoint list, "$%04x" per breakpoint in list order.
 std::vector<std::string> breakpointLines(const Debugger& debugger);
+
+// The register window's "Write" (and the Breaks window's "Write regs"): the edited
+// registers go to the CPU, then every window is refreshed.
+void writeRegisters(Emulator& system, const RegisterEdits& edits);
+
+// The Disassembly window's copy of memory: all of it on opening, the bytes its 25 lines
+// can reach from `start` at each repaint.
+void peekMemoryCopy(Emulator& system, MemoryCopy& copy);
+void peekDisassemblySpan(Emulator& system, MemoryCopy& copy, std::uint16_t start);
 
 }  // namespace quillon
