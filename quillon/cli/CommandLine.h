@@ -35,6 +35,11 @@ struct CommandLine {
     std::string recordDir;    // this run's folder for cassette recordings
     std::string printerPath;  // this run's printer output file, settings untouched
     std::string scriptPath;   // played from power-on; its end ends the run
+    std::vector<std::uint16_t> breakpoints;  // armed from power-on
+    std::string tracePath;                   // one line per instruction run
+    std::optional<std::uint16_t> traceFrom;  // the trace starts when PC first reaches it
+    std::optional<std::uint64_t> traceFrames;
+    bool debug = false;  // a stop opens the command console on standard input
     std::string error;        // set when the arguments cannot be used
 };
 
