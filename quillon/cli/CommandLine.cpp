@@ -134,8 +134,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     if (!line.error.empty()) return line;
     if ((line.traceFrom || line.traceFrames) && line.tracePath.empty())
         line.error = line.traceFrom ? "--trace-from needs --trace" : "--trace-frames needs --trace";
-    else if (line.debug && !line.headless)
-        line.error = "--debug needs --headless";
+    else if (line.debug && !line.headless) line.error = "--debug needs --headless";
     return line;
 }
 

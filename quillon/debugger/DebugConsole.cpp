@@ -35,13 +35,13 @@ struct CommandShape {
 };
 
 constexpr CommandShape shapes[] = {
-    {"r", ConsoleAction::Registers, 0, 0},    {"d", ConsoleAction::Disassemble, 0, 2},
-    {"m", ConsoleAction::Memory, 1, 2},       {"h", ConsoleAction::History, 0, 1},
-    {"b", ConsoleAction::Break, 1, 1},        {"bc", ConsoleAction::BreakClear, 1, 1},
-    {"w", ConsoleAction::Write, 2, 2},        {"s", ConsoleAction::StepIn, 0, 0},
-    {"o", ConsoleAction::StepOver, 0, 0},     {"u", ConsoleAction::StepOut, 0, 0},
-    {"c", ConsoleAction::Continue, 0, 0},     {"q", ConsoleAction::Quit, 0, 0},
-    {"?", ConsoleAction::Help, 0, 0},         {"help", ConsoleAction::Help, 0, 0},
+    {"r", ConsoleAction::Registers, 0, 0}, {"d", ConsoleAction::Disassemble, 0, 2},
+    {"m", ConsoleAction::Memory, 1, 2},    {"h", ConsoleAction::History, 0, 1},
+    {"b", ConsoleAction::Break, 1, 1},     {"bc", ConsoleAction::BreakClear, 1, 1},
+    {"w", ConsoleAction::Write, 2, 2},     {"s", ConsoleAction::StepIn, 0, 0},
+    {"o", ConsoleAction::StepOver, 0, 0},  {"u", ConsoleAction::StepOut, 0, 0},
+    {"c", ConsoleAction::Continue, 0, 0},  {"q", ConsoleAction::Quit, 0, 0},
+    {"?", ConsoleAction::Help, 0, 0},      {"help", ConsoleAction::Help, 0, 0},
 };
 
 ConsoleCommand invalid(std::string why) {
@@ -156,8 +156,7 @@ std::vector<std::string> disassemblyLines(const PeekByte& peek, std::uint16_t ad
         else if (length == 2)
             std::snprintf(line, sizeof line, "%04x %02x %02x     %s", unsigned{address}, unsigned{opcode},
                           unsigned{byte1}, text.c_str());
-        else
-            std::snprintf(line, sizeof line, "%04x %02x        %s", unsigned{address}, unsigned{opcode}, text.c_str());
+        else std::snprintf(line, sizeof line, "%04x %02x        %s", unsigned{address}, unsigned{opcode}, text.c_str());
         lines.emplace_back(line);
         address = static_cast<std::uint16_t>(address + length);
     }
@@ -193,7 +192,8 @@ std::vector<std::string> historyTailLines(const HistoryRing& ring, int count) {
         if (entry.pcBefore == 0xFFFFFFFFu) continue;  // never written
         const auto pc = static_cast<std::uint16_t>(entry.pcBefore);
         disassemble6803(text, pc, static_cast<std::uint8_t>(entry.codeBytes),
-                        static_cast<std::uint8_t>(entry.codeBytes >> 8), static_cast<std::uint8_t>(entry.codeBytes >> 16));
+                        static_cast<std::uint8_t>(entry.codeBytes >> 8),
+                        static_cast<std::uint8_t>(entry.codeBytes >> 16));
         char line[96];
         std::snprintf(line, sizeof line, "%04x %s pc=%04x d=%04x x=%04x s=%04x cc=%s", unsigned{pc}, text.c_str(),
                       static_cast<unsigned>(entry.pcAfter & 0xFFFF), static_cast<unsigned>(entry.d & 0xFFFF),

@@ -14,15 +14,16 @@ constexpr char ccLetters[] = "HINZVC";
 int formatTraceLine(char* buffer, std::size_t size, const HistoryEntry& entry, std::uint32_t cycles) {
     std::string text;
     const auto pc = static_cast<std::uint16_t>(entry.pcBefore);
-    disassemble6803(text, pc, static_cast<std::uint8_t>(entry.codeBytes), static_cast<std::uint8_t>(entry.codeBytes >> 8),
-                    static_cast<std::uint8_t>(entry.codeBytes >> 16));
+    disassemble6803(text, pc, static_cast<std::uint8_t>(entry.codeBytes),
+                    static_cast<std::uint8_t>(entry.codeBytes >> 8), static_cast<std::uint8_t>(entry.codeBytes >> 16));
     char cc[7] = "......";
     for (int i = 0; i < 6; ++i)
         if (entry.cc & (0x20u >> i)) cc[i] = ccLetters[i];
-    const int length = std::snprintf(buffer, size, "%010u %04x %s a=%02x b=%02x x=%04x s=%04x cc=%s\n",
-                                     static_cast<unsigned>(cycles), static_cast<unsigned>(pc), text.c_str(),
-                                     static_cast<unsigned>((entry.d >> 8) & 0xFF), static_cast<unsigned>(entry.d & 0xFF),
-                                     static_cast<unsigned>(entry.x & 0xFFFF), static_cast<unsigned>(entry.sp & 0xFFFF), cc);
+    const int length =
+        std::snprintf(buffer, size, "%010u %04x %s a=%02x b=%02x x=%04x s=%04x cc=%s\n", static_cast<unsigned>(cycles),
+                      static_cast<unsigned>(pc), text.c_str(), static_cast<unsigned>((entry.d >> 8) & 0xFF),
+                      static_cast<unsigned>(entry.d & 0xFF), static_cast<unsigned>(entry.x & 0xFFFF),
+                      static_cast<unsigned>(entry.sp & 0xFFFF), cc);
     return length < static_cast<int>(size) ? length : static_cast<int>(size) - 1;
 }
 

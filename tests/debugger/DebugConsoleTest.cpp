@@ -22,7 +22,7 @@ TEST(DebugConsole, NumbersReadInHexadecimalOrDecimal) {
         int value;
     } cases[] = {
         {"$e000", 0xE000}, {"0xE000", 0xE000}, {"0Xff", 0xFF}, {"57344", 57344}, {"0", 0},
-        {"$10000", -1},    {"65536", -1},      {"0x", -1},     {"e000", -1},   {"$", -1},
+        {"$10000", -1},    {"65536", -1},      {"0x", -1},     {"e000", -1},     {"$", -1},
         {"-1", -1},        {"", -1},           {"0xg1", -1},
     };
     for (const auto& c : cases) EXPECT_EQ(parseConsoleNumber(c.text), c.value) << c.text;
@@ -71,11 +71,11 @@ TEST(DebugConsole, BadLinesSayWhatIsWrong) {
         const char* line;
         const char* error;
     } cases[] = {
-        {"x", "unknown command 'x'"},       {"m", "wrong number of arguments for 'm'"},
+        {"x", "unknown command 'x'"},         {"m", "wrong number of arguments for 'm'"},
         {"r 1", "wrong number of arguments"}, {"b", "wrong number of arguments for 'b'"},
-        {"b e000", "not an address: e000"}, {"w $4000 256", "not a byte: 256"},
-        {"w $4000", "wrong number"},        {"d $e000 0", "not a count: 0"},
-        {"h 24001", "not a count: 24001"},  {"m $4000 many", "not a count: many"},
+        {"b e000", "not an address: e000"},   {"w $4000 256", "not a byte: 256"},
+        {"w $4000", "wrong number"},          {"d $e000 0", "not a count: 0"},
+        {"h 24001", "not a count: 24001"},    {"m $4000 many", "not a count: many"},
     };
     for (const auto& c : cases) {
         const ConsoleCommand command = parseConsoleCommand(c.line);
