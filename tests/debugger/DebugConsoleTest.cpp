@@ -92,8 +92,8 @@ TEST(DebugConsole, RegisterLineShowsEveryRegisterAndTheFlags) {
     registers.d = 0x1255;
     registers.x = 0x4003;
     registers.sp = 0x4FFF;
-    registers.cc = 0xE4;  // the two top bits always set, Z
-    EXPECT_EQ(registerLine(registers), "pc=e011 a=12 b=55 d=1255 x=4003 s=4fff cc=...Z.. (e4)");
+    registers.cc = 0xC4;  // the two top bits always set, Z
+    EXPECT_EQ(registerLine(registers), "pc=e011 a=12 b=55 d=1255 x=4003 s=4fff cc=...Z.. (c4)");
 }
 
 class ConsoleMemory : public ::testing::Test {
@@ -122,7 +122,7 @@ TEST_F(ConsoleMemory, DisassemblyWrapsAtTheEndOfMemory) {
 
 TEST_F(ConsoleMemory, DumpShowsSixteenBytesALineWithTheirCharacters) {
     const std::string text = "HELLO, WORLD!\x01\x7f";
-    for (std::size_t i = 0; i < text.size(); ++i) memory[0xFFF8 + i] = static_cast<std::uint8_t>(text[i]);
+    for (std::size_t i = 0; i < text.size(); ++i) memory[(0xFFF8 + i) & 0xFFFF] = static_cast<std::uint8_t>(text[i]);
     const std::vector<std::string> lines = memoryDumpLines(peek, 0xFFF8, 18);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "fff8: 48 45 4c 4c 4f 2c 20 57 4f 52 4c 44 21 01 7f 00  |HELLO, WORLD!...|");

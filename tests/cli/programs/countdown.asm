@@ -1,5 +1,6 @@
 ; A ROM for the debugger runs: a short counted loop that stores into RAM, a subroutine
-; call, then a loop on itself at `done`.
+; call, then an endless loop at `done` (not a branch to itself, which the processor
+; passes in one go).
         processor 6803
         org     $E000
 start:  lds     #$4FFF          ; e000
@@ -10,8 +11,9 @@ loop:   staa    0,x             ; e008
         deca                    ; e00b
         bne     loop            ; e00c
         jsr     sub             ; e00e
-done:   bra     done            ; e011
-sub:    ldab    #$55            ; e013
-        rts                     ; e015
+done:   nop                     ; e011
+        bra     done            ; e012
+sub:    ldab    #$55            ; e014
+        rts                     ; e016
         org     $FFFE
         dc.w    start
