@@ -57,6 +57,23 @@ TEST(DebuggerRun, BreakpointStopsTheRunWithTheReportAndStatusThree) {
     EXPECT_EQ(history.back().substr(0, 22), "e016 rts         pc=e0") << run.err;
 }
 
+// A halting opcode used to end the run as a success. Without the console it is a stop
+// like a breakpoint; with it, the illegal opcode before it stops first.
+TEST(DebuggerRun, IllegalAndHaltingOpcodesStopTheRun) {
+    testsupport::TempDirectory dir;
+    const std::vector<std::string> run = {"--headless", "--fast", "--frames", "3", "--rom", program("illegal")};
+    const auto plain = testsupport::runQuillon(dir.path(), run);
+    EXPECT_EQ(plain.status, 3) << plain.err;
+    expectInOrder(plain.err, {"stopped: T Opcode Halt Catch Fire;\n", "pc=e004 a=01", "e003 IL4E"});
+
+    const auto console = testsupport::runQuillon(dir.path(), testsupport::concat(run, {"--debug"}), "c\n");
+    EXPECT_EQ(console.status, 0) << console.err;
+    expectInOrder(console.out, {"stopped: Illegal opcode;\n", "pc=e003 a=01",
+                                "> stopped: Illegal opcode; T Opcode Halt "
+                                "Catch Fire;\n",
+                                "pc=e004"});
+}
+
 TEST(DebuggerRun, BreakpointOptionsRefuseWhatIsNoAddress) {
     testsupport::TempDirectory dir;
     for (const char* bad : {"e011", "$10000", "0x", "-5"}) {
