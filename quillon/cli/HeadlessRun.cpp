@@ -221,7 +221,7 @@ int runHeadless(const CommandLine& line, std::ostream& out, std::ostream& errors
     const std::uint64_t limit = frameLimit(line, scheduler.framesPerSecond);
     runFrames(*system, host, limit, typing, scripted);
     // With the console, Ctrl+C breaks into it instead of ending the run.
-    while (line.debug && scheduler.framesRun < limit) {
+    while (line.debug) {
         if (interrupted) {
             interrupted = 0;
             if (!debugger.stopReasons) debugger.toggleManualBreak();

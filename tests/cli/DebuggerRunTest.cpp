@@ -115,10 +115,11 @@ TEST(DebuggerRun, ConsoleOnStandardInputBreaksStepsAndShowsMemory) {
 }
 
 // The end of the input quits as q does, and a run that ends without a stop asks nothing.
+// A stop in the run's last frame still opens the console.
 TEST(DebuggerRun, ConsoleQuitsAtTheEndOfItsInput) {
     testsupport::TempDirectory dir;
     const auto stopped = testsupport::runQuillon(
-        dir.path(), testsupport::concat(countdownRun, {"--debug", "--break", "$e011"}), "h 1\n");
+        dir.path(), testsupport::concat(countdownRun, {"--debug", "--break", "$e011", "--frames", "1"}), "h 1\n");
     EXPECT_EQ(stopped.status, 0) << stopped.err;
     expectInOrder(stopped.out, {"stopped: Hit breakpoint;", "> e016 rts"});
     const auto free = testsupport::runQuillon(dir.path(), testsupport::concat(countdownRun, {"--debug"}), "");
