@@ -1,5 +1,7 @@
 #include "cli/CommandLine.h"
 
+#include "debugger/DebugConsole.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -54,7 +56,23 @@ bool takeValue(CommandLine& line, const std::string& option, const std::string& 
     else if (option == "--record-dir") line.recordDir = value;
     else if (option == "--printer") line.printerPath = value;
     else if (option == "--script") line.scriptPath = value;
-    else if (option == "--frames") {
+    else if (option == "--trace") line.tracePath = value;
+    else if (option == "--break" || option == "--trace-from") {
+        const int address = parseConsoleNumber(value);
+        if (address < 0) {
+            line.error = option + " needs an address ($FFFF, 0xFFFF or 0..65535), not '" + value + "'";
+            return true;
+        }
+        if (option == "--break") line.breakpoints.push_back(static_cast<std::uint16_t>(address));
+        else line.traceFrom = static_cast<std::uint16_t>(address);
+    } else if (option == "--trace-frames") {
+        std::uint64_t frames = 0;
+        if (!parseCount(value, frames)) {
+            line.error = "--trace-frames needs a whole number above 0, not '" + value + "'";
+            return true;
+        }
+        line.traceFrames = frames;
+    } else if (option == "--frames") {
         std::uint64_t frames = 0;
         if (!parseCount(value, frames)) {
             line.error = "--frames needs a whole number above 0, not '" + value + "'";
@@ -76,7 +94,8 @@ bool takeValue(CommandLine& line, const std::string& option, const std::string& 
 
 bool takesValue(const std::string& option) {
     for (const char* name : {"--ini", "--rom", "--screenshot", "--save-ram", "--audio-out", "--frames", "--seconds",
-                             "--type", "--quicktype", "--cassette", "--record-dir", "--printer", "--script"})
+                             "--type", "--quicktype", "--cassette", "--record-dir", "--printer", "--script", "--break",
+                             "--trace", "--trace-from", "--trace-frames"})
         if (option == name) return true;
     return false;
 }
@@ -91,6 +110,7 @@ bool takeFlag(CommandLine& line, const std::string& option) {
     else if (option == "--fast") line.fast = true;
     else if (option == "--screen-text") line.screenText = true;
     else if (option == "--wav-log") line.wavLog = true;
+    else if (option == "--debug") line.debug = true;
     else return false;
     return true;
 }
@@ -111,6 +131,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
             line.error = "unknown option: " + option;
         }
     }
+    if (!line.error.empty()) return line;
+    if ((line.traceFrom || line.traceFrames) && line.tracePath.empty())
+        line.error = line.traceFrom ? "--trace-from needs --trace" : "--trace-frames needs --trace";
+    else if (line.debug && !line.headless) line.error = "--debug needs --headless";
     return line;
 }
 
@@ -146,6 +170,15 @@ std::string usageText() {
            "                      (settings unchanged)\n"
            "  --script FILE       play the script FILE from power-on; a headless run ends\n"
            "                      when the script does (--frames and --seconds still bound it)\n"
+           "  --break ADDR        stop when PC reaches ADDR ($FFFF, 0xFFFF or decimal);\n"
+           "                      repeat it for more breakpoints (31 at most)\n"
+           "  --trace FILE        write one line per instruction run to FILE:\n"
+           "                        CCCCCCCCCC PPPP TEXT        a=AA b=BB x=XXXX s=SSSS cc=......\n"
+           "                      the cycle count after the instruction (10 digits), its\n"
+           "                      address, its disassembly, then A, B, X, S and CC after it\n"
+           "                      (H I N Z V C for the set bits); hexadecimal in lower case\n"
+           "  --trace-from ADDR   start the trace when PC first reaches ADDR\n"
+           "  --trace-frames N    end the trace N frames after it started\n"
            "\n"
            "Only with --headless:\n"
            "  --frames N          stop after N emulated frames\n"
@@ -155,6 +188,11 @@ std::string usageText() {
            "                      is typed and the tape has stopped, and any recording or\n"
            "                      printout has finished; or after 600 frames in which the\n"
            "                      program read no keys)\n"
+           "  --debug             when the machine stops (a breakpoint, an illegal opcode,\n"
+           "                      Ctrl+C), print why and read debugger commands on\n"
+           "                      standard input (end of input quits):\n"
+           "                      r  d [addr] [n]  m addr [n]  h [n]  b addr  bc addr\n"
+           "                      w addr value  s  o  u  c  q  (? lists them)\n"
            "At exit (only with --headless):\n"
            "  --screenshot FILE   write the screen as a 280 x 216 BMP picture\n"
            "  --screen-text       print the 16 rows of the text screen\n"
@@ -164,7 +202,9 @@ std::string usageText() {
            "Exit status: 0 on success, 1 when the program stopped reading the keyboard\n"
            "before the text was typed or a script command failed (the line is printed),\n"
            "2 for bad options, unreadable files or outputs that could not be written\n"
-           "(recordings and printer output included).\n";
+           "(recordings and printer output included), 3 when the machine stopped without\n"
+           "--debug (a breakpoint, or the halt opcodes $4E and $5E): the reason, the\n"
+           "registers and the last 16 instructions are printed on standard error.\n";
 }
 
 }  // namespace quillon

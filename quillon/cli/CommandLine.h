@@ -31,11 +31,16 @@ struct CommandLine {
     std::string quickTypePath;
     // Mounted as "Play Cassette File..." would, once the typing is done.
     std::string cassettePath;
-    bool wavLog = false;      // the WAV->CAS logger on for this run
-    std::string recordDir;    // this run's folder for cassette recordings
-    std::string printerPath;  // this run's printer output file, settings untouched
-    std::string scriptPath;   // played from power-on; its end ends the run
-    std::string error;        // set when the arguments cannot be used
+    bool wavLog = false;                     // the WAV->CAS logger on for this run
+    std::string recordDir;                   // this run's folder for cassette recordings
+    std::string printerPath;                 // this run's printer output file, settings untouched
+    std::string scriptPath;                  // played from power-on; its end ends the run
+    std::vector<std::uint16_t> breakpoints;  // armed from power-on
+    std::string tracePath;                   // one line per instruction run
+    std::optional<std::uint16_t> traceFrom;  // the trace starts when PC first reaches it
+    std::optional<std::uint64_t> traceFrames;
+    bool debug = false;  // a stop opens the command console on standard input
+    std::string error;   // set when the arguments cannot be used
 };
 
 CommandLine parseCommandLine(const std::vector<std::string>& arguments);

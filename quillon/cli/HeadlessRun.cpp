@@ -1,6 +1,8 @@
 #include "cli/HeadlessRun.h"
 
+#include "cli/DebugSession.h"
 #include "cli/RunSetup.h"
+#include "debugger/DebugConsole.h"
 #include "host/AtomicFile.h"
 #include "host/HeadlessHost.h"
 #include "input/QuickType.h"
@@ -14,6 +16,7 @@
 #include <cmath>
 #include <csignal>
 #include <filesystem>
+#include <iostream>
 #include <limits>
 #include <memory>
 #include <ostream>
@@ -47,6 +50,10 @@ std::uint64_t frameLimit(const CommandLine& line, int framesPerSecond) {
 // after the last output); when the program reads no keys for a long while, the text is
 // given up instead of waiting for ever.
 constexpr std::uint64_t framesAfterTyping = 60;
+
+// A stop that no console took: the run's exit status, and how much history it prints.
+constexpr int stopStatus = 3;
+constexpr int stopReportHistoryLines = 16;
 constexpr std::uint64_t framesWithoutKeyReads = 600;
 
 bool outputInProgress(const Emulator& system) {
@@ -210,10 +217,29 @@ int runHeadless(const CommandLine& line, std::ostream& out, std::ostream& errors
     interrupted = 0;
     auto previousHandler = std::signal(SIGINT, onInterrupt);
     FrameScheduler& scheduler = system->scheduler;
-    runFrames(*system, host, frameLimit(line, scheduler.framesPerSecond), typing, scripted);
+    Debugger& debugger = system->debugger;
+    const std::uint64_t limit = frameLimit(line, scheduler.framesPerSecond);
+    runFrames(*system, host, limit, typing, scripted);
+    // With the console, Ctrl+C breaks into it instead of ending the run.
+    while (line.debug) {
+        if (interrupted) {
+            interrupted = 0;
+            if (!debugger.stopReasons) debugger.toggleManualBreak();
+        }
+        if (!debugger.stopReasons) break;
+        printStop(*system, out, defaultHistoryLines);
+        if (runDebugConsole(*system, std::cin, out) == ConsoleEnd::Quit) break;
+        interrupted = 0;
+        runFrames(*system, host, limit, typing, scripted);
+    }
     std::signal(SIGINT, previousHandler);
-    if (system->debugger.stopReasons)
+    const bool stopped = !line.debug && debugger.stopReasons;
+    if (stopped) {
         errors << "quillon: the machine stopped after " << scheduler.framesRun << " frames\n";
+        printStop(*system, errors, stopReportHistoryLines);
+    }
+    const bool traceLost = !debugger.trace.close();
+    if (traceLost) errors << "quillon: cannot write the trace file " << line.tracePath << '\n';
     const bool scriptFailed = system->script.lastEnd() == ScriptEnd::CommandFailed;
     if (scriptFailed) errors << "quillon: the script stopped at: " << system->script.statusLine() << '\n';
     if (typing.gaveUp)
@@ -224,7 +250,8 @@ int runHeadless(const CommandLine& line, std::ostream& out, std::ostream& errors
     if (!line.audioOutPath.empty() && !system->settings.clickerflag)
         errors << "quillon: the speaker is switched off in the settings (SOUND clickerflag=0): " << line.audioOutPath
                << " holds no sound\n";
-    if (!writeOutputs(line, *system, host, out, errors) || outputsLost) return 2;
+    if (!writeOutputs(line, *system, host, out, errors) || outputsLost || traceLost) return 2;
+    if (stopped) return stopStatus;
     return typing.gaveUp || scriptFailed ? 1 : 0;
 }
 

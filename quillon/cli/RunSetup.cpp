@@ -47,6 +47,9 @@ RunInputs readRunInputs(const CommandLine& line) {
         inputs.typed = std::move(*text);
     }
     inputs.typed += line.typeText;
+    // Found out before the run starts; the run empties the file again when it opens it.
+    if (!line.tracePath.empty() && !std::ofstream(line.tracePath, std::ios::binary | std::ios::trunc))
+        inputs.failure = "cannot write the trace file " + line.tracePath;
     return inputs;
 }
 
@@ -59,8 +62,18 @@ void readSettingsForRun(Emulator& system, const CommandLine& line) {
     system.scheduler.applyTimingSettings();
 }
 
+void armDebugger(Emulator& system, const CommandLine& line) {
+    Debugger& debugger = system.debugger;
+    for (std::uint16_t address : line.breakpoints) debugger.breakpoints.add(address);
+    if (debugger.breakpoints.count > 0) debugger.enabledChecks |= stop::breakpoint;
+    if (line.debug) debugger.enabledChecks |= stop::illegalOpcode;
+    if (!line.tracePath.empty() && debugger.trace.open(line.tracePath, line.traceFrom, line.traceFrames))
+        debugger.enabledChecks |= stop::trace;
+}
+
 StartFailure startRunInputs(Emulator& system, const CommandLine& line, const std::string& typed) {
     StartFailure failure = StartFailure::None;
+    armDebugger(system, line);
     // The run leaves the settings' own script alone.
     if (!line.scriptPath.empty() && !system.script.startScript(line.scriptPath, false)) failure = StartFailure::Script;
     system.quickType.start(pressEnterAtLineEnds(typed));

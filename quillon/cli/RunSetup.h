@@ -27,9 +27,14 @@ void readSettingsForRun(Emulator& system, const CommandLine& line);
 // The input that could not be started; the deck reports its own failures.
 enum class StartFailure { None, Script, Cassette };
 
-// After power-on: the script, before the typing that it then waits for; the typing; the
-// WAV logger; and the tape, mounted at once, as the deck waits for the program to read it.
-// Everything is started; the first failure is returned.
+// The breakpoints, the trace and, with --debug, the illegal-opcode stop. Part of
+// startRunInputs.
+void armDebugger(Emulator& system, const CommandLine& line);
+
+// After power-on: the debugger's breakpoints and trace; the script, before the typing
+// that it then waits for; the typing; the WAV logger; and the tape, mounted at once, as
+// the deck waits for the program to read it. Everything is started; the first failure
+// is returned.
 StartFailure startRunInputs(Emulator& system, const CommandLine& line, const std::string& typed);
 
 }  // namespace quillon

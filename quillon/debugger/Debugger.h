@@ -5,6 +5,7 @@
 
 #include "debugger/DebugViews.h"
 #include "debugger/LstFiles.h"
+#include "debugger/TraceWriter.h"
 #include "machine/RunControl.h"
 
 #include <array>
@@ -86,6 +87,9 @@ struct Debugger : RunControl {
     void checkWrite(std::uint16_t address, std::uint8_t value, std::uint32_t writeClass);
     void onInterruptTaken(const char* logText);
     void toggleManualBreak() { stopReasons ^= stop::manualBreak; }
+
+    // The trace file, written while `enabledChecks` has stop::trace.
+    TraceWriter trace;
 
     // Assembler listings; a machine reset keeps them.
     LstFileSet lstFiles;

@@ -33,7 +33,13 @@ constexpr std::uint32_t stepOut = 0x40000;
 constexpr std::uint32_t stepNext = 0x80000;
 constexpr std::uint32_t readRange = 0x100000;
 constexpr std::uint32_t writeRange = 0x200000;
+// A check that never stops the machine: the trace file takes each instruction. It rides
+// on the per-instruction debugger call, so a run without a trace pays nothing for it.
+constexpr std::uint32_t trace = 0x80000000;
 }  // namespace stop
+
+// Checks the step and run commands leave armed when they replace the word.
+constexpr std::uint32_t checksKeptByCommands = stop::trace;
 
 // Checks that need the memory map to call the debugger before an access.
 constexpr std::uint32_t readHookChecks = stop::questionableRead | stop::readRange;

@@ -45,7 +45,16 @@ bool offerTrapFetch(Emulator& system, std::uint16_t address, std::uint8_t& opcod
     return system.cassette.trapFetch(address, opcode);
 }
 
-void debuggerAfterInstruction(Emulator& system) { system.debugger.afterInstruction(); }
+void debuggerAfterInstruction(Emulator& system) {
+    Debugger& debugger = system.debugger;
+    if (debugger.enabledChecks & stop::trace) {
+        // The interrupt entries' cycles are owed to the machine's count until the run ends.
+        const std::uint32_t cycles = system.machine.cycleCounter + static_cast<std::uint32_t>(system.cpu.extraCycles);
+        if (!debugger.trace.record(debugger.history.newest(), cycles, system.scheduler.framesRun))
+            debugger.enabledChecks &= ~stop::trace;
+    }
+    debugger.afterInstruction();
+}
 
 void debuggerInterruptTaken(Emulator& system, const char* logText) { system.debugger.onInterruptTaken(logText); }
 

@@ -12,6 +12,11 @@ namespace {
 
 constexpr std::size_t maxBreakpointFieldLength = 15;
 
+// The commands replace the armed checks, all but those that never stop the machine.
+void armChecks(Debugger& debugger, std::uint32_t checks) {
+    debugger.enabledChecks = (debugger.enabledChecks & checksKeptByCommands) | checks;
+}
+
 std::uint8_t lowByte(unsigned value) { return static_cast<std::uint8_t>(value & 0xFF); }
 
 std::uint16_t addWrapped(std::uint16_t address, int offset) {
@@ -49,7 +54,7 @@ const std::string* detailFor(const Debugger& debugger, std::uint32_t bit, std::s
 }  // namespace
 
 void stepIn(Emulator& system) {
-    system.debugger.enabledChecks = stop::stepIn;
+    armChecks(system.debugger, stop::stepIn);
     system.debugger.stopReasons = 0;
 }
 
@@ -58,9 +63,9 @@ void stepOver(Emulator& system) {
     const std::uint8_t opcode = opcodeAtSnapshotPc(system);
     if (isSubroutineCall(opcode)) {
         debugger.stepOverTarget = addWrapped(debugger.snapshot.pc, callLength(opcode));
-        debugger.enabledChecks = stop::stepOver;
+        armChecks(debugger, stop::stepOver);
     } else {
-        debugger.enabledChecks = stop::stepIn;
+        armChecks(debugger, stop::stepIn);
     }
 }
 
@@ -68,29 +73,29 @@ void stepNext(Emulator& system) {
     Debugger& debugger = system.debugger;
     const std::uint8_t opcode = opcodeAtSnapshotPc(system);
     debugger.stepNextTarget = addWrapped(debugger.snapshot.pc, instructionLength(opcode));
-    debugger.enabledChecks = stop::stepNext;
+    armChecks(debugger, stop::stepNext);
 }
 
 void stepOut(Emulator& system) {
     Debugger& debugger = system.debugger;
     debugger.stepOutStack = debugger.snapshot.sp;
-    debugger.enabledChecks = stop::stepOut;
+    armChecks(debugger, stop::stepOut);
     debugger.stopReasons = 0;
 }
 
 void runToCursor(Emulator& system) {
-    system.debugger.enabledChecks = stop::ranToCursor;
+    armChecks(system.debugger, stop::ranToCursor);
     system.debugger.stopReasons = 0;
 }
 
 void runFree(Emulator& system) {
-    system.debugger.enabledChecks = 0;
+    armChecks(system.debugger, 0);
     system.debugger.stopReasons = 0;
 }
 
 void runUntil(Emulator& system, const BreaksFields& fields) {
     Debugger& debugger = system.debugger;
-    debugger.enabledChecks = 0;
+    armChecks(debugger, 0);
     debugger.configuredChecks = fields.tickedChecks & breaksWindowChecks;
 
     BreakSettings& settings = debugger.breakSettings;
@@ -109,7 +114,7 @@ void runUntil(Emulator& system, const BreaksFields& fields) {
     debugger.writeRangeLow = numberFieldValue(fields.writeLow);
     debugger.writeRangeHigh = numberFieldValue(fields.writeHigh);
 
-    debugger.enabledChecks = debugger.configuredChecks;
+    armChecks(debugger, debugger.configuredChecks);
     debugger.stopReasons = 0;
 }
 

@@ -49,6 +49,17 @@ TEST(CommandLine, HeadlessOptionsAreRecognised) {
     EXPECT_EQ(files.scriptPath, "run.txt");
 }
 
+TEST(CommandLine, DebuggerOptionsAreRecognised) {
+    const auto line = parseCommandLine({"--headless", "--debug", "--break", "$E011", "--break", "0xe000", "--break",
+                                        "256", "--trace", "t.txt", "--trace-from", "$e00e", "--trace-frames", "2"});
+    EXPECT_TRUE(line.error.empty()) << line.error;
+    EXPECT_TRUE(line.debug);
+    EXPECT_EQ(line.breakpoints, (std::vector<std::uint16_t>{0xE011, 0xE000, 256}));
+    EXPECT_EQ(line.tracePath, "t.txt");
+    EXPECT_EQ(line.traceFrom, 0xE00E);
+    EXPECT_EQ(line.traceFrames, 2u);
+}
+
 TEST(CommandLine, BadOptionsAreErrors) {
     struct Case {
         std::vector<std::string> arguments;
@@ -66,6 +77,10 @@ TEST(CommandLine, BadOptionsAreErrors) {
         {{"--seconds", "soon"}, "--seconds needs a number of seconds above 0, not 'soon'"},
         {{"--seconds", "nan"}, "--seconds needs a number of seconds above 0, not 'nan'"},
         {{"--screenshot"}, "--screenshot needs a value"},
+        {{"--break", "e000"}, "--break needs an address ($FFFF, 0xFFFF or 0..65535), not 'e000'"},
+        {{"--trace", "t.txt", "--trace-from", "70000"},
+         "--trace-from needs an address ($FFFF, 0xFFFF or 0..65535), not '70000'"},
+        {{"--debug"}, "--debug needs --headless"},
     };
     for (const Case& c : cases) EXPECT_EQ(parseCommandLine(c.arguments).error, c.error);
 }
