@@ -11,6 +11,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QGlyphRun>
+#include <QPainter>
+#include <QRawFont>
+#include <QStyledItemDelegate>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -349,6 +353,51 @@ void BreaksWindow::repaintView() {
 
 // --- "History Display" ----------------------------------------------------------------
 
+namespace {
+
+// Lines drawn as plain text on the selection colour or none, sixty lines each frame: the
+// style's item painting and the text shaping cost many times the drawing. The lines are
+// ASCII in a fixed-pitch font, so each character is its glyph at the next advance.
+class PlainLineDelegate : public QStyledItemDelegate {
+public:
+    PlainLineDelegate(const QFont& font, QObject* parent)
+        : QStyledItemDelegate(parent), rawFont_(QRawFont::fromFont(font)) {
+        for (char32_t c = 0; c < glyphs_.size(); ++c) {
+            const auto indexes = rawFont_.glyphIndexesForString(QString(QChar(c < 32 ? U' ' : c)));
+            glyphs_[c] = indexes.isEmpty() ? 0 : indexes.front();
+        }
+        advance_ = rawFont_.advancesForGlyphIndexes(QList<quint32>{glyphs_['0']}).front().x();
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const bool selected = (option.state & QStyle::State_Selected) != 0;
+        if (selected) painter->fillRect(option.rect, option.palette.highlight());
+        painter->setPen(selected ? option.palette.highlightedText().color() : option.palette.text().color());
+        const QString line = index.data().toString();
+        QList<quint32> indexes(line.size());
+        QList<QPointF> positions(line.size());
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            const char16_t c = line[i].unicode();
+            indexes[i] = glyphs_[c < glyphs_.size() ? c : U'?'];
+            positions[i] = QPointF(static_cast<qreal>(i) * advance_, 0);
+        }
+        QGlyphRun run;
+        run.setRawFont(rawFont_);
+        run.setGlyphIndexes(indexes);
+        run.setPositions(positions);
+        const qreal baseline =
+            option.rect.top() + (option.rect.height() - rawFont_.ascent() - rawFont_.descent()) / 2 + rawFont_.ascent();
+        painter->drawGlyphRun(QPointF(option.rect.left() + 2, baseline), run);
+    }
+
+private:
+    QRawFont rawFont_;
+    std::array<quint32, 128> glyphs_{};
+    qreal advance_ = 0;
+};
+
+}  // namespace
+
 int HistoryModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(HistoryRing::capacity);
 }
@@ -358,9 +407,6 @@ QVariant HistoryModel::data(const QModelIndex& index, int role) const {
     return text(historyLine(debugger_.history, debugger_.cyclesAgo, static_cast<std::uint32_t>(index.row())));
 }
 
-// Every line may have moved on; the view asks again only for those it shows.
-void HistoryModel::changedAll() { Q_EMIT dataChanged(index(0), index(rowCount() - 1), {Qt::DisplayRole}); }
-
 HistoryWindow::HistoryWindow(Emulator& system, QWidget* parent)
     : DebugWindow(system, parent, QStringLiteral("History Display")) {
     system_.debugger.openHistoryView();
@@ -368,6 +414,7 @@ HistoryWindow::HistoryWindow(Emulator& system, QWidget* parent)
     list = new QListView;
     list->setFont(fixedFont());
     list->setUniformItemSizes(true);  // 24000 lines: row heights are never measured one by one
+    list->setItemDelegate(new PlainLineDelegate(list->font(), list));
     list->setModel(model);
     const int lineWidth = list->fontMetrics().horizontalAdvance(QString(100, QLatin1Char('0')));
     list->setMinimumSize(lineWidth, list->fontMetrics().height() * 20);
@@ -397,7 +444,9 @@ HistoryWindow::HistoryWindow(Emulator& system, QWidget* parent)
 
 HistoryWindow::~HistoryWindow() { system_.debugger.closeHistoryView(); }
 
-void HistoryWindow::repaintView() { model->changedAll(); }
+// Every line may have moved on. The view keeps no line, and asks again for those it
+// shows when it paints; a change signal over 24,000 rows would cost more than the paint.
+void HistoryWindow::repaintView() { list->viewport()->update(); }
 
 // --- "Disassembly Display" ------------------------------------------------------------
 

@@ -122,7 +122,6 @@ public:
         : QAbstractListModel(parent), debugger_(debugger) {}
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
-    void changedAll();
 
 private:
     const Debugger& debugger_;
