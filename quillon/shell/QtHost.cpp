@@ -12,6 +12,7 @@
 #include <QMessageBox>
 
 #include <cstdio>
+#include <utility>
 
 namespace quillon {
 
@@ -100,6 +101,9 @@ HostKeyboardState QtHost::keyboardState() {
     HostKeyboardState state;
     state.focused = mainWindow_ && mainWindow_->isActiveWindow();
     if (state.focused) state.down = keysDown_;
+    pressNotSeen_.fill(false);
+    for (std::size_t code = 0; code < keysDown_.size(); ++code)
+        if (std::exchange(releaseAfterLook_[code], false)) keysDown_[code] = false;
     return state;
 }
 
@@ -109,7 +113,21 @@ HostJoystickState QtHost::pollJoystick(int index) {
 }
 
 void QtHost::setKeyDown(std::uint8_t code, bool down) {
-    if (code != 0) keysDown_[code] = down;
+    if (code == 0) return;
+    if (down) {
+        keysDown_[code] = pressNotSeen_[code] = true;
+        releaseAfterLook_[code] = false;
+    } else if (pressNotSeen_[code]) {
+        releaseAfterLook_[code] = true;
+    } else {
+        keysDown_[code] = false;
+    }
+}
+
+void QtHost::releaseAllKeys() {
+    keysDown_.fill(false);
+    pressNotSeen_.fill(false);
+    releaseAfterLook_.fill(false);
 }
 
 }  // namespace quillon

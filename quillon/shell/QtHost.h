@@ -34,15 +34,19 @@ public:
     HostKeyboardState keyboardState() override;
     HostJoystickState pollJoystick(int index) override;
 
-    // Key presses and releases as the window sees them, by virtual-key code.
+    // Key presses and releases as the window sees them, by virtual-key code. A key pressed
+    // and released between two looks of the machine (a quick tap, a tool typing) still
+    // shows as down to the next look, so that no keystroke is lost.
     void setKeyDown(std::uint8_t code, bool down);
-    void releaseAllKeys() { keysDown_.fill(false); }
+    void releaseAllKeys();
 
 private:
     QPointer<QWidget> mainWindow_;
     std::string startDirectory_;
     QElapsedTimer clock_;
     std::array<bool, 256> keysDown_{};
+    std::array<bool, 256> pressNotSeen_{};  // down since the last look
+    std::array<bool, 256> releaseAfterLook_{};
     bool sdlAudio_ = false;
     bool sdlJoystick_ = false;
 };

@@ -42,6 +42,23 @@ TEST(ShellDesktop, KeysHeldWhenAMenuOpensOrThePictureLosesTheFocusAreReleased) {
     EXPECT_FALSE(keyDown(rig, 'B'));
 }
 
+// A tap shorter than a frame (a quick finger, xdotool's 12 ms) reaches the machine once.
+TEST(ShellDesktop, AKeyTappedBetweenTwoLooksIsSeenOnce) {
+    WindowRig rig;
+    rig.window->show();
+    rig.window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(rig.window.get()));
+    QTest::keyPress(rig.window.get(), Qt::Key_A);
+    QTest::keyRelease(rig.window.get(), Qt::Key_A);
+    EXPECT_TRUE(keyDown(rig, 'A'));
+    EXPECT_FALSE(keyDown(rig, 'A'));
+    QTest::keyPress(rig.window.get(), Qt::Key_B);
+    EXPECT_TRUE(keyDown(rig, 'B'));
+    EXPECT_TRUE(keyDown(rig, 'B')) << "held";
+    QTest::keyRelease(rig.window.get(), Qt::Key_B);
+    EXPECT_FALSE(keyDown(rig, 'B')) << "seen before its release";
+}
+
 TEST(ShellDesktop, TheTitleSaysPausedAndConfirmsSavedFiles) {
     WindowRig rig;
     rig.showAndPowerOn();
