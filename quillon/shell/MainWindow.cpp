@@ -367,7 +367,8 @@ bool MainWindow::openDroppedFile(const std::string& path) {
     if (QStringList{"c10", "cas", "k7", "wav"}.contains(suffix))
         return system_.cassette.playFile(path, system_.quickType.isActive());
     if (QStringList{"txt", "bas"}.contains(suffix)) {
-        if (system_.cassette.isPlaying() || system_.script.isPlaying()) return false;
+        const bool busy = system_.quickType.isActive() || system_.cassette.isPlaying() || system_.script.isPlaying();
+        if (busy) return false;
         system_.quickType.typeFileAt(path);
         return system_.quickType.isActive();
     }

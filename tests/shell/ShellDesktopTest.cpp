@@ -181,6 +181,7 @@ TEST(ShellDesktop, ADroppedTapeMountsAndATextFileIsTypedAndTapesAreRemembered) {
 
     const std::string listing = rig.dir.writeText("sum.bas", "PRINT 20+22\n");
     EXPECT_TRUE(drop(rig, listing));
+    EXPECT_FALSE(drop(rig, listing)) << "not while the first text is being typed";
     EXPECT_TRUE(rig.screenShows(" 42"));
     EXPECT_EQ(rig.system->settings.quicktype, listing);
 
