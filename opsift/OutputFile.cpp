@@ -25,10 +25,13 @@ bool OutputFile::create(const std::string& name) {
   name_ = name;
   used_ = 0;
   struct stat target {};
-  if (::stat(name.c_str(), &target) == 0 && !S_ISREG(target.st_mode)) {
+  const bool exists = ::stat(name.c_str(), &target) == 0;
+  if (exists && !S_ISREG(target.st_mode)) {
     descriptor_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     return descriptor_ >= 0;
   }
+  // Renaming needs only the folder's permission; a listing made read-only stays as it is.
+  if (exists && ::faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) != 0) return false;
   temporary_ = name + ".XXXXXX";
   if (temporary_.size() >= sizeof pendingTemporary) return false;
   descriptor_ = ::mkstemp(temporary_.data());

@@ -16,7 +16,7 @@ cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDe
   -DQUILLON_FUZZ=ON -DQUILLON_BUILD_TESTS=OFF -DQUILLON_BUILD_BENCH=OFF >/dev/null
 
 if [ $# -eq 0 ]; then
-  mapfile -t targets < <(sed -n 's/^quillon_fuzz_target(\(fuzz_[a-z0-9_]*\)).*/\1/p' fuzz/CMakeLists.txt)
+  mapfile -t targets < <(sed -n 's/^quillon_fuzz_target(\(fuzz_[a-z0-9_]*\)[ )].*/\1/p' fuzz/CMakeLists.txt)
 else
   targets=("$@")
 fi
@@ -30,9 +30,12 @@ for target in "${targets[@]}"; do
   corpus="$build/corpus/$target"
   log="$build/$target.log"
   mkdir -p "$corpus"
+  # The seeds kept in the tree are read; what the run finds goes to the build's corpus.
+  seeds=()
+  [ -d "fuzz/corpus/$target" ] && seeds=("$PWD/fuzz/corpus/$target")
   echo "fuzz: $target for ${seconds}s"
   status=0
-  (cd "$build" && "fuzz/$target" -max_total_time="$seconds" -print_final_stats=1 "corpus/$target") \
+  (cd "$build" && "fuzz/$target" -max_total_time="$seconds" -print_final_stats=1 "corpus/$target" "${seeds[@]}") \
     >"$log" 2>&1 || status=$?
   grep -E '^(#[0-9]+[[:space:]]+DONE|stat::number_of_executed_units|stat::peak_rss_mb)' "$log" || true
   if [ "$status" -ne 0 ]; then

@@ -27,6 +27,7 @@ std::string reportConversion(const std::string& input, const ConversionResult& r
     failed = true;
     switch (result.outcome) {
         case ConversionOutcome::InputUnreadable: return "cannot read " + input;
+        case ConversionOutcome::InputNotAFile: return input + " is not a file";
         case ConversionOutcome::InputEmpty: return input + " is empty";
         case ConversionOutcome::InputTooLarge: return input + " is too large to make a WAV of (more than 8 MiB)";
         case ConversionOutcome::WavNotCreated: return "cannot create " + result.wavPath;

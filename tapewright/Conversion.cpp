@@ -4,9 +4,11 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <numbers>
+#include <system_error>
 
 namespace tapewright {
 
@@ -69,10 +71,12 @@ std::array<std::uint8_t, headerBytes> wavHeader(std::uint32_t sampleRate, std::u
     return header;
 }
 
-// Buffers samples on their way to the WAV file and counts them.
+// Buffers samples on their way to the WAV file (or to memory, without a file) and counts them.
 class SampleWriter {
 public:
-    explicit SampleWriter(std::FILE* file) : file_(file) { buffer_.reserve(bufferBytes); }
+    SampleWriter(std::FILE* file, std::vector<std::uint8_t>* memory) : file_(file), memory_(memory) {
+        buffer_.reserve(bufferBytes);
+    }
 
     void append(const std::vector<std::uint8_t>& samples) {
         if (buffer_.size() + samples.size() > bufferBytes) flush();
@@ -89,7 +93,9 @@ public:
         count_ += samples;
     }
     void flush() {
-        if (!buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) failed_ = true;
+        if (memory_) memory_->insert(memory_->end(), buffer_.begin(), buffer_.end());
+        else if (!buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size())
+            failed_ = true;
         buffer_.clear();
     }
     std::uint64_t count() const { return count_; }
@@ -98,6 +104,7 @@ public:
 private:
     static constexpr std::size_t bufferBytes = 64 * 1024;
     std::FILE* file_;
+    std::vector<std::uint8_t>* memory_;
     std::vector<std::uint8_t> buffer_;
     std::uint64_t count_ = 0;
     bool failed_ = false;
@@ -193,6 +200,13 @@ struct ImageRead {
 
 ImageRead readImage(const std::string& path) {
     ImageRead read;
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        // A folder reports a huge size, and a FIFO or device would never end.
+        read.problem = ConversionOutcome::InputNotAFile;
+        return read;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         read.problem = ConversionOutcome::InputUnreadable;
@@ -217,9 +231,10 @@ ImageRead readImage(const std::string& path) {
 
 class Encoder {
 public:
-    Encoder(const ConversionSettings& settings, std::FILE* wav, std::FILE* log)
-        : timing_(timingFor(settings.rate)), bits_(buildBitWaveforms(settings.rate, settings.shape)), samples_(wav),
-          walker_(log), log_(log) {}
+    Encoder(const ConversionSettings& settings, std::FILE* wav, std::FILE* log,
+            std::vector<std::uint8_t>* memory = nullptr)
+        : timing_(timingFor(settings.rate)), bits_(buildBitWaveforms(settings.rate, settings.shape)),
+          samples_(wav, memory), walker_(log), log_(log) {}
 
     void encode(const std::vector<std::uint8_t>& image) {
         samples_.appendRun(leadSilenceLevel, static_cast<std::uint32_t>(timing_.leadSilence));
@@ -348,6 +363,15 @@ ConversionResult convertImage(const std::string& inputPath, const ConversionSett
     }
     result.outcome = wavWritten && finished ? ConversionOutcome::Converted : ConversionOutcome::WavIncomplete;
     return result;
+}
+
+EncodedImage encodeImage(const std::vector<std::uint8_t>& image, const ConversionSettings& settings) {
+    EncodedImage encoded;
+    Encoder encoder(settings, nullptr, nullptr, &encoded.samples);
+    encoder.encode(image);
+    encoded.checksumsCompared = encoder.walker().compared();
+    encoded.checksumMismatches = encoder.walker().mismatches();
+    return encoded;
 }
 
 std::string statusText(int checksumMismatches) {

@@ -48,6 +48,7 @@ std::string logPathFor(const std::string& inputPath, const ConversionSettings& s
 
 enum class ConversionOutcome {
     InputUnreadable,  // nothing written
+    InputNotAFile,    // nothing written: a folder, FIFO or device
     InputEmpty,       // nothing written
     InputTooLarge,    // nothing written: its WAV would outgrow the format's 32-bit sizes
     WavNotCreated,    // nothing written
@@ -71,6 +72,15 @@ inline constexpr std::size_t maxImageBytes = 8u * 1024u * 1024u;
 bool canOpenForReading(const std::string& path);
 
 ConversionResult convertImage(const std::string& inputPath, const ConversionSettings& settings);
+
+// The conversion without files: the WAV's samples (what follows its header) and the
+// checksums the walk through the blocks compared. No log.
+struct EncodedImage {
+    std::vector<std::uint8_t> samples;
+    int checksumsCompared = 0;
+    int checksumMismatches = 0;
+};
+EncodedImage encodeImage(const std::vector<std::uint8_t>& image, const ConversionSettings& settings);
 
 // What the window shows after a conversion: "--", or the number of checksum mismatches.
 std::string statusText(int checksumMismatches);

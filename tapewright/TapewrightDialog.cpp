@@ -201,8 +201,8 @@ void Tapewright::convertChosenFile(const QString& path) {
     const ConversionResult result = convertImage(path.toStdString(), settingsFromControls());
     QApplication::restoreOverrideCursor();
     // An empty or unreadable image writes nothing and leaves the status as it was.
-    if (result.outcome == ConversionOutcome::InputUnreadable || result.outcome == ConversionOutcome::InputEmpty ||
-        result.outcome == ConversionOutcome::InputTooLarge)
+    if (result.outcome == ConversionOutcome::InputUnreadable || result.outcome == ConversionOutcome::InputNotAFile ||
+        result.outcome == ConversionOutcome::InputEmpty || result.outcome == ConversionOutcome::InputTooLarge)
         return;
     status_->setText(QString::fromStdString(statusText(result.checksumMismatches)));
 }

@@ -2,11 +2,11 @@
 
 #include "cassette/CassetteImage.h"
 #include "host/AtomicFile.h"
+#include "host/FileReading.h"
 #include "machine/Machine.h"
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 
 namespace quillon {
 
@@ -51,14 +51,10 @@ Bytes namefileData(const CsavemRange& range) {
 }  // namespace
 
 bool loadBinaryFile(Machine& machine, const std::string& path, std::uint16_t address) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return false;
-    const auto size = std::filesystem::file_size(path, error);
-    if (error || size < 1 || size > machine.memoryImage.size() || address + size - 1 > 0xFFFF) return false;
-    std::ifstream in(path, std::ios::binary);
-    Bytes bytes(static_cast<std::size_t>(size));
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) return false;
-    std::copy(bytes.begin(), bytes.end(), machine.memoryImage.begin() + address);
+    const FileRead read = readRegularFile(path, machine.memoryImage.size());
+    const std::size_t size = read.bytes.size();
+    if (!read.ok() || size < 1 || address + size - 1 > 0xFFFF) return false;
+    std::copy(read.bytes.begin(), read.bytes.end(), machine.memoryImage.begin() + address);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "cassette/CassetteImage.h"
 #include "machine/ChipRegisters6803.h"
 #include "cpu/Cpu6803.h"
+#include "host/FileReading.h"
 #include "host/HostServices.h"
 #include "machine/Machine.h"
 #include "machine/Port2.h"
@@ -38,20 +39,7 @@ std::string logNameFor(const std::string& wavPath) {
     return wavPath.substr(0, dot) + "_T" + ".CAS";
 }
 
-std::optional<std::vector<std::uint8_t>> readRawFile(const std::string& path) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return bytes;
-}
-
-bool canOpen(const std::string& path) {
-    std::error_code error;
-    return std::filesystem::is_regular_file(path, error) && std::ifstream(path, std::ios::binary).is_open();
-}
+bool canOpen(const std::string& path) { return isReadableRegularFile(path); }
 
 }  // namespace
 
@@ -76,16 +64,10 @@ bool CassetteDeck::openImage(const std::string& path) {
         eject();
         return mountWav(path);
     }
-    std::error_code error;
-    const auto size = std::filesystem::file_size(path, error);
-    if (!error && size > maxImageBytes) return refuseImage();
-    try {
-        auto bytes = readRawFile(path);
-        return bytes && mountImage(std::move(*bytes), path);
-    } catch (const std::bad_alloc&) {
-        eject();
-        return false;
-    }
+    const FileRead read = readRegularFile(path, maxImageBytes);
+    if (read.problem == FileReadProblem::TooLarge) return refuseImage();
+    if (!read.ok()) return false;
+    return mountImage(std::vector<std::uint8_t>(read.bytes.begin(), read.bytes.end()), path);
 }
 
 bool CassetteDeck::mountImage(std::vector<std::uint8_t> bytes, const std::string& name) {

@@ -1,5 +1,6 @@
 #include "cassette/WavTape.h"
 
+#include "host/FileReading.h"
 #include "machine/Machine.h"
 
 #include <sndfile.h>
@@ -22,6 +23,8 @@ bool isWaveContainer(int format) {
 enum class Container { NotRiff, OtherForm, Wave };
 
 Container containerOf(const std::string& path) {
+    // A FIFO or a device would block the reader or never end.
+    if (!isReadableRegularFile(path)) return Container::NotRiff;
     std::ifstream in(path, std::ios::binary);
     char header[12] = {};
     if (!in.read(header, sizeof header)) return Container::NotRiff;

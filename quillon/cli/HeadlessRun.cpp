@@ -196,6 +196,9 @@ int runHeadless(const CommandLine& line, std::ostream& out, std::ostream& errors
     host.soundRecording().setKeeping(!line.audioOutPath.empty());
     auto system = std::make_unique<Emulator>(host);
     readSettingsForRun(*system, line);
+    // The run reads the settings file and never writes it: what a script or a tape changes
+    // (the listing, the tape folder) stays with this run.
+    system->settingsPath.clear();
     // The logger works through the fast I/O traps; without them it would log nothing.
     if (line.wavLog && !system->machine.romHacksActive) {
         errors << "quillon: --wav-log needs the built-in ROM's fast I/O (MEMORY enableromhacksflag=1, no --rom)\n";

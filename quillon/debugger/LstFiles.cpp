@@ -1,9 +1,11 @@
 #include "debugger/LstFiles.h"
 
+#include "host/FileReading.h"
+
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <optional>
+#include <utility>
 
 namespace quillon {
 
@@ -24,20 +26,34 @@ Layout layoutFor(const std::string& path) {
     return {7, 10};
 }
 
-std::string expandTabs(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size() + bytes.size() / 8);
+std::size_t nextColumn(char c, std::size_t column) {
+    if (c == '\t') return column + tabWidth - column % tabWidth;
+    return (c == '\r' || c == '\n') ? 0 : column + 1;
+}
+
+// The listing with its tabs expanded and a line feed added, written once into a buffer of
+// its final size: a file of tabs grows eightfold, and copies on the way would double that.
+std::string expandTabsWithEnd(std::string_view bytes) {
+    std::size_t size = 1;
     std::size_t column = 0;
     for (char c : bytes) {
-        if (c == '\t') {
-            const std::size_t spaces = tabWidth - column % tabWidth;
-            out.append(spaces, ' ');
-            column += spaces;
-            continue;
-        }
-        out += c;
-        column = (c == '\r' || c == '\n') ? 0 : column + 1;
+        const std::size_t next = nextColumn(c, column);
+        size += c == '\t' ? next - column : 1;
+        column = next;
     }
+    std::string out(size, ' ');
+    std::size_t at = 0;
+    column = 0;
+    for (char c : bytes) {
+        const std::size_t next = nextColumn(c, column);
+        if (c == '\t') {
+            at += next - column;
+        } else {
+            out[at++] = c;
+        }
+        column = next;
+    }
+    out[at] = '\n';
     return out;
 }
 
@@ -88,17 +104,10 @@ void mapAddresses(LstFile& file, Layout layout) {
 }
 
 std::optional<std::string> readListing(const std::string& path, bool& unreadable) {
-    std::ifstream in(path, std::ios::binary);
-    unreadable = !in;
-    if (!in) return std::nullopt;
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 1) return std::nullopt;
-    in.seekg(0);
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    // A short read is a failed load.
-    if (!in.read(bytes.data(), size)) return std::nullopt;
-    return bytes;
+    FileRead read = readRegularFile(path, LstFileSet::maxListingBytes);
+    unreadable = !read.ok();
+    if (!read.ok() || read.bytes.empty()) return std::nullopt;
+    return std::move(read.bytes);
 }
 
 }  // namespace
@@ -117,9 +126,7 @@ void parseLstFile(LstFile& file, std::string_view bytes) {
         file.text = std::string(bytes);
         return;
     }
-    std::string withEnd(bytes);
-    withEnd += '\n';
-    file.text = expandTabs(withEnd);
+    file.text = expandTabsWithEnd(bytes);
     cutLines(file);
     mapAddresses(file, layoutFor(file.path));
 }

@@ -4,6 +4,7 @@
 // shown in the user's own source.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -36,9 +37,11 @@ void parseLstFile(LstFile& file, std::string_view bytes);
 class LstFileSet {
 public:
     static constexpr int maxFiles = 8;
+    // Larger files are refused: tab expansion can make their text up to eight times larger.
+    static constexpr std::size_t maxListingBytes = 16u << 20;
 
-    // False when eight are loaded, the file cannot be read or is empty; then
-    // `lastLoadUnreadable` tells whether it could not be opened.
+    // False when eight are loaded, or the file is empty, or it cannot be read: missing, not
+    // a regular file, or larger than maxListingBytes. `lastLoadUnreadable` tells the last.
     bool load(const std::string& path);
     void remove(int slot);  // 0..fileCount()-1
     void removeAll();

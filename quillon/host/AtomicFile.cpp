@@ -54,12 +54,16 @@ int createTemporaryBeside(const std::filesystem::path& target, std::string& temp
     return -1;
 }
 
-}  // namespace
+// A FIFO, a device or a terminal is written to as it is: renaming over it would replace
+// it with a plain file (or, run as root, replace a system device node).
+bool writeInPlace(const std::string& path, std::string_view bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = writeAll(fd, bytes);
+    return (::close(fd) == 0) && ok;
+}
 
-bool writeFileAtomically(const std::string& path, std::string_view bytes) {
-    if (path.empty()) return false;
-    const std::filesystem::path target = followLinks(path);
-    if (target.filename().empty()) return false;
+bool replaceRegularFile(const std::filesystem::path& target, std::string_view bytes) {
     std::string temporary;
     const int fd = createTemporaryBeside(target, temporary);
     if (fd < 0) return false;
@@ -75,6 +79,21 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes) {
     ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
     if (!ok) ::unlink(temporary.c_str());
     return ok;
+}
+
+}  // namespace
+
+bool writeFileAtomically(const std::string& path, std::string_view bytes) {
+    if (path.empty()) return false;
+    struct stat existing {};
+    if (::stat(path.c_str(), &existing) == 0) {
+        if (!S_ISREG(existing.st_mode)) return writeInPlace(path, bytes);
+        // Renaming needs only the folder's permission; a file its owner made read-only stays.
+        if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return false;
+    }
+    const std::filesystem::path target = followLinks(path);
+    if (target.filename().empty()) return false;
+    return replaceRegularFile(target, bytes);
 }
 
 bool writeFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes) {

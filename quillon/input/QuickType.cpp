@@ -2,6 +2,7 @@
 
 #include "settings/KeyTables.h"
 #include "machine/BusHooks.h"
+#include "host/FileReading.h"
 #include "host/HostServices.h"
 #include "input/KeyboardMatrix.h"
 #include "machine/Machine.h"
@@ -10,8 +11,6 @@
 #include "settings/SettingsFile.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -95,20 +94,9 @@ bool isLower(std::uint8_t c) { return c >= 'a' && c <= 'z'; }
 const std::array<std::uint8_t, 256>& quickTypeTable(bool alice) { return alice ? aliceTable : mc10Table; }
 
 std::optional<std::string> readWholeFile(const std::string& path) {
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string bytes;
-    std::vector<char> chunk(65536);
-    for (;;) {
-        in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-        bytes.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
-        if (!in) break;
-    }
-    // Only the end of the file ends the read well; a read error leaves half a text.
-    if (in.bad() || !in.eof()) return std::nullopt;
-    return bytes;
+    FileRead read = readRegularFile(path, maxTypedFileBytes);
+    if (!read.ok()) return std::nullopt;
+    return std::move(read.bytes);
 }
 
 namespace {

@@ -108,7 +108,11 @@ private:
 // SHIFT, bits 0..5 key code; 0xFF types nothing) for every byte value.
 const std::array<std::uint8_t, 256>& quickTypeTable(bool alice);
 
-// The whole file as bytes; nothing when it cannot be opened or read to its end.
+// Typing this much takes days; a larger "text" is surely no text.
+constexpr std::size_t maxTypedFileBytes = 16u << 20;
+
+// The whole file as bytes; nothing when it is no regular file, is larger than
+// maxTypedFileBytes, or cannot be read to its end.
 std::optional<std::string> readWholeFile(const std::string& path);
 
 }  // namespace quillon

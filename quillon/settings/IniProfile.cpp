@@ -1,13 +1,10 @@
 #include "settings/IniProfile.h"
 
 #include "host/AtomicFile.h"
+#include "host/FileReading.h"
 
 #include <climits>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <system_error>
 #include <utility>
 
 namespace quillon {
@@ -29,11 +26,11 @@ std::string_view trim(std::string_view text) {
 
 char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
-    return true;
+// Names are compared without regard to case, as Windows does.
+std::string lowerCase(std::string_view name) {
+    std::string lower(name);
+    for (char& c : lower) c = lowerAscii(c);
+    return lower;
 }
 
 // A value written with a line break in it would turn its tail into lines of its own.
@@ -94,33 +91,48 @@ IniDocument IniDocument::fromText(std::string_view text) {
 }
 
 IniDocument IniDocument::load(const std::string& path) {
-    std::error_code error;
-    const auto status = std::filesystem::status(path, error);
-    if (status.type() == std::filesystem::file_type::not_found) return {};
+    FileRead read = readRegularFile(path, maxFileBytes);
+    if (read.problem == FileReadProblem::Missing) return {};
+    if (!read.ok()) {
+        IniDocument unreadable;
+        unreadable.readable_ = false;
+        return unreadable;
+    }
+    return fromText(read.bytes);
+}
 
-    IniDocument unreadable;
-    unreadable.readable_ = false;
-    if (status.type() != std::filesystem::file_type::regular) return unreadable;
+std::string IniDocument::keyIn(std::size_t sectionLine, std::string_view key) {
+    return std::to_string(sectionLine) + '\n' + lowerCase(key);  // no name holds a line feed
+}
 
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return unreadable;
-    std::string contents((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return unreadable;
-    return fromText(contents);
+const IniDocument::Index& IniDocument::index() const {
+    if (index_) return *index_;
+    Index& built = index_.emplace();
+    std::optional<std::size_t> section;
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        const Line& line = lines_[i];
+        if (line.kind == LineKind::Section) {
+            built.sections.try_emplace(lowerCase(line.name), i);
+            section = i;
+        } else if (line.kind == LineKind::Key && section) {
+            built.keys.try_emplace(keyIn(*section, line.name), i);
+        }
+    }
+    return built;
 }
 
 std::optional<std::size_t> IniDocument::findSection(std::string_view section) const {
-    for (std::size_t i = 0; i < lines_.size(); ++i)
-        if (lines_[i].kind == LineKind::Section && equalsIgnoringCase(lines_[i].name, section)) return i;
-    return std::nullopt;
+    const auto& sections = index().sections;
+    const auto found = sections.find(lowerCase(section));
+    if (found == sections.end()) return std::nullopt;
+    return found->second;
 }
 
 std::optional<std::size_t> IniDocument::findKey(std::size_t sectionLine, std::string_view key) const {
-    for (std::size_t i = sectionLine + 1; i < lines_.size(); ++i) {
-        if (lines_[i].kind == LineKind::Section) break;
-        if (lines_[i].kind == LineKind::Key && equalsIgnoringCase(lines_[i].name, key)) return i;
-    }
-    return std::nullopt;
+    const auto& keys = index().keys;
+    const auto found = keys.find(keyIn(sectionLine, key));
+    if (found == keys.end()) return std::nullopt;
+    return found->second;
 }
 
 std::optional<std::string> IniDocument::getString(std::string_view section, std::string_view key,
@@ -159,6 +171,7 @@ int IniDocument::getInt(std::string_view section, std::string_view key, int defa
 }
 
 void IniDocument::insertLine(std::size_t position, std::string text) {
+    index_.reset();
     // The new line takes the ending of the line it follows, which then gets the file's own
     // ending: a file that ended without a line break still does.
     std::string ending = newline_;

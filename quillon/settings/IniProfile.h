@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace quillon {
@@ -21,9 +22,10 @@ public:
     static IniDocument fromText(std::string_view text);
 
     // The file at `path`. A missing file gives an empty document; a file that exists but
-    // cannot be read gives an empty document that refuses to be saved, so that a write
-    // never replaces what could not be read.
+    // cannot be read (or is no regular file, or is larger than maxFileBytes) gives an empty
+    // document that refuses to be saved, so that a write never replaces what could not be read.
     static IniDocument load(const std::string& path);
+    static constexpr std::size_t maxFileBytes = 64u << 20;
 
     // The value of the first matching key in the first matching section (names compared
     // without regard to case), trimmed of blanks and of one pair of enclosing quotes, cut
@@ -61,12 +63,23 @@ private:
         std::size_t valueStart = 0;  // Key: where the value's text may begin in `text`
     };
 
+    // Where the first section of each name starts, and where the first key of each name is
+    // in each section (under keyIn's name), names in lower case. Built at the first lookup
+    // after lines were added, so a large file is read in one pass and not once per key.
+    struct Index {
+        std::unordered_map<std::string, std::size_t> sections;
+        std::unordered_map<std::string, std::size_t> keys;
+    };
+    static std::string keyIn(std::size_t sectionLine, std::string_view key);
+
     static Line parseLine(std::string text, std::string ending);
+    const Index& index() const;
     std::optional<std::size_t> findSection(std::string_view section) const;
     std::optional<std::size_t> findKey(std::size_t sectionLine, std::string_view key) const;
     void insertLine(std::size_t position, std::string text);
 
     std::vector<Line> lines_;
+    mutable std::optional<Index> index_;
     std::string newline_ = "\r\n";  // used for lines this document adds
     bool readable_ = true;
 };

@@ -41,7 +41,8 @@ struct Emulator {
 
     HostServices& host;
     Settings settings;
-    std::string settingsPath;  // every read and write of the settings file uses this
+    // Every read and write of the settings file uses this; empty when the run writes none.
+    std::string settingsPath;
     // Where F11 saves pictures; empty: "screenshots" in the start directory.
     std::string screenshotFolder;
     Machine machine;

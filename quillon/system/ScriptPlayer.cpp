@@ -1,6 +1,7 @@
 #include "system/ScriptPlayer.h"
 
 #include "automation/MemoryTransfer.h"
+#include "host/FileReading.h"
 #include "input/QuickType.h"
 #include "settings/SettingsFile.h"
 #include "system/Emulator.h"
@@ -9,8 +10,6 @@
 #include <array>
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string_view>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -86,10 +85,13 @@ void readArguments(ScriptLine& line, std::string_view argument, const std::strin
     }
 }
 
+// A script is a few lines; a file this large is no script.
+constexpr std::size_t maxScriptBytes = 16u << 20;
+
 std::optional<std::vector<char>> readWholeScript(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const FileRead read = readRegularFile(path, maxScriptBytes);
+    if (!read.ok()) return std::nullopt;
+    return std::vector<char>(read.bytes.begin(), read.bytes.end());
 }
 
 bool fileExists(const std::string& path) {
@@ -97,11 +99,7 @@ bool fileExists(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-// A folder opens as a stream here but cannot be read as a file.
-bool readable(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode) && std::ifstream(path, std::ios::binary);
-}
+bool readable(const std::string& path) { return isReadableRegularFile(path); }
 
 }  // namespace
 
@@ -183,30 +181,38 @@ std::optional<int> runHostProgram(const std::string& program) {
 }
 
 bool ScriptPlayer::startScript(const std::string& path, bool remember) {
-    if (playing || system.cassette.isPlaying() || system.quickType.isActive()) {
-        refusal = ScriptRefusal::Busy;
-        return false;
-    }
+    if (!mayStart()) return refuseStart(ScriptRefusal::Busy);
     auto text = readWholeScript(path);
-    if (!text) system.host.debugOutput("Could not open file\n");
-    if (!text || text->empty()) {
-        refusal = text ? ScriptRefusal::Empty : ScriptRefusal::Unreadable;
-        return false;
+    if (!text) {
+        system.host.debugOutput("Could not open file\n");
+        return refuseStart(ScriptRefusal::Unreadable);
     }
+    if (!playScriptText(std::move(*text))) return false;
+    if (remember) {
+        system.settings.script = path;
+        writeScriptFileSetting(system.settings, system.settingsPath);
+    }
+    return true;
+}
+
+bool ScriptPlayer::playScriptText(std::vector<char> text) {
+    if (!mayStart()) return refuseStart(ScriptRefusal::Busy);
+    if (text.empty()) return refuseStart(ScriptRefusal::Empty);
     refusal.reset();
     linesRead = 0;
-    script = std::move(*text);
+    script = std::move(text);
     system.host.debugOutput("Start playing Script File\n");
     scriptPos = 0;
     waitFrames = 0;
     keypressPause = false;
     playing = true;
     ended.reset();
-    if (remember) {
-        system.settings.script = path;
-        writeScriptFileSetting(system.settings, system.settingsPath);
-    }
     return true;
+}
+
+bool ScriptPlayer::refuseStart(ScriptRefusal why) {
+    refusal = why;
+    return false;
 }
 
 void ScriptPlayer::kill(ScriptEnd reason) {
@@ -218,6 +224,8 @@ void ScriptPlayer::kill(ScriptEnd reason) {
     refusal.reset();
     if (reason == ScriptEnd::EndOfScript) status = "End OK";
 }
+
+bool ScriptPlayer::mayStart() const { return !playing && !system.cassette.isPlaying() && !system.quickType.isActive(); }
 
 bool ScriptPlayer::busy() const {
     return system.debugger.stopReasons || system.cassette.isPlaying() || system.quickType.isActive();

@@ -71,6 +71,8 @@ public:
     // Refused while a script, a tape or QuickType plays. `remember`: keep the path as
     // FILES "script" in the settings file.
     bool startScript(const std::string& path, bool remember = true);
+    // The same with the script's text itself (not remembered).
+    bool playScriptText(std::vector<char> text);
     void frameStep();
     void kill(ScriptEnd reason);
     bool isPlaying() const { return playing; }
@@ -94,6 +96,8 @@ private:
     std::optional<ScriptRefusal> refusal;
     int linesRead = 0;
 
+    bool mayStart() const;
+    bool refuseStart(ScriptRefusal why);
     bool busy() const;
     void readLine();
     bool execute(const ScriptLine& line);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -137,6 +138,13 @@ TEST_F(LstSetFixture, EightFilesAtMostAndUnreadableOnesAreRefused) {
     EXPECT_FALSE(set.load(dir.file("missing.lst")));
     EXPECT_TRUE(set.lastLoadUnreadable);
     EXPECT_FALSE(set.load(dir.writeText("empty.lst", "")));
+    std::filesystem::create_directory(dir.file("folder.lst"));
+    EXPECT_FALSE(set.load(dir.file("folder.lst")));
+    EXPECT_TRUE(set.lastLoadUnreadable);
+    const std::string huge = dir.writeText("huge.lst", "");
+    std::filesystem::resize_file(huge, LstFileSet::maxListingBytes + 1);
+    EXPECT_FALSE(set.load(huge));
+    EXPECT_TRUE(set.lastLoadUnreadable);
     EXPECT_TRUE(set.load(dir.writeText("tiny.lst", "x")));  // listed, with no lines
     EXPECT_EQ(set.file(0).lineCount(), 0u);
 }

@@ -138,6 +138,19 @@ TEST(IniDocumentWrite, ChangesOnlyWhatItMust) {
     }
 }
 
+TEST(IniDocumentWrite, ReadsAfterWritesSeeTheLinesAsTheyNowAre) {
+    IniDocument file = IniDocument::fromText("[A]\nk=1\n[B]\nk=2\n[a]\nz=9\n");
+    EXPECT_EQ(file.getString("B", "k"), "2");
+    file.setString("A", "new", "3");  // moves every later line down
+    file.setString("C", "k", "4");
+    EXPECT_EQ(file.getString("a", "NEW"), "3");
+    EXPECT_EQ(file.getString("B", "k"), "2");
+    EXPECT_EQ(file.getString("C", "k"), "4");
+    EXPECT_EQ(file.getString("A", "z"), std::nullopt);  // still only the first [A] counts
+    file.setString("b", "K", "5");
+    EXPECT_EQ(file.getString("B", "k"), "5");
+}
+
 TEST(IniDocumentWrite, ManyWritesToOneSectionKeepTheirOrder) {
     IniDocument file = IniDocument::fromText("[A]\nfirst=1\n\n[B]\n");
     file.setString("A", "second", "2");

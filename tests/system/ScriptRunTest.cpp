@@ -39,13 +39,18 @@ TEST(ScriptRun, AFailingCommandEndsTheRunWithItsLine) {
     std::filesystem::permissions(dir.file("three.sh"), std::filesystem::perms::owner_all);
     dir.writeText("ok.sh", "#!/bin/sh\nexit 0\n");
     std::filesystem::permissions(dir.file("ok.sh"), std::filesystem::perms::owner_all);
+    std::filesystem::create_directory(dir.file("folder"));
     struct Case {
         const char* script;
         const char* failingLine;
     };
-    for (const Case& c : {Case{"WAIT 2\nQUITNOTEXIST nothere.txt\nWAIT 1\n", "QUITNOTEXIST nothere.txt"},
-                          Case{"DOBATCH $EXEDIR/ok.sh\nDOBATCH $EXEDIR/three.sh\n", "DOBATCH $EXEDIR/three.sh"},
-                          Case{"CLOAD missing.c10\n", "CLOAD missing.c10"}}) {
+    for (const Case& c :
+         {Case{"WAIT 2\nQUITNOTEXIST nothere.txt\nWAIT 1\n", "QUITNOTEXIST nothere.txt"},
+          Case{"DOBATCH $EXEDIR/ok.sh\nDOBATCH $EXEDIR/three.sh\n", "DOBATCH $EXEDIR/three.sh"},
+          Case{"CLOAD missing.c10\n", "CLOAD missing.c10"},
+          // A folder is no file: each loader refuses it as it refuses a missing one.
+          Case{"LOADLST folder\n", "LOADLST folder"}, Case{"LOADBIN $5000 folder\n", "LOADBIN $5000 folder"},
+          Case{"CLOAD folder\n", "CLOAD folder"}}) {
         dir.writeText("s.txt", c.script);
         const auto run = testsupport::runQuillon(dir.path(), {"--headless", "--fast", "--script", "s.txt"});
         EXPECT_EQ(run.status, 1) << c.script << run.err;
@@ -53,6 +58,18 @@ TEST(ScriptRun, AFailingCommandEndsTheRunWithItsLine) {
     }
     dir.writeText("s.txt", "DOBATCH $EXEDIR/ok.sh\n");
     EXPECT_EQ(testsupport::runQuillon(dir.path(), {"--headless", "--fast", "--script", "s.txt"}).status, 0);
+}
+
+TEST(ScriptRun, AHeadlessRunLeavesTheSettingsFileAsItWas) {
+    testsupport::TempDirectory dir;
+    const std::string settings = "[FILES]\r\nlst1=old.lst\r\ncassette=old.c10\r\n";
+    dir.writeText("foo.ini", settings);
+    dir.writeText("prog.lst", "   1  4000 86 41          LDAA #$41\n   2  4002 39             RTS\n");
+    dir.write("game.c10", testsupport::tapeFile("GAME", 0x4800, Bytes{0x39}, 0x4800));
+    dir.writeText("s.txt", "LOADLST prog.lst\nKEYPRESS CLOADM\nQUICKTYPE 1\n\nCLOAD game.c10\nWAIT 10\n");
+    const auto run = testsupport::runQuillon(dir.path(), {"--headless", "--fast", "--script", "s.txt"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(testsupport::readFile(dir.file("foo.ini")), settings);
 }
 
 TEST(ScriptRun, FramesStillBoundARunAndAMissingScriptIsRefused) {

@@ -65,6 +65,8 @@ TEST(TapewrightCommandLine, OneLinePerFileAndTheStatusOfTheWorst) {
     const auto good = folder.write("GOOD.C10", shortestImage);
     const auto bad = folder.write("BAD.C10", badChecksumImage);
     const auto missing = folder.file("MISSING.C10");
+    const auto notAFile = folder.file("TAPES.C10");
+    std::filesystem::create_directory(notAFile);
 
     const ConversionRun allGood = convertFiles({"--log", good});
     EXPECT_EQ(allGood.status, 0);
@@ -72,11 +74,11 @@ TEST(TapewrightCommandLine, OneLinePerFileAndTheStatusOfTheWorst) {
                                folder.file("GOOD_4Q_log.TXT") + "\n");
     EXPECT_EQ(allGood.errors, "");
 
-    const ConversionRun mixed = convertFiles({"--rate", "22", good, bad, missing});
+    const ConversionRun mixed = convertFiles({"--rate", "22", good, bad, missing, notAFile});
     EXPECT_EQ(mixed.status, 1);
     EXPECT_EQ(mixed.out, good + " -> " + folder.file("GOOD_2Q.WAV") + ": 1 block, checksums match\n" + bad + " -> " +
                              folder.file("BAD_2Q.WAV") + ": 1 block, ERROR:  1 checksum mismatches\n");
-    EXPECT_EQ(mixed.errors, "tapewright: cannot read " + missing + "\n");
+    EXPECT_EQ(mixed.errors, "tapewright: cannot read " + missing + "\ntapewright: " + notAFile + " is not a file\n");
     EXPECT_TRUE(std::filesystem::exists(folder.file("BAD_2Q.WAV")));
 }
 

@@ -186,6 +186,11 @@ TEST_P(GoldenConversion, TwoFileImageMatchesItsRecording) {
     EXPECT_TRUE(testsupport::readBytes(result.wavPath) == testsupport::readBytes(fixtures + "/" + GetParam().wav));
     EXPECT_EQ(testsupport::readFile(result.logPath), testsupport::readFile(fixtures + "/" + GetParam().log));
     EXPECT_EQ(testsupport::decodeBits(testsupport::readWav(result.wavPath)), image);
+    // Without files, the same samples and checksums.
+    const EncodedImage inMemory = encodeImage(image, GetParam().settings);
+    EXPECT_TRUE(inMemory.samples == testsupport::readWav(result.wavPath).samples);
+    EXPECT_EQ(inMemory.checksumsCompared, result.checksumsCompared);
+    EXPECT_EQ(inMemory.checksumMismatches, 0);
 }
 
 // clang-format off
