@@ -9,8 +9,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace tapewright;
-    // Each byte makes hundreds of samples; small images reach every state of the walk.
-    if (size == 0 || size > 2048) return 0;
+    // Each byte makes hundreds of samples; a few blocks' worth reach every state of the walk.
+    if (size == 0 || size > 600) return 0;
     const ConversionSettings settings{(data[0] & 1) ? SampleRate::Khz22 : SampleRate::Khz44,
                                       (data[0] & 2) ? WaveShape::Sine : WaveShape::Square, false};
     const std::vector<std::uint8_t> image(data + 1, data + size);

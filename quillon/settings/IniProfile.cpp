@@ -101,45 +101,40 @@ IniDocument IniDocument::load(const std::string& path) {
     return fromText(read.bytes);
 }
 
-std::string IniDocument::keyIn(std::size_t sectionLine, std::string_view key) {
-    return std::to_string(sectionLine) + '\n' + lowerCase(key);  // no name holds a line feed
-}
-
 const IniDocument::Index& IniDocument::index() const {
     if (index_) return *index_;
     Index& built = index_.emplace();
-    std::optional<std::size_t> section;
+    // Keys of a later section with a name already seen are never found: only the first counts.
+    SectionIndex* section = nullptr;
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         const Line& line = lines_[i];
         if (line.kind == LineKind::Section) {
-            built.sections.try_emplace(lowerCase(line.name), i);
-            section = i;
+            const auto [entry, added] = built.try_emplace(lowerCase(line.name), SectionIndex{i, {}});
+            section = added ? &entry->second : nullptr;
         } else if (line.kind == LineKind::Key && section) {
-            built.keys.try_emplace(keyIn(*section, line.name), i);
+            section->keys.try_emplace(lowerCase(line.name), i);
         }
     }
     return built;
 }
 
-std::optional<std::size_t> IniDocument::findSection(std::string_view section) const {
-    const auto& sections = index().sections;
+const IniDocument::SectionIndex* IniDocument::findSection(std::string_view section) const {
+    const Index& sections = index();
     const auto found = sections.find(lowerCase(section));
-    if (found == sections.end()) return std::nullopt;
-    return found->second;
+    return found == sections.end() ? nullptr : &found->second;
 }
 
-std::optional<std::size_t> IniDocument::findKey(std::size_t sectionLine, std::string_view key) const {
-    const auto& keys = index().keys;
-    const auto found = keys.find(keyIn(sectionLine, key));
-    if (found == keys.end()) return std::nullopt;
+std::optional<std::size_t> IniDocument::findKey(const SectionIndex& section, std::string_view key) {
+    const auto found = section.keys.find(lowerCase(key));
+    if (found == section.keys.end()) return std::nullopt;
     return found->second;
 }
 
 std::optional<std::string> IniDocument::getString(std::string_view section, std::string_view key,
                                                   std::size_t maxLength) const {
-    const auto sectionLine = findSection(section);
-    if (!sectionLine) return std::nullopt;
-    const auto keyLine = findKey(*sectionLine, key);
+    const SectionIndex* found = findSection(section);
+    if (!found) return std::nullopt;
+    const auto keyLine = findKey(*found, key);
     if (!keyLine) return std::nullopt;
 
     const Line& line = lines_[*keyLine];
@@ -184,23 +179,24 @@ void IniDocument::setString(std::string_view section, std::string_view key, std:
     value = firstLineOf(value);
     std::string keyLine = std::string(key) + "=" + std::string(value);
 
-    const auto sectionLine = findSection(section);
-    if (!sectionLine) {
+    const SectionIndex* found = findSection(section);
+    if (!found) {
         if (!lines_.empty() && !trim(lines_.back().text).empty()) insertLine(lines_.size(), "");
         insertLine(lines_.size(), "[" + std::string(section) + "]");
         insertLine(lines_.size(), std::move(keyLine));
         return;
     }
 
-    if (const auto existing = findKey(*sectionLine, key)) {
+    if (const auto existing = findKey(*found, key)) {
         Line& line = lines_[*existing];
         line.text.resize(line.valueStart);
         line.text += value;
         return;
     }
 
-    std::size_t after = *sectionLine;
-    for (std::size_t i = *sectionLine + 1; i < lines_.size() && lines_[i].kind != LineKind::Section; ++i)
+    const std::size_t sectionLine = found->line;
+    std::size_t after = sectionLine;
+    for (std::size_t i = sectionLine + 1; i < lines_.size() && lines_[i].kind != LineKind::Section; ++i)
         if (lines_[i].kind == LineKind::Key) after = i;
     insertLine(after + 1, std::move(keyLine));
 }

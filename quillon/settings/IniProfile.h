@@ -63,19 +63,19 @@ private:
         std::size_t valueStart = 0;  // Key: where the value's text may begin in `text`
     };
 
-    // Where the first section of each name starts, and where the first key of each name is
-    // in each section (under keyIn's name), names in lower case. Built at the first lookup
-    // after lines were added, so a large file is read in one pass and not once per key.
-    struct Index {
-        std::unordered_map<std::string, std::size_t> sections;
+    // Where the first section of each name starts and where the first key of each name is
+    // in it, names in lower case. Built at the first lookup after lines were added, so a
+    // large file is read in one pass and not once per key.
+    struct SectionIndex {
+        std::size_t line = 0;
         std::unordered_map<std::string, std::size_t> keys;
     };
-    static std::string keyIn(std::size_t sectionLine, std::string_view key);
+    using Index = std::unordered_map<std::string, SectionIndex>;
 
     static Line parseLine(std::string text, std::string ending);
     const Index& index() const;
-    std::optional<std::size_t> findSection(std::string_view section) const;
-    std::optional<std::size_t> findKey(std::size_t sectionLine, std::string_view key) const;
+    const SectionIndex* findSection(std::string_view section) const;
+    static std::optional<std::size_t> findKey(const SectionIndex& section, std::string_view key);
     void insertLine(std::size_t position, std::string text);
 
     std::vector<Line> lines_;
