@@ -394,12 +394,16 @@ uint32_t memoryAddress(const Image& image, const Decoded& decoded) {
 
 std::string commentTabs(const std::string& text) { return text.empty() ? "\t\t\t" : text.size() < 8 ? "\t\t" : "\t"; }
 
+// An assembler picks the shortest offset that holds the value: in source, "<" keeps an 8-bit
+// offset and ">" a 16-bit one.
 std::string indexedText(const Context& context, const Decoded& decoded) {
   const Image& image = context.image;
   const uint32_t at = decoded.operandPosition;
   const uint8_t postbyte = image.byteAt(at);
   static const char* const indexRegisters[4] = {"x", "y", "u", "s"};
   const char* reg = indexRegisters[(postbyte >> 5) & 3];
+  const char* shortOffset = forAssembler(context) ? "<" : "";
+  const char* longOffset = forAssembler(context) ? ">" : "";
   if (!(postbyte & 0x80)) {
     const int offset = (postbyte & 0x10) ? static_cast<int>(postbyte & 0x1F) - 32 : postbyte & 0x1F;
     return formatText("%d,%s", offset, reg);
@@ -429,20 +433,20 @@ std::string indexedText(const Context& context, const Decoded& decoded) {
       text = formatText("a,%s", reg);
       break;
     case 0x8:
-      text = formatText("%d,%s", signedByte(image.byteAt(at + 1)), reg);
+      text = formatText("%s%d,%s", shortOffset, signedByte(image.byteAt(at + 1)), reg);
       break;
     case 0x9:
-      text = formatText("%d,%s", signedWord(image, at + 1), reg);
+      text = formatText("%s%d,%s", longOffset, signedWord(image, at + 1), reg);
       break;
     case 0xB:
       text = formatText("d,%s", reg);
       break;
     case 0xC:
-      text = formatText("%d,pc", signedByte(image.byteAt(at + 1)));
+      text = formatText("%s%d,pc", shortOffset, signedByte(image.byteAt(at + 1)));
       pcTarget = wrap16(at + 2 + static_cast<uint32_t>(signedByte(image.byteAt(at + 1))));
       break;
     case 0xD:
-      text = formatText("%d,pc", signedWord(image, at + 1));
+      text = formatText("%s%d,pc", longOffset, signedWord(image, at + 1));
       pcTarget = wrap16(at + 3 + static_cast<uint32_t>(signedWord(image, at + 1)));
       break;
     default:
@@ -459,7 +463,7 @@ std::string registerList(uint8_t mask, const char* const (&names)[8], bool fromB
   for (int i = 0; i < 8; ++i) {
     const int bit = fromBit7 ? 7 - i : i;
     if (!(mask & (1 << bit))) continue;
-    if (!text.empty()) text += ", ";
+    if (!text.empty()) text += ",";
     text += names[i];
   }
   return text;
@@ -527,12 +531,24 @@ OperandText formatOperand(const Context& context, uint32_t, const Decoded& decod
   const uint32_t at = decoded.operandPosition;
   switch (modeOf(decoded.entry)) {
     case kRelative:
-    case kLongRelative:
-    case kExtended:
-    case kDirect:
+      if (forAssembler(context) && shortBranchWraps(decoded, image))
+        return writtenAsBytes({context.symbols.addressText(decoded.target)});
       return {context.symbols.addressText(decoded.target)};
-    case kIndexed:
-      return {indexedText(context, decoded), isCodeOperand(decoded.entry) ? "index jump" : ""};
+    case kLongRelative:
+      return {context.symbols.addressText(decoded.target)};
+    case kExtended:
+      // Below $0100 an assembler would pick the direct form; ">" keeps it extended.
+      return {(forAssembler(context) && decoded.target < 0x100 ? ">" : "") +
+              context.symbols.addressText(decoded.target)};
+    case kDirect:
+      return {(forAssembler(context) ? "<" : "") + context.symbols.addressText(decoded.target)};
+    case kIndexed: {
+      OperandText operand{indexedText(context, decoded), isCodeOperand(decoded.entry) ? "index jump" : ""};
+      // A zero 5-bit offset ("0,x") is written ",x" by assemblers, which is another postbyte.
+      const uint8_t postbyte = image.byteAt(at);
+      if (forAssembler(context) && (postbyte & 0x9F) == 0) operand.asBytes = true;
+      return operand;
+    }
     case kImmediate8:
       return {formatText("#$%02X", image.byteAt(at))};
     case kImmediate16:
