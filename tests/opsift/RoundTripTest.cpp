@@ -40,10 +40,13 @@ void expectRoundTrip(const std::string& cpu, const Bytes& image, const std::vect
   EXPECT_TRUE(again == std::string(image.begin(), image.end())) << "the bytes differ";
 }
 
-Bytes firmware() {
-  const std::string text = readFile(OPSIFT_FIRMWARE);
+Bytes fileBytes(const char* path) {
+  const std::string text = readFile(path);
   return Bytes(text.begin(), text.end());
 }
+
+Bytes firmware() { return fileBytes(OPSIFT_FIRMWARE); }
+Bytes compiled6502() { return fileBytes(OPSIFT_COMPILED_6502); }
 
 Bytes randomImage(unsigned seed) {
   std::mt19937 random(seed);
@@ -108,6 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"firmware6803Threaded", "6803", firmware, {"-t"}, "vectab 0xFFF0 vectors 8\n"},
         Case{"firmware6800", "6800", firmware, {}, ""},
         Case{"firmware6502", "6502", firmware, {}, ""},
+        Case{"compiled6502", "6502", compiled6502, {"-o0x1000"}, ""},
+        Case{"compiled6502Threaded", "6502", compiled6502, {"-o0x1000", "-t", "-e0x1000"}, ""},
         Case{"firmwareZ80", "Z80", firmware, {}, ""},
         Case{"random6803", "6803", [] { return randomImage(6803); }, {}, ""},
         Case{"random6800", "6800", [] { return randomImage(6800); }, {}, ""},
