@@ -47,5 +47,8 @@ if command -v da65 >/dev/null; then
   printf '%-16s %10s\n' "da65 (6502)" "$(median_ms da65 --cpu 6502 --start-addr 0 -o da65.s image.bin)"
 fi
 if command -v z80dasm >/dev/null; then
+  printf '%-16s %10s\n' "z80dasm" "$(median_ms z80dasm -g 0 -o z80dasm.s image.bin)"
+  # With labels (-l) it takes seconds on this image: three runs.
+  runs=3
   printf '%-16s %10s\n' "z80dasm -l -a" "$(median_ms z80dasm -a -l -g 0 -o z80dasm.s image.bin)"
 fi
