@@ -1,9 +1,11 @@
+#include <cstring>
+
 #include "Context.h"
 #include "Cpu.h"
 #include "Numbers.h"
 
 // Motorola 6809: three opcode pages, the indexed postbyte and register operands; addresses
-// high byte first. The A and B forms keep the 6800 spellings (ldaa, stab).
+// high byte first. The A and B forms keep the 6800 spellings (ldaa, stab) in the listing.
 
 namespace opsift {
 
@@ -523,7 +525,32 @@ Decoded decode(const Context& context, uint32_t address) {
   return withTarget(context.image, decodePaged(context, address));
 }
 
+namespace {
+
+OperandText operandOf(const Context& context, const Decoded& decoded);
+
+// The tables keep the 6800 spellings of the listing; 6809 assemblers take only Motorola's
+// 6809 ones for these six.
+const char* sourceMnemonic(const char* mnemonic) {
+  static const char* const renamed[][2] = {{"ldaa", "lda"}, {"ldab", "ldb"}, {"staa", "sta"},
+                                           {"stab", "stb"}, {"oraa", "ora"}, {"orab", "orb"}};
+  for (const auto& pair : renamed)
+    if (std::strcmp(mnemonic, pair[0]) == 0) return pair[1];
+  return nullptr;
+}
+
+}  // namespace
+
 OperandText formatOperand(const Context& context, uint32_t, const Decoded& decoded) {
+  OperandText operand = operandOf(context, decoded);
+  const char* renamed = forAssembler(context) ? sourceMnemonic(decoded.entry.mnemonic) : nullptr;
+  if (renamed != nullptr) operand.mnemonic = renamed;
+  return operand;
+}
+
+namespace {
+
+OperandText operandOf(const Context& context, const Decoded& decoded) {
   const Image& image = context.image;
   static const char* const uStack[8] = {"pc", "s", "y", "x", "dp", "b", "a", "cc"};
   static const char* const sStack[8] = {"pc", "u", "y", "x", "dp", "b", "a", "cc"};
@@ -566,6 +593,8 @@ OperandText formatOperand(const Context& context, uint32_t, const Decoded& decod
       return {};
   }
 }
+
+}  // namespace
 
 }  // namespace family6809
 
