@@ -156,4 +156,6 @@ void followTarget(Context& context, uint32_t address, const Decoded& decoded) {
   }
 }
 
+bool forAssembler(const Context& context) { return context.session.assemblerOutput; }
+
 }  // namespace opsift

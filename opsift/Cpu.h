@@ -90,7 +90,16 @@ struct OperandText {
   std::string text;
   std::string comment;   // empty: none
   std::string mnemonic;  // empty: the entry's own (a few processors fill in a register)
+  // Assembler source only: no assembler would give these bytes back for this text (a second
+  // encoding of one instruction, a branch round the end of memory), so the bytes are written
+  // and the text becomes their comment.
+  bool asBytes = false;
 };
+
+inline OperandText writtenAsBytes(OperandText operand) {
+  operand.asBytes = true;
+  return operand;
+}
 
 // Each works on the run's context, whose processor it is: decode and formatOperand only read
 // the image and the names; makeLabels adds names and followThread entry points.
@@ -119,6 +128,9 @@ const CpuDescriptor* findCpu(const char* name);  // case-insensitive; nullptr wh
 inline uint16_t wrap16(uint32_t value) { return static_cast<uint16_t>(value & 0xFFFF); }
 inline int8_t signedByte(uint8_t value) { return static_cast<int8_t>(value); }
 Decoded decodeOneByte(const Context& context, uint32_t address);
+// Assembler source (-a) rather than a listing: operands are written so that an assembler
+// gives the same bytes back.
+bool forAssembler(const Context& context);
 
 inline std::string templateText(const OpcodeEntry& entry) {
   return entry.operandTemplate != nullptr ? entry.operandTemplate : "";
@@ -128,6 +140,12 @@ inline std::string templateText(const OpcodeEntry& entry) {
 inline uint32_t shortBranchTarget(const Image& image, const Decoded& decoded) {
   const uint32_t at = decoded.operandPosition;
   return wrap16(at + 1 + static_cast<uint32_t>(signedByte(image.byteAt(at))));
+}
+
+// Assemblers do not wrap a branch round the end of the address space.
+inline bool shortBranchWraps(const Decoded& decoded, const Image& image) {
+  const int64_t target = int64_t{decoded.operandPosition} + 1 + signedByte(image.byteAt(decoded.operandPosition));
+  return target < 0 || target > 0xFFFF;
 }
 
 // Labels and threading from the target a family's decode reports.

@@ -323,16 +323,31 @@ Decoded decode(const Context& context, uint32_t address) {
   return withTarget(context.image, decodeOneByte(context, address));
 }
 
+namespace {
+
+// Below $0100 the assembler would pick the shorter zero-page form; ".w" keeps it absolute.
+std::string absoluteMnemonic(const Context& context, const Decoded& decoded) {
+  if (!forAssembler(context) || decoded.target >= 0x100) return {};
+  return std::string(decoded.entry.mnemonic) + ".w";
+}
+
+}  // namespace
+
 OperandText formatOperand(const Context& context, uint32_t address, const Decoded& decoded) {
   const Image& image = context.image;
   const OpcodeEntry& entry = decoded.entry;
   switch (modeOf(entry)) {
     case kImplied:
-      return {templateText(entry)};
+      // dasm reads the "a" of the accumulator forms as a name; the bare mnemonic is the same.
+      return {forAssembler(context) ? "" : templateText(entry)};
     case kImmediate:
       return {formatText("#$%02X", operandByte(image, decoded))};
     case kRelative:
+      if (forAssembler(context) && shortBranchWraps(decoded, image))
+        return writtenAsBytes({context.symbols.addressText(decoded.target)});
+      return {context.symbols.addressText(decoded.target)};
     case kAbsolute:
+      return {context.symbols.addressText(decoded.target), {}, absoluteMnemonic(context, decoded)};
     case kZeroPage:
       return {context.symbols.addressText(decoded.target)};
     case kIndexedIndirect:
@@ -340,11 +355,13 @@ OperandText formatOperand(const Context& context, uint32_t address, const Decode
     case kIndirectIndexed:
       return {"(" + context.symbols.addressText(decoded.target) + "),y"};
     case kZeroPageX:
-    case kAbsoluteX:
       return {context.symbols.addressText(decoded.target) + ",x"};
+    case kAbsoluteX:
+      return {context.symbols.addressText(decoded.target) + ",x", {}, absoluteMnemonic(context, decoded)};
     case kZeroPageY:
-    case kAbsoluteY:
       return {context.symbols.addressText(decoded.target) + ",y"};
+    case kAbsoluteY:
+      return {context.symbols.addressText(decoded.target) + ",y", {}, absoluteMnemonic(context, decoded)};
     case kIndirect: {
       // The 6502 takes the high byte of a pointer at $xxFF from $xx00, not from the next page.
       const uint32_t pointer = decoded.target;

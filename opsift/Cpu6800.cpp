@@ -343,7 +343,14 @@ OperandText formatOperand(const Context& context, uint32_t, const Decoded& decod
   const uint32_t at = decoded.operandPosition;
   switch (modeOf(decoded.entry)) {
     case kRelative:
+      if (forAssembler(context) && shortBranchWraps(decoded, image))
+        return writtenAsBytes({context.symbols.addressText(decoded.target)});
+      return {context.symbols.addressText(decoded.target), {}};
     case kExtended:
+      // Below $0100 the assembler would pick the shorter direct form; ".w" keeps it extended.
+      if (forAssembler(context) && decoded.target < 0x100)
+        return {context.symbols.addressText(decoded.target), {}, std::string(decoded.entry.mnemonic) + ".w"};
+      return {context.symbols.addressText(decoded.target), {}};
     case kDirect:
       return {context.symbols.addressText(decoded.target), {}};
     case kIndexed:

@@ -1,9 +1,11 @@
+#include <cstring>
+
 #include "Context.h"
 #include "Cpu.h"
 #include "Numbers.h"
 
 // Motorola 6809: three opcode pages, the indexed postbyte and register operands; addresses
-// high byte first. The A and B forms keep the 6800 spellings (ldaa, stab).
+// high byte first. The A and B forms keep the 6800 spellings (ldaa, stab) in the listing.
 
 namespace opsift {
 
@@ -394,12 +396,16 @@ uint32_t memoryAddress(const Image& image, const Decoded& decoded) {
 
 std::string commentTabs(const std::string& text) { return text.empty() ? "\t\t\t" : text.size() < 8 ? "\t\t" : "\t"; }
 
+// An assembler picks the shortest offset that holds the value: in source, "<" keeps an 8-bit
+// offset and ">" a 16-bit one.
 std::string indexedText(const Context& context, const Decoded& decoded) {
   const Image& image = context.image;
   const uint32_t at = decoded.operandPosition;
   const uint8_t postbyte = image.byteAt(at);
   static const char* const indexRegisters[4] = {"x", "y", "u", "s"};
   const char* reg = indexRegisters[(postbyte >> 5) & 3];
+  const char* shortOffset = forAssembler(context) ? "<" : "";
+  const char* longOffset = forAssembler(context) ? ">" : "";
   if (!(postbyte & 0x80)) {
     const int offset = (postbyte & 0x10) ? static_cast<int>(postbyte & 0x1F) - 32 : postbyte & 0x1F;
     return formatText("%d,%s", offset, reg);
@@ -429,20 +435,20 @@ std::string indexedText(const Context& context, const Decoded& decoded) {
       text = formatText("a,%s", reg);
       break;
     case 0x8:
-      text = formatText("%d,%s", signedByte(image.byteAt(at + 1)), reg);
+      text = formatText("%s%d,%s", shortOffset, signedByte(image.byteAt(at + 1)), reg);
       break;
     case 0x9:
-      text = formatText("%d,%s", signedWord(image, at + 1), reg);
+      text = formatText("%s%d,%s", longOffset, signedWord(image, at + 1), reg);
       break;
     case 0xB:
       text = formatText("d,%s", reg);
       break;
     case 0xC:
-      text = formatText("%d,pc", signedByte(image.byteAt(at + 1)));
+      text = formatText("%s%d,pc", shortOffset, signedByte(image.byteAt(at + 1)));
       pcTarget = wrap16(at + 2 + static_cast<uint32_t>(signedByte(image.byteAt(at + 1))));
       break;
     case 0xD:
-      text = formatText("%d,pc", signedWord(image, at + 1));
+      text = formatText("%s%d,pc", longOffset, signedWord(image, at + 1));
       pcTarget = wrap16(at + 3 + static_cast<uint32_t>(signedWord(image, at + 1)));
       break;
     default:
@@ -459,7 +465,7 @@ std::string registerList(uint8_t mask, const char* const (&names)[8], bool fromB
   for (int i = 0; i < 8; ++i) {
     const int bit = fromBit7 ? 7 - i : i;
     if (!(mask & (1 << bit))) continue;
-    if (!text.empty()) text += ", ";
+    if (!text.empty()) text += ",";
     text += names[i];
   }
   return text;
@@ -519,7 +525,32 @@ Decoded decode(const Context& context, uint32_t address) {
   return withTarget(context.image, decodePaged(context, address));
 }
 
+namespace {
+
+OperandText operandOf(const Context& context, const Decoded& decoded);
+
+// The tables keep the 6800 spellings of the listing; 6809 assemblers take only Motorola's
+// 6809 ones for these six.
+const char* sourceMnemonic(const char* mnemonic) {
+  static const char* const renamed[][2] = {{"ldaa", "lda"}, {"ldab", "ldb"}, {"staa", "sta"},
+                                           {"stab", "stb"}, {"oraa", "ora"}, {"orab", "orb"}};
+  for (const auto& pair : renamed)
+    if (std::strcmp(mnemonic, pair[0]) == 0) return pair[1];
+  return nullptr;
+}
+
+}  // namespace
+
 OperandText formatOperand(const Context& context, uint32_t, const Decoded& decoded) {
+  OperandText operand = operandOf(context, decoded);
+  const char* renamed = forAssembler(context) ? sourceMnemonic(decoded.entry.mnemonic) : nullptr;
+  if (renamed != nullptr) operand.mnemonic = renamed;
+  return operand;
+}
+
+namespace {
+
+OperandText operandOf(const Context& context, const Decoded& decoded) {
   const Image& image = context.image;
   static const char* const uStack[8] = {"pc", "s", "y", "x", "dp", "b", "a", "cc"};
   static const char* const sStack[8] = {"pc", "u", "y", "x", "dp", "b", "a", "cc"};
@@ -527,12 +558,24 @@ OperandText formatOperand(const Context& context, uint32_t, const Decoded& decod
   const uint32_t at = decoded.operandPosition;
   switch (modeOf(decoded.entry)) {
     case kRelative:
-    case kLongRelative:
-    case kExtended:
-    case kDirect:
+      if (forAssembler(context) && shortBranchWraps(decoded, image))
+        return writtenAsBytes({context.symbols.addressText(decoded.target)});
       return {context.symbols.addressText(decoded.target)};
-    case kIndexed:
-      return {indexedText(context, decoded), isCodeOperand(decoded.entry) ? "index jump" : ""};
+    case kLongRelative:
+      return {context.symbols.addressText(decoded.target)};
+    case kExtended:
+      // Below $0100 an assembler would pick the direct form; ">" keeps it extended.
+      return {(forAssembler(context) && decoded.target < 0x100 ? ">" : "") +
+              context.symbols.addressText(decoded.target)};
+    case kDirect:
+      return {(forAssembler(context) ? "<" : "") + context.symbols.addressText(decoded.target)};
+    case kIndexed: {
+      OperandText operand{indexedText(context, decoded), isCodeOperand(decoded.entry) ? "index jump" : ""};
+      // A zero 5-bit offset ("0,x") is written ",x" by assemblers, which is another postbyte.
+      const uint8_t postbyte = image.byteAt(at);
+      if (forAssembler(context) && (postbyte & 0x9F) == 0) operand.asBytes = true;
+      return operand;
+    }
     case kImmediate8:
       return {formatText("#$%02X", image.byteAt(at))};
     case kImmediate16:
@@ -550,6 +593,8 @@ OperandText formatOperand(const Context& context, uint32_t, const Decoded& decod
       return {};
   }
 }
+
+}  // namespace
 
 }  // namespace family6809
 

@@ -995,7 +995,26 @@ Decoded decode(const Context& context, uint32_t address) {
   return withTarget(context.image, decodePrefixed(context, address));
 }
 
-OperandText formatOperand(const Context& context, uint32_t, const Decoded& decoded) {
+namespace {
+
+// The listing shows a displacement unsigned, as the reference disassemblers do; assemblers
+// read "(ix+$F0)" as an out-of-range +240, so source has it signed: "(ix-$10)".
+std::string withDisplacement(const Context& context, const OpcodeEntry& entry, uint8_t displacement) {
+  if (!forAssembler(context) || displacement < 0x80) return filled(entry, formatText("$%02X", displacement));
+  std::string text = filled(entry, formatText("$%02X", 0x100 - displacement));
+  const size_t sign = text.find('+');
+  if (sign != std::string::npos) text[sign] = '-';
+  return text;
+}
+
+// ED 63 and ED 6B repeat ld (nn),hl and ld hl,(nn), which every assembler writes as 22 and 2A.
+bool isSecondHlLoad(const Image& image, uint32_t address) {
+  return image.byteAt(address) == 0xED && (image.byteAt(address + 1) == 0x63 || image.byteAt(address + 1) == 0x6B);
+}
+
+}  // namespace
+
+OperandText formatOperand(const Context& context, uint32_t address, const Decoded& decoded) {
   const Image& image = context.image;
   const OpcodeEntry& entry = decoded.entry;
   const uint32_t at = decoded.operandPosition;
@@ -1004,19 +1023,26 @@ OperandText formatOperand(const Context& context, uint32_t, const Decoded& decod
     case kRestart:
       return {templateText(entry), isCodeOperand(entry) && modeOf(entry) == kInherent ? "index jump" : ""};
     case kRelative:
+      if (forAssembler(context) && shortBranchWraps(decoded, image))
+        return writtenAsBytes({templateText(entry) + context.symbols.addressText(decoded.target)});
+      return {templateText(entry) + context.symbols.addressText(decoded.target)};
     case kAddress:
       return {templateText(entry) + context.symbols.addressText(decoded.target)};
     case kDisplacement:
+      return {withDisplacement(context, entry, image.byteAt(at))};
     case kByte:
     case kPort:
       return {filled(entry, formatText("$%02X", image.byteAt(at)))};
     case kWordValue:
-    case kWordAddress:
-      return {filled(entry, context.symbols.addressText(operandWord(image, decoded)))};
+    case kWordAddress: {
+      OperandText operand{filled(entry, context.symbols.addressText(operandWord(image, decoded)))};
+      operand.asBytes = forAssembler(context) && isSecondHlLoad(image, address);
+      return operand;
+    }
     case kDisplacementByte: {
-      const std::string withDisplacement = filled(entry, formatText("$%02X", image.byteAt(at)));
-      const size_t place = withDisplacement.find("%s");
-      return {std::string(withDisplacement).replace(place, 2, formatText("$%02X", image.byteAt(at + 1)))};
+      const std::string text = withDisplacement(context, entry, image.byteAt(at));
+      const size_t place = text.find("%s");
+      return {std::string(text).replace(place, 2, formatText("$%02X", image.byteAt(at + 1)))};
     }
     default:
       return {};

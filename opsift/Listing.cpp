@@ -93,6 +93,48 @@ void writeHeader(Context& context) {
   writeHeaderLine(context, formatText(";\tCPU:\t%s %s (%s family)\n", cpu.manufacturer, cpu.name, cpu.family));
 }
 
+const SourceDialect& sourceDialect(const CpuDescriptor& cpu) {
+  // dasm: its own data directives; an address below $0100 is kept long by ".w".
+  static const SourceDialect dasm6803{"\tprocessor 6803\n", "dc.b", "dc.w"};
+  static const SourceDialect dasm6502{"\tprocessor 6502\n", "dc.b", "dc.w"};
+  static const SourceDialect common{nullptr, "db", "dw"};
+  if (cpu.table == &family6800::table6800 || cpu.table == &family6800::table6801) return dasm6803;
+  if (cpu.table == &family6502::table6502) return dasm6502;
+  return common;
+}
+
+const char* byteDirective(const Context& context) {
+  return listing(context) ? "db" : sourceDialect(context.cpu()).byteDirective;
+}
+
+const char* wordDirective(const Context& context) {
+  return listing(context) ? "dw" : sourceDialect(context.cpu()).wordDirective;
+}
+
+void beginBody(Context& context) {
+  if (listing(context)) return;
+  const char* processorLine = sourceDialect(context.cpu()).processorLine;
+  if (processorLine != nullptr) context.output.file.write(processorLine);
+  context.output.labelled.assign(0x10000, false);
+  context.symbols.trackUse();
+  context.output.file.hold();
+}
+
+void endBody(Context& context) {
+  if (listing(context)) return;
+  OutputFile& output = context.output.file;
+  const std::string body = output.release();
+  bool first = true;
+  for (uint32_t value = 0; value <= 0xFFFF; ++value) {
+    if (!context.symbols.wasUsed(value) || context.output.labelled[value]) continue;
+    if (first) output.write(";\n;\tNames used that no line below defines\n;\n");
+    first = false;
+    output.write(context.symbols.nameOf(*context.symbols.find(value)));
+    output.print("\tequ\t$%04X\n", value);
+  }
+  output.write(body);
+}
+
 void writeBlockStart(Context& context, uint32_t address) {
   writeCommentLine(context);
   writeCommentLine(context);
@@ -108,6 +150,7 @@ void writeSeparatorIfDue(Context& context, bool isCode, bool endsThread) {
 
 void writeLabels(Context& context, uint32_t address) {
   OutputFile& output = context.output.file;
+  if (!listing(context) && address <= 0xFFFF) context.output.labelled[address] = true;
   context.symbols.forEachAt(address, [&](const Symbol& symbol) {
     if (listing(context)) output.print("%04X\t\t\t\t", address);
     output.write(context.symbols.nameOf(symbol));
@@ -132,6 +175,16 @@ void writeItem(Context& context, uint32_t address, uint32_t byteCount, const cha
     writeByteColumns(context, address + done, std::min<uint32_t>(byteCount - done, 4));
     output.write("\n");
   }
+}
+
+void writeBytesOf(Context& context, uint32_t address, uint32_t byteCount, const char* mnemonic,
+                  const OperandText& operand) {
+  std::string bytes;
+  for (uint32_t i = 0; i < byteCount; ++i)
+    bytes += formatText(i == 0 ? "$%02X" : ", $%02X", context.image.byteAt(address + i));
+  std::string comment = mnemonic;
+  if (!operand.text.empty()) comment += " " + operand.text;
+  writeAssemblerText(context.output.file, byteDirective(context), {bytes, comment});
 }
 
 void writeSymbolTable(Context& context) {

@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,6 +52,10 @@ void OutputFile::abandon() {
 }
 
 void OutputFile::write(std::string_view text) {
+  if (holding_) {
+    held_.append(text);
+    return;
+  }
   while (!text.empty()) {
     if (used_ == kBufferSize) flush();
     const size_t chunk = std::min(text.size(), kBufferSize - used_);
@@ -67,6 +72,11 @@ void OutputFile::print(const char* format, ...) {
   const int length = std::vsnprintf(text, sizeof text, format, args);
   va_end(args);
   if (length > 0) write(std::string_view(text, std::min(static_cast<size_t>(length), sizeof text - 1)));
+}
+
+std::string OutputFile::release() {
+  holding_ = false;
+  return std::exchange(held_, {});
 }
 
 void OutputFile::flush() {

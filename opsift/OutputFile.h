@@ -17,6 +17,10 @@ class OutputFile {
   static void abandon();
   void write(std::string_view text);
   void print(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  // Writes go to memory until release(), which hands them back: assembler source puts the
+  // names that no line defines before the code that uses them.
+  void hold() { holding_ = true; }
+  std::string release();
   void close();
 
  private:
@@ -28,6 +32,8 @@ class OutputFile {
   std::string temporary_;  // empty: writing in place
   char buffer_[kBufferSize];
   size_t used_ = 0;
+  bool holding_ = false;
+  std::string held_;
 };
 
 }  // namespace opsift

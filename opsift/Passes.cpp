@@ -1,5 +1,6 @@
 #include "Passes.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "Context.h"
@@ -30,36 +31,91 @@ std::string byteText(const Context& context, uint32_t address) {
   return formatText("$%02X", context.image.byteAt(address));
 }
 
+bool forSource(const Context& context) { return context.session.assemblerOutput; }
+
 // Lines after a record's first show the labels of their own address too: a name that
 // points into a table must stay defined in the output.
 uint32_t writeByteRecord(Context& context, uint32_t address, uint32_t length) {
   for (uint32_t i = 0; i < length; ++i) {
     if (i > 0) writeLabels(context, address + i);
-    writeItem(context, address + i, 1, "db", {byteText(context, address + i), {}});
+    writeItem(context, address + i, 1, byteDirective(context), {byteText(context, address + i), {}});
   }
   return length;
 }
 
+// In source a name at the odd byte of a word splits that word into two bytes, so that the
+// name is defined.
 uint32_t writeWordRecord(Context& context, uint32_t address, uint32_t length) {
   const ByteOrder order = context.cpu().byteOrder;
   uint32_t i = 0;
   for (; i + 1 < length; i += 2) {
     if (i > 0) writeLabels(context, address + i);
-    writeItem(context, address + i, 2, "dw",
+    if (forSource(context) && context.symbols.find(address + i + 1) != nullptr) {
+      writeItem(context, address + i, 1, byteDirective(context), {byteText(context, address + i), {}});
+      writeLabels(context, address + i + 1);
+      writeItem(context, address + i + 1, 1, byteDirective(context), {byteText(context, address + i + 1), {}});
+      continue;
+    }
+    writeItem(context, address + i, 2, wordDirective(context),
               {context.symbols.addressText(context.image.wordAt(address + i, order)), {}});
   }
-  if (i < length) writeItem(context, address + i, 1, "db", {byteText(context, address + i), {}});
+  if (i < length) {
+    if (i > 0) writeLabels(context, address + i);
+    writeItem(context, address + i, 1, byteDirective(context), {byteText(context, address + i), {}});
+  }
   return length;
 }
 
-uint32_t writeStringRecord(Context& context, uint32_t address, uint32_t length) {
-  std::string text = "\"";
-  for (uint32_t i = 0; i < length && i < 256; ++i) {
-    const uint8_t value = context.image.byteAt(address + i);
-    text += value >= 0x20 && value <= 0x7E ? std::string(1, static_cast<char>(value)) : formatText("\\x%02X", value);
+// The listing shows a string as one quoted text, 256 bytes a line.
+void writeListedString(Context& context, uint32_t address, uint32_t length) {
+  for (uint32_t start = 0; start < length; start += 256) {
+    const uint32_t count = std::min<uint32_t>(length - start, 256);
+    std::string text = "\"";
+    for (uint32_t i = start; i < start + count; ++i) {
+      const uint8_t value = context.image.byteAt(address + i);
+      text += value >= 0x20 && value <= 0x7E ? std::string(1, static_cast<char>(value)) : formatText("\\x%02X", value);
+    }
+    text += "\"";
+    writeItem(context, address + start, count, "db", {text, {}});
   }
-  text += "\"";
-  writeItem(context, address, length, "db", {text, {}});
+}
+
+// Source strings: quoted runs of plain characters, every other byte (quote and backslash
+// too, which assemblers read differently) a number; short lines, a new one at every name.
+constexpr uint32_t kSourceStringLine = 32;
+
+bool quotable(uint8_t value) { return value >= 0x20 && value <= 0x7E && value != '"' && value != '\\'; }
+
+void writeSourceString(Context& context, uint32_t address, uint32_t length) {
+  uint32_t i = 0;
+  while (i < length) {
+    if (i > 0) writeLabels(context, address + i);
+    const uint32_t start = i;
+    std::string text;
+    bool inQuote = false;
+    do {
+      const uint8_t value = context.image.byteAt(address + i);
+      if (quotable(value)) {
+        if (!inQuote) text += text.empty() ? "\"" : ",\"";
+        inQuote = true;
+        text += static_cast<char>(value);
+      } else {
+        if (inQuote) text += "\"";
+        inQuote = false;
+        text += formatText(text.empty() ? "$%02X" : ",$%02X", value);
+      }
+      ++i;
+    } while (i < length && i - start < kSourceStringLine && context.symbols.find(address + i) == nullptr);
+    if (inQuote) text += "\"";
+    writeItem(context, address + start, i - start, byteDirective(context), {text, {}});
+  }
+}
+
+uint32_t writeStringRecord(Context& context, uint32_t address, uint32_t length) {
+  if (forSource(context))
+    writeSourceString(context, address, length);
+  else
+    writeListedString(context, address, length);
   return length;
 }
 
@@ -90,7 +146,7 @@ uint32_t writeDataBytes(Context& context, uint32_t address) {
   for (uint32_t i = 0; i < count; ++i) operand += (i == 0 ? "" : ", ") + byteText(context, address + i);
   writeSeparatorIfDue(context, false, false);
   writeLabels(context, address);
-  writeItem(context, address, count, "db", {operand, {}});
+  writeItem(context, address, count, byteDirective(context), {operand, {}});
   return count;
 }
 
@@ -99,7 +155,10 @@ uint32_t writeInstruction(Context& context, uint32_t address, const Decoded& dec
   writeLabels(context, address);
   const OperandText operand = context.cpu().formatOperand(context, address, decoded);
   const char* mnemonic = operand.mnemonic.empty() ? decoded.entry.mnemonic : operand.mnemonic.c_str();
-  writeItem(context, address, decoded.entry.length, mnemonic, operand);
+  if (operand.asBytes && forSource(context))
+    writeBytesOf(context, address, decoded.entry.length, mnemonic, operand);
+  else
+    writeItem(context, address, decoded.entry.length, mnemonic, operand);
   return decoded.entry.length;
 }
 

@@ -80,7 +80,9 @@ void SymbolTable::ensureDataLabel(uint32_t value) {
 
 std::string SymbolTable::addressText(uint32_t value) const {
   const Symbol* symbol = find(value);
-  return symbol != nullptr ? std::string(nameOf(*symbol)) : formatText("$%04X", value);
+  if (symbol == nullptr) return formatText("$%04X", value);
+  if (!used_.empty()) used_[value] = true;
+  return nameOf(*symbol);
 }
 
 }  // namespace opsift

@@ -57,6 +57,10 @@ class SymbolTable {
   // The symbol rule: the first symbol's name, else "$%04X".
   std::string addressText(uint32_t value) const;
 
+  // After trackUse, addressText remembers the values whose name it gave.
+  void trackUse() { used_.assign(0x10000, false); }
+  bool wasUsed(uint32_t value) const { return value < used_.size() && used_[value]; }
+
  private:
   bool anyAt(uint32_t value) const;
   static uint32_t startSlot(uint32_t value);
@@ -69,6 +73,7 @@ class SymbolTable {
   // The slot of each value's first symbol, or -1. A nearly full table has long probe chains;
   // this answers "no symbol" at once and finds the first symbol without probing.
   std::unique_ptr<int32_t[]> firstSlotOfValue_;
+  mutable std::vector<bool> used_;
 };
 
 template <typename Visit>

@@ -211,7 +211,9 @@ void disassemble(Context& context, std::FILE* object, std::FILE* symbols) {
   runPass1(context);
   std::printf("Pass 2...\n");
   writeHeader(context);
+  beginBody(context);
   runPass2(context);
+  endBody(context);
   if (!session.assemblerOutput && context.symbols.count() > 0) writeSymbolTable(context);
   if (session.threadingEnabled) printStatistics(context);
 }
