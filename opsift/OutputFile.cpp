@@ -22,6 +22,10 @@ char pendingTemporary[4096];
 
 }  // namespace
 
+OutputFile::~OutputFile() {
+  if (descriptor_ >= 0) ::close(descriptor_);
+}
+
 bool OutputFile::create(const std::string& name) {
   name_ = name;
   used_ = 0;

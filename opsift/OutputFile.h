@@ -12,6 +12,11 @@ namespace opsift {
 // listing; a target that is no regular file (a pipe, /dev/stdout) is written in place.
 class OutputFile {
  public:
+  OutputFile() = default;
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+  // A file still open here belongs to a run that failed.
+  ~OutputFile();
   bool create(const std::string& name);
   // Removes the temporary file of a run that ends in failure; safe in a signal handler.
   static void abandon();

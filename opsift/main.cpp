@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "Context.h"
+#include "Disassembly.h"
 #include "Numbers.h"
 #include "OutputFile.h"
 #include "Passes.h"
@@ -148,24 +149,6 @@ std::FILE* openSymbolFile(const std::string& name, InputBuffers& buffers) {
   return file;
 }
 
-uint32_t objectLength(std::FILE* file) {
-  if (std::fseek(file, 0, SEEK_END) != 0) fatal("unable to read source file");
-  const long length = std::ftell(file);
-  if (length < 0 || std::fseek(file, 0, SEEK_SET) != 0) fatal("unable to read source file");
-  std::printf("Source file length: %ld bytes\n", length);
-  if (length > 65536) fatal("source file length of %ldK is greater than 64K address range", length / 1024);
-  return static_cast<uint32_t>(length);
-}
-
-void placeImage(Context& context, std::FILE* object) {
-  Image& image = context.image;
-  if (image.origin == 0xFFFF) image.origin = 65536 - image.length;
-  if (image.origin + image.length > 65536) fatal("origin too high");
-  image.setClass(image.origin, image.length, context.session.threadingEnabled ? kUnknown : kCode);
-  if (std::fread(image.bytes.data() + image.origin, 1, image.length, object) != image.length)
-    fatal("premature end of file");
-}
-
 // The output is named after the input; "dump.lst" or "code.asm" would be replaced by its
 // own listing.
 void refuseToReplaceInput(const std::string& objectName, const std::string& outputName) {
@@ -183,39 +166,6 @@ void warnAboutIdleOptions(Context& context) {
   if (session.codeEntry != 0xFFFF && !session.threadingEnabled) context.warnings.warn("-e has no effect without -t");
   if (context.image.origin == 0xFFFF && originGiven)
     context.warnings.warn("origin 0xFFFF is taken as none: the file ends at 0xFFFF");
-}
-
-void checkCpu(const Session& session) {
-  const CpuDescriptor* cpu = session.cpu;
-  if (cpu == nullptr) fatal("must specify CPU type");
-  std::printf("CPU: %s %s\n", cpu->manufacturer, cpu->name);
-}
-
-void disassemble(Context& context, std::FILE* object, std::FILE* symbols) {
-  const Session& session = context.session;
-  context.image.length = objectLength(object);
-  if (symbols != nullptr) {
-    readSymbolFileFirst(context, symbols);
-    if (std::fseek(symbols, 0, SEEK_SET) != 0) fatal("unable to read symbol file");
-  }
-  placeImage(context, object);
-  context.symbols.create();
-  if (symbols != nullptr) readSymbolFileSecond(context, symbols);
-  checkCpu(session);
-
-  if (session.threadingEnabled) {
-    if (session.codeEntry != 0xFFFF) addEntryPoint(context, session.codeEntry);
-    threadCode(context);
-  }
-  std::printf("Pass 1...\n");
-  runPass1(context);
-  std::printf("Pass 2...\n");
-  writeHeader(context);
-  beginBody(context);
-  runPass2(context);
-  endBody(context);
-  if (!session.assemblerOutput && context.symbols.count() > 0) writeSymbolTable(context);
-  if (session.threadingEnabled) printStatistics(context);
 }
 
 int run(int argc, char** argv) {
