@@ -92,6 +92,11 @@ error:  SUBROUTINE
         jmp     ready
 errcodes:
         dc.b    "SNRGNFULOMOV/0FCCNIOFMID"
+; The codes of the error numbers programs report through the ROM, "??" past them.
+progerrcodes:
+        dc.b    "NFSNRGODFCOVOMULBSDD/0IDTMOSLSSTCNFDAODNIOFMNOIEDS"
+PROGERRORS      equ     * - progerrcodes
+        dc.b    "??"
 errortext:
         dc.b    " ERROR", 0
 breaktext:
@@ -411,6 +416,7 @@ newprogram:
         ldx     #PROGSTART
         stx     PROGEND
         clr     0,x
+        clr     ZEROBYTE        ; a loaded image may have covered it
 ; Clears the variables, the FOR and GOSUB frames and CONT.
 clearall: SUBROUTINE
         ldx     #VARS

@@ -525,7 +525,8 @@ exec:   SUBROUTINE
         beq     .call
         jsr     expr
         std     EXECADDR
-.call:  ldx     EXECADDR
+.call:  clr     PENDKEY         ; no key waiting for the program
+        ldx     EXECADDR
         jsr     0,x
         ldaa    #$FF
         staa    P1DATA
