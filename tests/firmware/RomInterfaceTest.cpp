@@ -388,6 +388,16 @@ TEST(Cloadm, GuardsTheProgramAndTheStack) {
     }
 }
 
+// Back at "OK" the image is still whole (the program area it covered is cleared only
+// when BASIC next uses it), so the game runs again.
+TEST(TypicalGame, RunsAgainFromTheOKItLeft) {
+    testsupport::TempDirectory dir;
+    dir.write("game.c10", tapeOf("GAME", "game"));
+    const auto typed = typeIn(dir, "CLOADM\rEXEC\rXEXEC\rY", {"--cassette", "game.c10"}, "");
+    ASSERT_EQ(typed.status, 0) << typed.screen;
+    EXPECT_EQ(typed.screen.substr(0, 11), "GAME YT\nOK\n") << typed.screen;
+}
+
 struct ToneCase {
     int pitch;
     int duration;

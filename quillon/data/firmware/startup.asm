@@ -115,7 +115,8 @@ basicinit: SUBROUTINE
         jmp     0,x
 
 ; Keeps the program when its records still chain up to the 0 that ends them below the
-; control stack, each at least 4 bytes long and ending with 0; else starts a new one.
+; control stack, each at least 4 bytes long and ending with 0; else the program is gone,
+; cleared at its next use.
 keepprogram: SUBROUTINE
         ldx     #PROGSTART
 .walk:  ldab    0,x
@@ -132,7 +133,10 @@ keepprogram: SUBROUTINE
         bra     .walk
 .end:   stx     PROGEND
         jmp     clearall
-.new:   jmp     newprogram
+.new:   ldx     #PROGSTART      ; no program; what is there may be a program's code
+        stx     PROGEND
+        inc     IMAGEOVER
+        jmp     clearall
 
 ; A cursor outside the screen goes home; one inside starts a fresh line.
 homecursor: SUBROUTINE

@@ -408,6 +408,7 @@ stop:   ldx     TXTPTR
 
 ; CONT: resumes after STOP or BREAK.
 cont:   SUBROUTINE
+        jsr     ownprogram
         ldx     CONTLIN
         beq     .cannot
         stx     CURLIN
@@ -477,7 +478,8 @@ run:    SUBROUTINE
         jsr     atend
         beq     .start
         jmp     goto
-.start: ldx     #PROGSTART
+.start: jsr     ownprogram
+        ldx     #PROGSTART
         jmp     jumpto
 
 ; NEW: no program, no variables.

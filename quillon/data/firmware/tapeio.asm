@@ -207,7 +207,9 @@ cloadm: SUBROUTINE
         bls     .done           ; all below the program
         subd    PROGEND
         bhi     .done           ; all above it
-        jmp     newprogram      ; no half-overwritten program is left to list or run
+        ldx     #PROGSTART      ; the program is gone; the image stays whole for EXEC
+        stx     PROGEND
+        inc     IMAGEOVER
 .done:  rts
 .format:
         jmp     fmerr
@@ -247,7 +249,8 @@ namefile: SUBROUTINE
         rts
 
 ; CSAVE ["NAME"]: saves the program.
-csave:  jsr     tapename
+csave:  jsr     ownprogram
+        jsr     tapename
         clra
         clrb
         bsr     namefile        ; type 0, EXEC 0
