@@ -108,7 +108,7 @@ TEST(FirmwareMemory, AProgramTooBigForMemoryGetsItsError) {
     const auto typed = typeInto(text);
     ASSERT_EQ(typed.status, 0) << typed.screen;
     EXPECT_NE(typed.screen.find("?OM ERROR\n"), std::string::npos) << typed.screen;
-    EXPECT_TRUE(endsWith(typed.screen, "PRINT MEM\n 21\nOK\n")) << typed.screen;
+    EXPECT_TRUE(endsWith(typed.screen, "PRINT MEM\n 19\nOK\n")) << typed.screen;
 }
 
 TEST(FirmwareGraphics, SetResetPointAndColouredCls) {

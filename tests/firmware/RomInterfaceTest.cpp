@@ -88,9 +88,9 @@ struct EntryCase {
     const char* name;
     const char* program;
     bool alice;
-    const char* keys;      // typed by QuickType while the program runs
-    bool holdShift;        // the host holds SHIFT while it runs
-    std::uint8_t ccMask;   // the flags checked, and their values
+    const char* keys;     // typed by QuickType while the program runs
+    bool holdShift;       // the host holds SHIFT while it runs
+    std::uint8_t ccMask;  // the flags checked, and their values
     std::uint8_t ccValue;
     std::vector<Expect> memory;
 };
@@ -106,14 +106,16 @@ std::vector<std::uint8_t> bigEndian(std::uint16_t word) {
 TEST_P(RomEntries, LeaveTheRegistersFlagsAndMemoryProgramsRelyOn) {
     const EntryCase& c = GetParam();
     FirmwareRig rig(c.alice);
-    if (c.holdShift) rig.host.press(shiftKey);
+    if (c.holdShift) {
+        rig.host.press(shiftKey);
+        rig.runFrames(3);  // the machine sees host keys at its frame steps
+    }
     if (c.keys[0] != 0) rig.system->quickType.start(c.keys);
     ASSERT_TRUE(rig.run(c.program)) << "the program did not finish\n" << rig.screen();
     EXPECT_EQ(rig.mem(regCC) & c.ccMask, c.ccValue) << "flags " << std::hex << int(rig.mem(regCC));
     for (const Expect& e : c.memory)
         for (std::size_t i = 0; i < e.bytes.size(); ++i)
-            EXPECT_EQ(rig.mem(static_cast<std::uint16_t>(e.at + i)), e.bytes[i])
-                << "at $" << std::hex << e.at + i;
+            EXPECT_EQ(rig.mem(static_cast<std::uint16_t>(e.at + i)), e.bytes[i]) << "at $" << std::hex << e.at + i;
 }
 
 const EntryCase entryCases[] = {
@@ -157,17 +159,31 @@ const EntryCase entryCases[] = {
      false,
      0,
      0,
-     {{0x4100, {0x48, 0x01, 0x61, 0x9F, 0x60, 0x60}},
-      {0x411F, {0x60, 0x5A, 0x60}},
+     {{0x40E0, {0x48, 0x01, 0x61, 0x9F, 0x60, 0x60}},  // one row up: the last character scrolled
+      {0x40FF, {0x60, 0x5A, 0x60}},
       {more + 1, {0x41, 0x21}},
       {0x41C5, {'M'}},
       {0x41DF, {'E', 0x60}},
       {0x41FF, {0x60}},
       {0x4280, {0x41, 0xE0}},
-      {more, {10}},
+      {more, {11}},
       {regA, {'Q', 0x66, 0xF9, 0xC6}}}},
-    {"CharacterOutputTail", "chartail", false, "", false, 0, 0, {{regA, {'Z', 0x9B, 0x13, 0x57}}, {0x4000, {'Z'}}, {0x4280, {0x40, 0x01}}}},
-    {"ClearScreen", "cls", false, "", false, 0, 0, {{regA, {0x77, 0x60, 0x42, 0x00}}, {0x4280, {0x40, 0x00}}, {0x41FF, {0x60}}}},
+    {"CharacterOutputTail",
+     "chartail",
+     false,
+     "",
+     false,
+     0,
+     0,
+     {{regA, {'Z', 0x9B, 0x13, 0x57}}, {0x4000, {'Z'}}, {0x4280, {0x40, 0x01}}}},
+    {"ClearScreen",
+     "cls",
+     false,
+     "",
+     false,
+     0,
+     0,
+     {{regA, {0x77, 0x60, 0x42, 0x00}}, {0x4280, {0x40, 0x00}}, {0x41FF, {0x60}}}},
     {"ClearScreenToAColour",
      "clscolour",
      false,
@@ -184,14 +200,20 @@ const EntryCase entryCases[] = {
      false,
      0,
      0,
-     {{more,
-       {0x40, 0x00, 0x08, 0xFF, 0x08, 0x40, 0x00, 0x04, 0xFF, 0x04, 0x40, 0x00, 0x02, 0xFF, 0x02,
-        0x40, 0x00, 0x01, 0xFF, 0x01, 0x41, 0xFF, 0x01, 0xFF, 0x01, 0x40, 0x45, 0x02, 0xFF, 0x02}},
+     {{more, {0x40, 0x00, 0x08, 0xFF, 0x08, 0x40, 0x00, 0x04, 0xFF, 0x04, 0x40, 0x00, 0x02, 0xFF, 0x02,
+              0x40, 0x00, 0x01, 0xFF, 0x01, 0x41, 0xFF, 0x01, 0xFF, 0x01, 0x40, 0x45, 0x02, 0xFF, 0x02}},
       {more + 0x20, {0xB2, 0x5C, 0x40, 0x45}},
       {more + 0x24, {0xBC, 0x5D, 0x40, 0x46}},
       {0x4045, {0xB2, 0xBC}}}},
     // D past the copy; the ROM's one-entry table holds one RTS.
-    {"Copy", "copy", false, "", false, 0, 0, {{more, {'C', 'O', 'P', 'Y'}}, {more + 8, {0x39}}, {more + 12, bigEndian(more + 9)}}},
+    {"Copy",
+     "copy",
+     false,
+     "",
+     false,
+     0,
+     0,
+     {{more, {'C', 'O', 'P', 'Y'}}, {more + 8, {0x39}}, {more + 12, bigEndian(more + 9)}}},
     // $E2F5 and $E3CF return with the stack as it was; $E3EE moves it to the top of RAM.
     {"WaysBackThatReturn",
      "stackreset",
@@ -204,7 +226,7 @@ const EntryCase entryCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Programs, RomEntries, ::testing::ValuesIn(entryCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<EntryCase>& c) { return std::string(c.param.name); });
 
 TEST(RomEntries, DelaysLastAsLongAsProgramsCountOn) {
     FirmwareRig rig;
@@ -285,7 +307,7 @@ const WayBackCase wayBackCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Programs, WaysBack, ::testing::ValuesIn(wayBackCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<WayBackCase>& c) { return std::string(c.param.name); });
 
 TEST(WaysBack, FullRestartStartsBasicAfresh) {
     FirmwareRig rig;
@@ -384,7 +406,8 @@ TEST(Cloadm, GuardsTheProgramAndTheStack) {
         ASSERT_EQ(typed.status, 0) << typed.screen;
         const std::string tail = c.tail;
         EXPECT_EQ(typed.screen.substr(typed.screen.size() - std::min(tail.size(), typed.screen.size())), tail)
-            << c.name << "\n" << typed.screen;
+            << c.name << "\n"
+            << typed.screen;
     }
 }
 
@@ -412,10 +435,9 @@ TEST_P(Tone, ClicksAtThePitchForTheDuration) {
     const ToneCase& c = GetParam();
     testsupport::TempDirectory dir;
     dir.write("tone.c10", tapeOf("TONE", "tone"));
-    const auto typed = typeIn(dir,
-                              "CLOADM\rPOKE 19520," + std::to_string(c.pitch) + ":POKE 19521," +
-                                  std::to_string(c.duration) + ":EXEC\r",
-                              {"--cassette", "tone.c10", "--audio-out", "tone.wav"}, "");
+    const auto typed = typeIn(
+        dir, "CLOADM\rPOKE 19520," + std::to_string(c.pitch) + ":POKE 19521," + std::to_string(c.duration) + ":EXEC\r",
+        {"--cassette", "tone.c10", "--audio-out", "tone.wav"}, "");
     ASSERT_EQ(typed.status, 0) << typed.screen;
     const auto at = toggles(wavSamples(testsupport::readFile(dir.file("tone.wav"))));
     const double cyclesPerSample = 14915.0 / 735.0;

@@ -57,19 +57,18 @@ copyblock: SUBROUTINE
 ; Reports error number B (two bytes a message, in the order of Microsoft BASIC's table)
 ; the way BASIC reports its own, from a fresh direct page.
 progerror: SUBROUTINE
-        sei
-        lds     #$00FF
-        pshb
-        jsr     basicinit
-        jsr     keepprogram
-        jsr     homecursor
-        pulb
         andb    #$FE
         cmpb    #PROGERRORS
         blo     .known
         ldab    #PROGERRORS     ; "??"
 .known: addb    #progerrcodes-errcodes
-        tba
+        stab    KPCODE          ; kept there while the stack moves
+        sei
+        lds     #$00FF
+        jsr     basicinit
+        jsr     keepprogram
+        jsr     homecursor
+        ldaa    KPCODE
         jmp     error
 
 ; Resets the stack to the top of RAM and goes on at the caller's return address.

@@ -138,15 +138,18 @@ keepprogram: SUBROUTINE
         inc     IMAGEOVER
         jmp     clearall
 
-; A cursor outside the screen goes home; one inside starts a fresh line.
+; A cursor inside the screen starts a fresh line; one a program left outside it starts
+; a new bottom line, the screen moving up.
 homecursor: SUBROUTINE
         ldx     CURPOS
         cpx     #SCREEN
-        blo     .home
+        blo     .lost
         cpx     #SCREENEND
         blo     .fresh
-.home:  ldx     #SCREEN
+.lost:  ldx     #SCREENEND-32
         stx     CURPOS
+        ldaa    #13
+        jmp     putch
 .fresh: jmp     freshline
 
 ; X = the highest RAM address, found in 4 KiB steps above $4FFF. A page counts as RAM
