@@ -269,6 +269,26 @@ TEST(RomEntries, RomBytesProgramsRead) {
     }
 }
 
+// What power-on leaves in the RAM programs read, and how soon "OK" shows: under 20 ms
+// of emulated time (17,898 cycles).
+TEST(PowerOn, SetsTheProgramInterfaceAndReachesOKWithin20ms) {
+    for (bool alice : {false, true}) {
+        testsupport::MachineRig rig(testsupport::MachineStart::PowerOn,
+                                    [alice](testsupport::MachineRig& r) { r.settings.IsAlice = alice; });
+        const auto okShown = [&] { return rig.mem(0x4040) == 'O' && rig.mem(0x4041) == 'K'; };
+        while (!okShown() && rig.system->machine.cycleCounter < 100'000) rig.system->cpu.execute(16);
+        EXPECT_LT(rig.system->machine.cycleCounter, 17'898u) << "alice " << alice;
+        EXPECT_EQ(rig.mem(0x421C), 0xFF);
+        EXPECT_EQ(rig.mem(0x421D) << 8 | rig.mem(0x421E), 0x045E);
+        EXPECT_EQ(rig.mem(0x00EA), 0x55);
+        EXPECT_EQ(rig.mem(static_cast<std::uint16_t>(rig.mem(0x4221) << 8 | rig.mem(0x4222))), 0x01) << "NOP";
+        for (int hook : {0x4288, 0x42A9, 0x42AC})
+            EXPECT_EQ(rig.mem(static_cast<std::uint16_t>(hook)), 0x39) << std::hex << hook;
+        EXPECT_EQ(rig.mem(0x4206), 0x7E);
+        EXPECT_EQ(rig.mem(0x427F), 0);
+    }
+}
+
 // ---------------------------------------------------------------------------------------
 // The ways back to BASIC: the program typed before survives and the prompt takes commands.
 
