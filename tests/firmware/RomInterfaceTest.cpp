@@ -139,6 +139,8 @@ const EntryCase entryCases[] = {
      {{regA, {'Q', 0x5A, 0xF8, 0x83}}, {more + 1, {0xFE}}}},
     {"KeyPollWithoutHook", "pollplain", false, "7", false, ccN | ccZ | ccC, 0, {{regA, {'7', 0xA5, 0x12, 0x34}}}},
     {"KeyPollEnter", "pollplain", false, "\r", false, ccN | ccZ | ccC, 0, {{regA, {0x0D, 0xA5, 0x12, 0x34}}}},
+    // Upper case on: SHIFT+A (QuickType types block $89 so) gives that block in the colour at $4282 (0).
+    {"KeyPollShiftLetterGivesItsBlock", "pollplain", false, "\x89", false, ccN | ccZ | ccC, ccN, {{regA, {0x89}}}},
     // Nothing down: the quick check says 0 at once; CONTROL reads up. SHIFT held: down.
     {"QuickCheckAndModifierLines",
      "quickkey",
