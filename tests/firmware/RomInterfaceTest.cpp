@@ -331,6 +331,14 @@ const WayBackCase wayBackCases[] = {
 INSTANTIATE_TEST_SUITE_P(Programs, WaysBack, ::testing::ValuesIn(wayBackCases),
                          [](const ::testing::TestParamInfo<WayBackCase>& c) { return std::string(c.param.name); });
 
+// RTS back to EXEC after using the direct page: the statement and the program go on.
+TEST(WaysBack, ReturnFromExecAfterUsingTheDirectPage) {
+    FirmwareRig rig;
+    rig.place("scribble", 0x4800);
+    rig.type("10 EXEC 18432:PRINT 6*7;\r20 PRINT 2\rRUN\r");
+    EXPECT_NE(rig.screen().find(" 42  2"), std::string::npos) << rig.screen();
+}
+
 TEST(WaysBack, FullRestartStartsBasicAfresh) {
     FirmwareRig rig;
     rig.type("10 PRINT 6*7\r");
