@@ -27,7 +27,11 @@ FILLED  SET     FILLED + {1} - *
 FILLSTATE SET   FILLSTATE ^ ((FILLSTATE << 7) & $FFFF)
 FILLSTATE SET   FILLSTATE ^ (FILLSTATE >> 9)
 FILLSTATE SET   FILLSTATE ^ ((FILLSTATE << 8) & $FFFF)
-        dc.b    ((FILLSTATE ^ (FILLSTATE >> 8)) & $FF) - (((FILLSTATE ^ (FILLSTATE >> 8)) & $FF) == $FF)
+FILLBYTE SET    (FILLSTATE ^ (FILLSTATE >> 8)) & $FF
+FILLBYTE SET    FILLBYTE - (FILLBYTE == $FF)
+        ; no relative branch opcodes either: read as code near $FFFF they would wrap
+        ; around the address space, which disassemblers cannot write back
+        dc.b    FILLBYTE ^ ($40 * (((FILLBYTE >= $20) && (FILLBYTE <= $2F)) || (FILLBYTE == $8D)))
         REPEND
         ENDM
 
