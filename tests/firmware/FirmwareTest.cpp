@@ -30,7 +30,7 @@ TEST(FirmwareBoot, BannerFreeMemoryAndPromptForBothModels) {
         const auto run =
             testsupport::runQuillon(dir.path(), {"--headless", "--fast", "--frames", "30", "--screen-text", c.option});
         ASSERT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(tidyScreen(run.out), std::string(c.banner) + "\n2911 BYTES FREE\nOK\n") << c.option;
+        EXPECT_EQ(tidyScreen(run.out), std::string(c.banner) + "\n2841 BYTES FREE\nOK\n") << c.option;
     }
 }
 
@@ -77,7 +77,7 @@ const ProgramCase programCases[] = {
      "LIST 20\n20 PRINT:REM HI \"THERE\nOK\nLIST -20\n10 A=1\n20 PRINT:REM HI \"THERE\nOK\n"},
     {"ReplaceAndDeleteLines", "10 PRINT 1\r20 PRINT 2\r10 PRINT 3\r20\rLIST\r", "LIST\n10 PRINT 3\nOK\n"},
     {"NewAndMem", "10 PRINT 1\rPRINT MEM\rNEW\rLIST\rPRINT MEM\r",
-     " 2904\nOK\nNEW\nOK\nLIST\nOK\nPRINT MEM\n 2911\nOK\n"},
+     " 2834\nOK\nNEW\nOK\nLIST\nOK\nPRINT MEM\n 2841\nOK\n"},
     {"ClearZeroesVariables", "A=5:CLEAR:PRINT A\r", " 0\nOK\n"},
     {"Input", "10 INPUT \"N\";N,M\r20 PRINT N*M\rRUN\r6,7\r", "RUN\nN? 6,7\n 42\nOK\n"},
     {"InputRetriesBadAnswers", "10 INPUT A\r20 PRINT A\rRUN\rX\r-3\r", "? X\n?REDO\n? -3\n-3\nOK\n"},
@@ -108,7 +108,7 @@ TEST(FirmwareMemory, AProgramTooBigForMemoryGetsItsError) {
     const auto typed = typeInto(text);
     ASSERT_EQ(typed.status, 0) << typed.screen;
     EXPECT_NE(typed.screen.find("?OM ERROR\n"), std::string::npos) << typed.screen;
-    EXPECT_TRUE(endsWith(typed.screen, "PRINT MEM\n 21\nOK\n")) << typed.screen;
+    EXPECT_TRUE(endsWith(typed.screen, "PRINT MEM\n 19\nOK\n")) << typed.screen;
 }
 
 TEST(FirmwareGraphics, SetResetPointAndColouredCls) {

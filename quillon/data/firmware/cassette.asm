@@ -7,12 +7,53 @@
 ; Bits: each starts with a rising edge; a 1 lasts about 426 cycles, a 0 about 810. A
 ; bit's value is known when the next rising edge arrives.
 
-CASSFIXED       equ     $FE80
+CASSFIXED       equ     $FE80   ; the first of the fixed routines
 THRESHOLD       equ     620     ; cycles between a 1 bit and a 0 bit
 EDGEWAIT        equ     4096    ; polls (about 60 ms) without an edge before a keyboard scan
 MAXPAIRS        equ     12      ; pairs of 0 bits before a sync byte: a $3C has three, a gap a few
 
-        org     CASSFIXED
+; The sync loop's bit (below the fixed routines, where there is room): reads it into SYNCHIST and answers for the loop, A = $78 with the
+; carry clear (which the loop turns into $3C) only for a $3C right after six bits of $55,
+; else A = 0: noise, or a block's data, that looks like $3C is passed over. SYNCPAIRS
+; counts the 0 bits that follow a 0 since the last leader (32 alternating bits).
+syncbody: SUBROUTINE
+        jsr     rdbit
+        ror     SYNCHIST
+        ror     SYNCHIST+1
+        ldab    SYNCHIST
+        andb    #$C0
+        beq     .pair
+        cmpb    #$C0
+        beq     .same
+        ldab    SYNCRUN         ; one more alternating bit
+        incb
+        cmpb    #32
+        blo     .run
+        clrb                    ; a leader: what came before it does not count
+        stab    SYNCPAIRS
+        ldab    #32
+.run:   stab    SYNCRUN
+        bra     .verdict
+.pair:  ldab    SYNCPAIRS
+        incb
+        beq     .same           ; stays at 255
+        stab    SYNCPAIRS
+.same:  clrb
+        stab    SYNCRUN
+.verdict:
+        clra
+        ldab    SYNCHIST
+        cmpb    #$3C
+        bne     .out
+        ldab    SYNCHIST+1
+        andb    #$FC
+        cmpb    #$54
+        bne     .out
+        ldaa    #$78
+.out:   clc
+        rts
+
+        FILLTO  CASSFIXED
 
 ; Waits for the next rising edge of the tape input; carry set when the period that just
 ; ended was short (a 1). Scans the keyboard while no edge comes. Keeps A, B and X.
@@ -51,10 +92,7 @@ rdbit:  SUBROUTINE
         ldx     #EDGEWAIT
         bra     .low
 
-        if      * > $FEBC
-        err     ; rdbit runs into the block reader
-        endif
-        org     $FEBC
+        FILLTO  $FEBC           ; rdbit must end before the block reader
 
 ; Reads one block to X. BLKTYPE and BLKLEN tell what it was; carry set on a checksum
 ; error, or when the sync byte came so late that a block went by unread.
@@ -146,10 +184,7 @@ tapebreak: SUBROUTINE
 syncbit:
         jmp     syncbody
 
-        if      * > $FF4E
-        err     ; the code before the leader finder outgrew its room
-        endif
-        org     $FF4E
+        FILLTO  $FF4E           ; the code before the leader finder must end here
 
 ; Returns once the last six bits read alternate: the $55 that opens every block gives
 ; eight, and a recording's gap before it gives noise, so the run cannot be asked to be
@@ -160,7 +195,7 @@ findleader: SUBROUTINE
         err     ; the fast-load trap expects the leader finder at $FF4E
         endif
 .poll:  jsr     pollkeys        ; a keyboard scan whenever a run breaks: BREAK stops the
-.next:  bsr     syncbody        ; search, other keys wait in the type-ahead; none inside
+.next:  jsr     syncbody        ; search, other keys wait in the type-ahead; none inside
         ldab    SYNCHIST        ; a run, where it could cost an edge
         andb    #$FC
         cmpb    #$54
@@ -177,44 +212,4 @@ findleader: SUBROUTINE
         stab    SYNCPAIRS
         rts
 
-; The sync loop's bit: reads it into SYNCHIST and answers for the loop, A = $78 with the
-; carry clear (which the loop turns into $3C) only for a $3C right after six bits of $55,
-; else A = 0: noise, or a block's data, that looks like $3C is passed over. SYNCPAIRS
-; counts the 0 bits that follow a 0 since the last leader (32 alternating bits).
-syncbody: SUBROUTINE
-        jsr     rdbit
-        ror     SYNCHIST
-        ror     SYNCHIST+1
-        ldab    SYNCHIST
-        andb    #$C0
-        beq     .pair
-        cmpb    #$C0
-        beq     .same
-        ldab    SYNCRUN         ; one more alternating bit
-        incb
-        cmpb    #32
-        blo     .run
-        clrb                    ; a leader: what came before it does not count
-        stab    SYNCPAIRS
-        ldab    #32
-.run:   stab    SYNCRUN
-        bra     .verdict
-.pair:  ldab    SYNCPAIRS
-        incb
-        beq     .same           ; stays at 255
-        stab    SYNCPAIRS
-.same:  clrb
-        stab    SYNCRUN
-.verdict:
-        clra
-        ldab    SYNCHIST
-        cmpb    #$3C
-        bne     .out
-        ldab    SYNCHIST+1
-        andb    #$FC
-        cmpb    #$54
-        bne     .out
-        ldaa    #$78
-.out:   clc
-        rts
 cassend:

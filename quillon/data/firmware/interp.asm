@@ -92,6 +92,11 @@ error:  SUBROUTINE
         jmp     ready
 errcodes:
         dc.b    "SNRGNFULOMOV/0FCCNIOFMID"
+; The codes of the error numbers programs report through the ROM, "??" past them.
+progerrcodes:
+        dc.b    "NFSNRGODFCOVOMULBSDD/0IDTMOSLSSTCNFDAODNIOFMNOIEDS"
+PROGERRORS      equ     * - progerrcodes
+        dc.b    "??"
 errortext:
         dc.b    " ERROR", 0
 breaktext:
@@ -270,6 +275,7 @@ atend:  SUBROUTINE
 ; X = the first record whose line number is at least D (or the end of the program);
 ; carry clear when its number is exactly D.
 findline: SUBROUTINE
+        jsr     ownprogram
         std     LINENUM
         ldx     #PROGSTART
 .next:  ldaa    0,x
@@ -406,8 +412,18 @@ copydown: SUBROUTINE
         bne     .next
         rts
 
+; A machine-code image loaded over the program is cleared away at the program's next
+; use (LIST, RUN, GOTO, a line typed, CONT, CSAVE), not before: until then EXEC finds
+; it whole. Keeps D.
+ownprogram: SUBROUTINE
+        tst     IMAGEOVER
+        bne     newprogram
+        rts
+
 ; An empty program, cleared variables.
 newprogram:
+        clr     IMAGEOVER
+        clr     ZEROBYTE        ; an image may have covered it
         ldx     #PROGSTART
         stx     PROGEND
         clr     0,x

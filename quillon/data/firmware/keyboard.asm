@@ -157,9 +157,7 @@ decodekey: SUBROUTINE
         bra     .nothing
 .shift: cmpb    #32
         bne     .shifted
-        ldaa    CASEFLAG        ; SHIFT+0: flip the case
-        eora    #1
-        staa    CASEFLAG
+        com     CASEFLAG        ; SHIFT+0: flip the case ($FF / $00)
 .nothing:
         clra
 .out:   pulx
@@ -246,9 +244,9 @@ queuekey: SUBROUTINE
         rts
 
 ; The semigraphic block (quadrant bits) of the letter keys, by key code 1-26 (the MC-10's
-; A-Z), $FF for none.
-blocks: dc.b    9, 0, 2, 7, 13, 6, 5, $FF, $FF, $FF, $FF, $FF, $FF
-        dc.b    $FF, $FF, $FF, 15, 12, 8, 11, $FF, 1, 14, 3, 10, 4
+; A-Z), $80 for none (programs read ROM bytes as random numbers: no runs of $FF).
+blocks: dc.b    9, 0, 2, 7, 13, 6, 5, $80, $80, $80, $80, $80, $80
+        dc.b    $80, $80, $80, 15, 12, 8, 11, $80, 1, 14, 3, 10, 4
 
 ; The next character typed: from the type-ahead ring, else from a fresh scan. A = 0 when
 ; none, 3 for BREAK. Handles auto-repeat. Keeps B and X.

@@ -1,43 +1,82 @@
 ; Quillon BASIC: the built-in firmware of the MC-10 and the Alice.
 ;
 ; A compact integer BASIC with a screen line editor, the tape, printer, sound and
-; semigraphics commands. One source for both models: ALICE=1 selects the Alice banner
-; and key legends.
+; semigraphics commands, and the ROM interface MC-10 machine-code programs call. One
+; source for both models: ALICE=1 selects the Alice banner and key legends.
 ; Assemble with: dasm rom.asm -f3 -DALICE=0|1
+;
+; The program entry points sit at fixed addresses; the rest of the code fills the room
+; between them, and every byte left over holds the next value of a fixed pseudo-random
+; sequence (programs take random numbers from ROM bytes), never $FF.
 
         processor 6803
 
         include "sysvars.inc"
 
+FILLSTATE       SET     $ACE1   ; xorshift state of the filler bytes
+FILLED          SET     0       ; filler bytes so far
+
+; Fills up to address {1} with filler bytes; an error when the code is already past it.
+        MAC FILLTO
+        if      * > {1}
+        echo    "code at ", *, " runs past ", {1}
+        err
+        endif
+FILLED  SET     FILLED + {1} - *
+        REPEAT  {1} - *
+FILLSTATE SET   FILLSTATE ^ ((FILLSTATE << 7) & $FFFF)
+FILLSTATE SET   FILLSTATE ^ (FILLSTATE >> 9)
+FILLSTATE SET   FILLSTATE ^ ((FILLSTATE << 8) & $FFFF)
+FILLBYTE SET    (FILLSTATE ^ (FILLSTATE >> 8)) & $FF
+FILLBYTE SET    FILLBYTE - (FILLBYTE == $FF)
+        ; no relative branch opcodes either: read as code near $FFFF they would wrap
+        ; around the address space, which disassemblers cannot write back
+        dc.b    FILLBYTE ^ ($40 * (((FILLBYTE >= $20) && (FILLBYTE <= $2F)) || (FILLBYTE == $8D)))
+        REPEND
+        ENDM
+
         org     $E000
 
         include "startup.asm"
+        include "sound.asm"
+        include "printer.asm"
+
+        FILLTO  $E238
+        if      * != $E238
+        err
+        endif
+        jmp     progerror       ; report error number B
+        include "graphics.asm"
+
+        FILLTO  $E2F5
+        rts                     ; a way back to BASIC that only returns
+        include "editor.asm"
+        include "keydecode.asm"
+        FILLTO  $E3CF
+        rts                     ; another
+        FILLTO  $E3EE
+        jmp     resetstack      ; reset the stack, go on at the return address
+
         include "screen.asm"
         include "keyboard.asm"
-        include "editor.asm"
         include "interp.asm"
         include "statements.asm"
         include "expr.asm"
-        include "sound.asm"
-        include "graphics.asm"
-        include "printer.asm"
         include "tapeio.asm"
 
-mainend:
-        echo    "Main code ends at ", mainend, ", free below the cassette routines: ", (CASSFIXED - mainend)d
-        if      mainend > CASSFIXED
-        err     ; the main code runs into the cassette routines
-        endif
-
+        include "entries.asm"
         include "cassette.asm"
-        echo    "ROM bytes used: ", (mainend - $E000 + cassend - CASSFIXED + 16)d, ", free: ", (8192 - (mainend - $E000 + cassend - CASSFIXED + 16))d
+
+        FILLTO  $FFAB
+        jmp     tone
+        FILLTO  $FFDA
+        dc.b    $68, $43        ; the signature programs check
+        dc.w    $F883           ; key poll
+        dc.w    $F9C6           ; character output
 
 ; ---------------------------------------------------------------------------
 ; Hardware vectors: all but reset go through the RAM jump table.
-        if      * > $FFF0
-        err     ; the cassette routines run into the vectors
-        endif
-        org     $FFF0
+        FILLTO  $FFF0
 vectors:
         dc.w    VECTABLE+0      ; SCI
         dc.w    VECTABLE+3      ; timer overflow
@@ -54,3 +93,4 @@ vectorsend:
         if      vectorsend - vectors != 16
         err     ; the vector table must fill $FFF0-$FFFF
         endif
+        echo    "ROM bytes used: ", (8192 - FILLED)d, ", free: ", (FILLED)d

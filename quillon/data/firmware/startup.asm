@@ -9,43 +9,49 @@ banner:
 bytesfree:
         dc.b    " BYTES FREE", 13, 0
 
-; The reset vector lands here.
+; The reset vector lands here. A program's warm restart (or ours) is taken when it is
+; armed and its entry still holds the NOP that marks it.
 coldstart: SUBROUTINE
         sei
-        lds     #$00FF          ; on-chip RAM until the memory is sized
+        lds     #$00FF
+        ldaa    WARMFLAG
+        cmpa    #$55
+        bne     basicstart
+        ldx     WARMVEC
+        ldaa    0,x
+        cmpa    #$01
+        bne     basicstart
+        jmp     0,x
+
+; A full start of BASIC: everything set up afresh, the program gone.
+basicstart: SUBROUTINE
+        sei
+        lds     #$00FF
+        jsr     basicinit
         ldaa    #$FF
-        staa    P1DDR
-        staa    P1DATA          ; no keyboard column selected
-        ldaa    #$01
-        staa    P2DDR
-        staa    P2DATA          ; the serial line rests at 1
-        clra
-        ldx     #$0080          ; our direct-page variables start at 0
-.clrdp: staa    0,x
-        inx
-        cpx     #$0100
-        bne     .clrdp
-        jsr     sizememory
-        clr     LATCH           ; text mode, colour set 0, speaker low
-        lds     MEMTOP
-        ldd     MEMTOP
-        subd    #CPUSTACK-1
-        std     CSTOP
-        addd    #64
-        std     STKLIM          ; expression nesting stops 64 bytes above the frames
-        ldd     CSTOP
-        subd    #FRAMES*FRAMESIZE
-        std     CSBASE
-        ldaa    #$FF
-        staa    LASTKEY
-        ldd     #$ACE1
-        std     SEED
-        ldaa    #1
         staa    CASEFLAG        ; upper case
+        ldd     #$045E
+        std     DEBOUNCE
+        ldd     #warmstart
+        std     WARMVEC
+        ldaa    #$55
+        staa    WARMFLAG
+        clr     PROGDEVICE
+        clr     PENDKEY
         clr     SGCOLOUR
         clr     EXECADDR
         clr     EXECADDR+1
-        clr     ZEROBYTE
+        ldaa    #$39            ; RTS
+        staa    CHARHOOK
+        staa    KEYHOOK
+        staa    SPAREHOOK
+        ldx     #KEYROWS        ; every key up for the key poll
+        ldaa    #$FF
+.rows:  staa    0,x
+        inx
+        cpx     #KEYROWS+8
+        bne     .rows
+        clr     KPBREAK
         jsr     fillvectors
         jsr     newprogram
         jsr     cls
@@ -57,31 +63,130 @@ coldstart: SUBROUTINE
         jsr     putstr
         jmp     ready
 
-; Finds the highest RAM address in 4 KiB steps above $4FFF. A page counts as RAM when a
-; byte written there reads back and the byte at $4000 stays as it was (the partial-decode
-; images of the first 4 KiB change it or ignore the write).
-sizememory: SUBROUTINE
+; Our warm restart: back to "OK" with the program kept.
+warmstart: SUBROUTINE
+        nop                     ; the mark the reset looks for
+; Back to BASIC from a program, whatever it left in the direct page or the stack: the
+; program is kept when its lines still hold together.
+backtobasic:
+        sei
+        lds     #$00FF
+        jsr     basicinit
+        jsr     keepprogram
+        jsr     homecursor
+        jmp     ready
+
+; The processor ports, the direct page and the memory limits, as at power-on. The
+; direct page from DPEND up belongs to the programs' interface and is left alone.
+basicinit: SUBROUTINE
+        ldaa    #$FF
+        staa    P1DDR
+        staa    P1DATA          ; no keyboard column selected
+        ldaa    #$01
+        staa    P2DDR
+        staa    P2DATA          ; the serial line rests at 1
+        clr     LATCH           ; text mode, colour set 0, speaker low
+        clra
+        ldx     #$0080
+.clrdp: staa    0,x
+        inx
+        cpx     #DPEND
+        bne     .clrdp
+        pulx                    ; the return address, off the stack that moves
+        pshx
+        jsr     ramtop
+        stx     MEMTOP
+        pulx
+        lds     MEMTOP
+        ldd     MEMTOP
+        subd    #CPUSTACK-1
+        std     CSTOP
+        addd    #64
+        std     STKLIM          ; expression nesting stops 64 bytes above the frames
+        ldd     CSTOP
+        subd    #FRAMES*FRAMESIZE
+        std     CSBASE
+        std     CSP
+        ldaa    #$FF
+        staa    LASTKEY
+        ldd     #$ACE1
+        std     SEED
+        clr     ZEROBYTE
+        jmp     0,x
+
+; Keeps the program when its records still chain up to the 0 that ends them below the
+; control stack, each at least 4 bytes long and ending with 0; else the program is gone,
+; cleared at its next use.
+keepprogram: SUBROUTINE
+        ldx     #PROGSTART
+.walk:  ldab    0,x
+        beq     .end
+        cmpb    #4
+        blo     .new
+        abx
+        cpx     CSBASE
+        bhs     .new
+        dex
+        tst     0,x
+        bne     .new
+        inx
+        bra     .walk
+.end:   stx     PROGEND
+        jmp     clearall
+.new:   ldx     #PROGSTART      ; no program; what is there may be a program's code
+        stx     PROGEND
+        inc     IMAGEOVER
+        jmp     clearall
+
+; A cursor inside the screen starts a fresh line; one a program left outside it starts
+; a new bottom line, the screen moving up.
+homecursor: SUBROUTINE
+        ldx     CURPOS
+        cpx     #SCREEN
+        blo     .lost
+        cpx     #SCREENEND
+        blo     .fresh
+.lost:  ldx     #SCREENEND-32
+        stx     CURPOS
+        ldaa    #13
+        jmp     putch
+.fresh: jmp     freshline
+
+; X = the highest RAM address, found in 4 KiB steps above $4FFF. A page counts as RAM
+; when a byte written there reads back and the byte at $4000 stays as it was (the
+; partial-decode images of the first 4 KiB change it or ignore the write). The bytes
+; tried are put back and only the stack is used, so a program's memory survives.
+ramtop: SUBROUTINE
         ldx     #$5000
-.probe: ldaa    #$AA
+.probe: ldaa    SCREEN
+        psha
+        ldaa    0,x
+        psha
+        ldaa    #$AA
         staa    SCREEN
         ldaa    #$55
         staa    0,x
-        cmpa    0,x
-        bne     .found
-        ldaa    SCREEN
+        ldab    0,x             ; $55 when the page is RAM...
+        ldaa    SCREEN          ; ...and $AA when it is no image of $4000
         cmpa    #$AA
+        beq     .kept
+        clrb
+.kept:  pula
+        staa    0,x
+        pula
+        staa    SCREEN
+        cmpb    #$55
         bne     .found
         cpx     #$B000
         beq     .full
-        stx     T0              ; next 4 KiB page
-        ldaa    T0
+        pshx                    ; next 4 KiB page
+        pula
         adda    #$10
-        staa    T0
-        ldx     T0
+        psha
+        pulx
         bra     .probe
 .full:  ldx     #$BF00          ; the I/O port images start at $BF00
 .found: dex
-        stx     MEMTOP
         rts
 
 ; Fills the RAM jump table with JMPs to the default handler, so a loaded program can take

@@ -408,6 +408,7 @@ stop:   ldx     TXTPTR
 
 ; CONT: resumes after STOP or BREAK.
 cont:   SUBROUTINE
+        jsr     ownprogram
         ldx     CONTLIN
         beq     .cannot
         stx     CURLIN
@@ -477,7 +478,8 @@ run:    SUBROUTINE
         jsr     atend
         beq     .start
         jmp     goto
-.start: ldx     #PROGSTART
+.start: jsr     ownprogram
+        ldx     #PROGSTART
         jmp     jumpto
 
 ; NEW: no program, no variables.
@@ -519,14 +521,30 @@ poke:   jsr     expr
         stab    0,x
         rts
 
-; EXEC [address]: calls machine code, by default at the EXEC address.
+; EXEC [address]: calls machine code, by default at the EXEC address. BASIC's direct
+; page waits on the stack meanwhile: programs use that page freely and may still end
+; with RTS.
 exec:   SUBROUTINE
         jsr     atend
         beq     .call
         jsr     expr
         std     EXECADDR
-.call:  ldx     EXECADDR
+.call:  clr     PENDKEY         ; no key waiting for the program
+        ldx     #DPEND
+.save:  dex
+        ldaa    0,x
+        psha
+        cpx     #$0080
+        bne     .save
+        ldx     EXECADDR
         jsr     0,x
+        ldx     #$0080
+.restore:
+        pula
+        staa    0,x
+        inx
+        cpx     #DPEND
+        bne     .restore
         ldaa    #$FF
         staa    P1DATA
         rts

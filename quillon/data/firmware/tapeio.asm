@@ -90,13 +90,20 @@ findfile: SUBROUTINE
 .found: rts
 
 ; Reads the data blocks of a file to X onwards, up to its end block; X = the end of the
-; data. While LOADING is set no block may reach the control stack (?OM ERROR).
+; data. While LOADING is set no block may reach the control stack, and no machine code
+; may reach the processor stack it would crash (?OM ERROR); above RAM anything goes.
 readdata: SUBROUTINE
 .next:  stx     LOADEND
-        tst     LOADING
-        beq     .read
+        cpx     MEMTOP
+        bhi     .read
         ldd     LOADEND
         addd    #255
+        tst     LOADING
+        bne     .program
+        subd    CSTOP
+        bcc     .full
+        bra     .read
+.program:
         subd    CSBASE
         bcc     .full
 .read:  ldx     LOADEND
@@ -192,7 +199,18 @@ cloadm: SUBROUTINE
         addd    LOADOFS
         std     T0
         ldx     T0
-        jmp     readdata
+        pshx
+        jsr     readdata        ; X = the end of the data
+        pula
+        pulb
+        cpx     #PROGSTART
+        bls     .done           ; all below the program
+        subd    PROGEND
+        bhi     .done           ; all above it
+        ldx     #PROGSTART      ; the program is gone; the image stays whole for EXEC
+        stx     PROGEND
+        inc     IMAGEOVER
+.done:  rts
 .format:
         jmp     fmerr
 
@@ -231,7 +249,8 @@ namefile: SUBROUTINE
         rts
 
 ; CSAVE ["NAME"]: saves the program.
-csave:  jsr     tapename
+csave:  jsr     ownprogram
+        jsr     tapename
         clra
         clrb
         bsr     namefile        ; type 0, EXEC 0

@@ -1,0 +1,440 @@
+; The ROM interface MC-10 machine-code programs call at fixed addresses: key poll,
+; character output, screen clearing, points, delays, the copy routine and the ways back
+; to BASIC. Each entry is pinned by a guard; the routines behind the JMPs fill the gaps.
+; They keep their state only in the system page locations programs know, and use no
+; direct-page byte: programs keep their own variables there.
+
+TCSR            equ     $08     ; timer control and status: bit 6 the output-compare flag
+OCRH            equ     $0B     ; output compare register, high byte first
+OCF             equ     $40
+
+        MAC ENTRY
+        if      * != {1}
+        echo    "entry ", {1}, " is at ", *
+        err     ; a program entry point moved
+        endif
+        ENDM
+
+; ---------------------------------------------------------------------------------------
+        FILLTO  $F79D
+        ENTRY   $F79D
+        jmp     basicstart      ; a full restart of BASIC
+        FILLTO  $F7AA
+        ENTRY   $F7AA
+        jmp     backtobasic     ; back to "OK", the program kept
+        ENTRY   $F7AD
+; Copies the count of bytes given by the byte at X from X + 1 on to D; returns D past
+; the copy. Only the stack holds the destination, so any direct page works.
+copyblock: SUBROUTINE
+        pshb
+        psha
+        ldab    0,x
+        beq     .done
+.byte:  inx
+        ldaa    0,x
+        pshx
+        tsx
+        ldx     2,x
+        staa    0,x
+        tsx
+        inc     3,x
+        bne     .same
+        inc     2,x
+.same:  pulx
+        decb
+        bne     .byte
+.done:  pula
+        pulb
+        rts
+
+        FILLTO  $F7CF
+        ENTRY   $F7CF
+        dc.b    1, $39          ; one RTS, as the hooks hold
+        FILLTO  $F7DE
+        ENTRY   $F7DE
+        dc.b    1, $39
+
+; Reports error number B (two bytes a message, in the order of Microsoft BASIC's table)
+; the way BASIC reports its own, from a fresh direct page.
+progerror: SUBROUTINE
+        andb    #$FE
+        cmpb    #PROGERRORS
+        blo     .known
+        ldab    #PROGERRORS     ; "??"
+.known: addb    #progerrcodes-errcodes
+        stab    KPCODE          ; kept there while the stack moves
+        sei
+        lds     #$00FF
+        jsr     basicinit
+        jsr     keepprogram
+        jsr     homecursor
+        ldaa    KPCODE
+        jmp     error
+
+; Resets the stack to the top of RAM and goes on at the caller's return address.
+resetstack: SUBROUTINE
+        jsr     ramtop
+        inx
+        pshx
+        tsx
+        ldd     2,x             ; the return address
+        ldx     0,x
+        txs                     ; the stack at the top of RAM
+        pshb
+        psha
+        rts
+
+        FILLTO  $F85E
+        ENTRY   $F85E
+        ldx     #1016           ; about 6100 cycles
+        ENTRY   $F861
+; X times 6 cycles (X = 0: 65536 times).
+delay6: dex
+        bne     delay6
+        rts
+
+        FILLTO  $F879
+        ENTRY   $F879
+        jmp     quickkey
+        FILLTO  $F883
+        ENTRY   $F883
+        jsr     KEYHOOK
+        ENTRY   $F886
+        jmp     keypoll
+
+; A = 0, Z set, at once when neither a key nor SHIFT, CONTROL or BREAK is down; else a
+; key poll.
+quickkey: SUBROUTINE
+        clra
+        staa    P1DATA          ; every column
+        ldaa    P2DATA
+        bita    #$02
+        beq     .some
+        ldaa    LATCH
+        coma
+        anda    #$3F
+        bne     .some
+        ldaa    #$FF
+        staa    P1DATA
+        clra
+        rts
+.some:  ldaa    #$FF
+        staa    P1DATA
+        bra     $F883
+
+        FILLTO  $F8CE
+        ENTRY   $F8CE
+        ldaa    #$7F            ; SHIFT
+        ENTRY   $F8D0
+; A to Port 1; A = $FF (Z clear) when the modifier line reads down, else 0 (Z set).
+modline: SUBROUTINE
+        staa    P1DATA
+        ldaa    P2DATA
+        anda    #$02
+        beq     .down
+        clra
+        rts
+.down:  ldaa    #$FF
+        rts
+
+        FILLTO  $F8E2
+        ENTRY   $F8E2
+        stab    P1DATA
+        ENTRY   $F8E4
+        ldaa    LATCH           ; rows, a 0 bit a pressed key
+        oraa    #$C0
+        rts
+
+        FILLTO  $F956
+        ENTRY   $F956
+        dc.b    $40
+
+; Rows (OR $C0) of column B (0-7), read after selecting it; keeps B and X.
+columnrows: SUBROUTINE
+        pshb
+        ldaa    #$FE
+        tstb
+        beq     .sel
+.shift: sec
+        rola
+        decb
+        bne     .shift
+.sel:   staa    P1DATA
+        ldaa    LATCH
+        oraa    #$C0
+        pulb
+        rts
+
+        FILLTO  $F9C6
+        ENTRY   $F9C6
+        jsr     CHARHOOK
+        ENTRY   $F9C9
+        pshx
+        pshb
+        psha
+        bra     $FA1B
+
+        FILLTO  $FA1B
+        ENTRY   $FA1B
+; Character A to the screen when PROGDEVICE is 0 (other devices take nothing), then
+; pops A, B and X and returns past them.
+charout: SUBROUTINE
+        tst     PROGDEVICE
+        bne     .done
+        ldx     CURPOS
+        cpx     #SCREEN         ; a cursor a program left off the screen starts at home
+        blo     .home
+        cpx     #SCREENEND
+        blo     .at
+.home:  ldx     #SCREEN
+.at:    cmpa    #8
+        beq     .back
+        cmpa    #13
+        beq     .return
+        tsta
+        bmi     .store          ; semigraphics as they are
+        cmpa    #$20
+        blo     .done           ; other control codes show nothing
+        cmpa    #$40
+        bhs     .upper
+        adda    #$40
+        bra     .store
+.upper: cmpa    #$60
+        blo     .store
+        suba    #$60
+.store: staa    0,x
+        inx
+.moved: stx     CURPOS
+        cpx     #SCREENEND
+        blo     .done
+        jsr     scroll
+.done:  pula
+        pulb
+        pulx
+        rts
+.back:  cpx     #SCREEN
+        beq     .done
+        dex
+        ldab    #BLANK
+        stab    0,x
+        bra     .moved
+.return:
+        ldab    #BLANK          ; blanks to the start of the next line
+.blank: stab    0,x
+        inx
+        pshx
+        pula
+        pula
+        anda    #31
+        bne     .blank
+        bra     .moved
+
+; The key poll: a key newly down since the last poll, debounced, as its character.
+keypoll: SUBROUTINE
+        pshb
+        pshx
+        ldaa    #$FB            ; BREAK first: this read also paces QuickType
+        staa    P1DATA
+        ldaa    P2DATA
+        bita    #$02
+        bne     .nobreak
+        tst     KPBREAK
+        bne     .mods
+        inc     KPBREAK
+        ldaa    #3
+        bra     .out
+.nobreak:
+        clr     KPBREAK
+.mods:  clrb
+        ldaa    #$7F
+        staa    P1DATA
+        ldaa    P2DATA
+        bita    #$02
+        bne     .noshift
+        orab    #$40
+.noshift:
+        ldaa    #$FE
+        staa    P1DATA
+        ldaa    P2DATA
+        bita    #$02
+        bne     .noctrl
+        orab    #$80
+.noctrl:
+        stab    KPMODS
+        clrb                    ; column
+.column:
+        jsr     columnrows
+        ldx     #KEYROWS
+        abx
+        psha
+        coma                    ; down now...
+        anda    0,x             ; ...and up at the last poll
+        bne     .new
+        pula
+        staa    0,x
+        incb
+        cmpb    #8
+        bne     .column
+        clra
+        bra     .out
+.new:   ins
+        pshx
+        ldx     DEBOUNCE        ; still down a moment later?
+        jsr     $F861
+        pulx
+        psha
+        jsr     columnrows
+        staa    0,x             ; what counts from now on
+        coma
+        tsx
+        anda    0,x
+        ins
+        beq     .none
+        pshb                    ; the lowest row newly down gives the code
+        clrb
+.row:   lsra
+        bcs     .code
+        addb    #8
+        bra     .row
+.code:  tsx
+        addb    0,x
+        ins
+        jsr     pollchar
+        bra     .out
+.none:  clra
+.out:   psha
+        ldaa    #$FF
+        staa    P1DATA
+        pula
+        pulx
+        pulb
+        tsta
+        rts
+
+        FILLTO  $FB44
+        ENTRY   $FB44
+; The cell at X gets $80, the colour at $82, the mask at POINTMASK and its own low four
+; bits when it already held a semigraphic code. A = the new byte; keeps B and X.
+setpoint: SUBROUTINE
+        pshb
+        pshx
+        ldaa    0,x
+        bmi     .graphic
+        clra
+.graphic:
+        anda    #$0F
+        oraa    POINTMASK
+        oraa    #$80
+        psha
+        ldaa    $82
+        anda    #$70
+        tsx
+        oraa    0,x
+        ins
+        pulx
+        staa    0,x
+        pulb
+        rts
+
+        FILLTO  $FB7C
+        ENTRY   $FB7C
+; B = y, x on the stack: X = its cell, B = its quadrant bit (also in POINTMASK), A = $FF;
+; x leaves the stack.
+pointcell: SUBROUTINE
+        ldaa    #$08
+        lsrb                    ; y / 2, carry: y odd
+        bcc     .top
+        ldaa    #$02
+.top:   staa    POINTMASK
+        ldaa    #32
+        mul
+        addd    #SCREEN
+        tsx
+        lsr     0,x             ; x / 2, carry: x odd
+        bcc     .left
+        lsr     POINTMASK
+.left:  addb    0,x
+        adca    #0
+        ins
+        pshb
+        psha
+        pulx
+        ldab    POINTMASK
+        ldaa    #$FF
+        rts
+
+        FILLTO  $FBC4
+        ENTRY   $FBC4
+        jmp     clscolour
+        FILLTO  $FBD4
+        ENTRY   $FBD4
+        ldab    #BLANK
+; Fills the screen with B, keeping A; the cursor goes home and X = the screen's end.
+clsfill: SUBROUTINE
+        psha
+        tba
+        ldx     #SCREEN
+        stx     CURPOS
+.fill:  std     0,x
+        inx
+        inx
+        cpx     #SCREENEND
+        bne     .fill
+        pula
+        rts
+
+; Colour B: 0 black, 1-8 the solid block of that colour.
+clscolour: SUBROUTINE
+        tstb
+        bne     .colour
+        ldab    #$80
+        bra     clsfill
+.colour:
+        decb
+        aslb
+        aslb
+        aslb
+        aslb
+        orab    #$8F
+        bra     clsfill
+
+; A tone: A = pitch, B = duration (0 = 256 for either). Each half period is
+; 21 + 11 x (256 - pitch) cycles; a unit of duration ends when the output compare flag
+; comes up, once per wrap of the free-running counter. Interrupts stay masked meanwhile
+; so that no handler takes the flag first.
+tone:   SUBROUTINE
+        pshb                    ; units left
+        nega                    ; delay loops: 256 - pitch, 0 giving 256
+        psha
+        tpa
+        psha
+        sei
+        ldd     FRC             ; (a counter read after the status read would spoil the clear)
+        tst     TCSR            ; the flag clears when the compare register is written next
+        std     OCRH            ; next match one wrap from now
+        tsx                     ; 0,x the flags, 1,x the loops, 2,x the units
+        clra
+.half:  eora    #$80
+        staa    LATCH
+        ldab    1,x
+.wait:  decb
+        nop
+        nop
+        nop
+        bne     .wait
+        brn     .wait
+        ldab    TCSR
+        bitb    #OCF
+        beq     .half
+        psha
+        ldd     OCRH
+        std     OCRH
+        pula
+        dec     2,x
+        bne     .half
+        clr     LATCH
+        pula
+        tap
+        ins
+        ins
+        rts
