@@ -62,7 +62,7 @@ void forEachLine(std::FILE* file, Handle handle) {
   char chunk[256];
   while (std::fgets(chunk, sizeof chunk, file) != nullptr) {
     line += chunk;
-    if (line.back() == '\n') takeLine();
+    if (!line.empty() && line.back() == '\n') takeLine();
   }
   if (!line.empty()) takeLine();
 }

@@ -402,6 +402,9 @@ INSTANTIATE_TEST_SUITE_P(
         EdgeCase{"longCommentStaysOneLine", {"-c6803", "-o0xC000"}, {0x01},
                  "; " + std::string(300, 'x') + " symbol 0xC000 tail\nsymbol 0xC000 start\n",
                  {"C000\t\t\t\tstart:"}, {"C000\t\t\t\ttail:"}, {}},
+        // fgets stops at a NUL byte's line as at any other: the line starts empty.
+        EdgeCase{"nulBytesInTheSymbolFile", {"-c6803", "-o0xC000"}, {0x01},
+                 std::string("\0\0symbol 0xC000 x\n\0\nsymbol 0xC000 start\n", 40), {"C000\t\t\t\tstart:"}, {}, {}},
         EdgeCase{"pointerLabelKeepsCode2650", {"-c2650", "-o0"}, {0x0C, 0x80, 0x04, 0xC0, 0x1F, 0x00, 0x00}, "",
                  {"0004 : 1F 00 00 \t\"   \"\t\tbcta,un\tL0000"}, {}, {}},
         EdgeCase{"indirectJumpReadsItsPage6502", {"-c6502", "-o0x1000", "-t", "-e0x1000"}, pageWrappedJump(), "",
