@@ -19,10 +19,13 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include <cmath>
 #include <cstdio>
+#include <functional>
 
 namespace quillon {
 
@@ -156,6 +159,11 @@ LstWindow::LstWindow(Emulator& system, QWidget* parent)
         selectLstLine(system_.debugger, current.row());
         lines->viewport()->update();
     });
+    // A click on the line already selected aims at it all the same.
+    connect(lines, &QListView::pressed, this, [this](const QModelIndex& index) {
+        selectLstLine(system_.debugger, index.row());
+        lines->viewport()->update();
+    });
     connect(lines, &QListView::doubleClicked, this, [this](const QModelIndex& index) {
         toggleLstBreakpoint(system_.debugger, index.row());
         Q_EMIT changedMachine();  // the Breaks window lists breakpoints too
@@ -227,6 +235,11 @@ void LstWindow::repaintView() {
     const LstFileSet& set = debugger.lstFiles;
     if (set.changes != shownChanges_ || set.currentFile != shownFile_) rebuildLines();
     if (set.currentLine != shownLine_) showPcLine();
+    if (files->currentRow() != set.currentFile) {
+        selecting_ = true;  // a file picked while running is not taken
+        files->setCurrentRow(set.currentFile);
+        selecting_ = false;
+    }
     lines->viewport()->update();
 }
 

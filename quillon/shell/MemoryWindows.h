@@ -8,6 +8,8 @@
 #include "shell/DebugWindows.h"
 
 #include <QAbstractListModel>
+#include <QColor>
+#include <QFont>
 #include <QList>
 #include <QRawFont>
 

@@ -72,7 +72,7 @@ TEST_F(MemoryEditorTest, ARefreshReadsAgainAllButTheMarkedBytes) {
     editor->placeCursor(0x4200);
     editor->typeDigit('c');
     editor->typeDigit('d');  // $4200 edited, cursor on $4201
-    for (std::uint16_t address : {0x4200, 0x4201, 0x4202}) system->machine.memoryImage[address] = 0x99;
+    for (int address : {0x4200, 0x4201, 0x4202}) system->machine.memoryImage[static_cast<std::size_t>(address)] = 0x99;
     repeekMemoryWindow(*system, *editor);
     EXPECT_EQ(editor->copy[0x4200], 0xCD);
     EXPECT_NE(editor->copy[0x4201], 0x99);
@@ -248,7 +248,7 @@ protected:
     Debugger& debugger = system->debugger;
 
     // Lines 1 and 3 carry $C000, line 2 $C002; line 0 is a heading.
-    void loadListing() {
+    void loadProgramListing() {
         const std::string path = dir.writeText("prog.lst",
                                                "       heading of the listing\n"
                                                "00001  C000 86 2A  LDAA #$2A\n"
@@ -262,7 +262,7 @@ protected:
 };
 
 TEST_F(LstWindowLogic, TheSameAddressOnTwoLinesShowsTheLaterAsThePcLine) {
-    loadListing();
+    loadProgramListing();
     EXPECT_EQ(debugger.lstFiles.currentLine, 3);
     EXPECT_EQ(lstLineLook(debugger, 3), LstLineLook::PcLine);
     EXPECT_EQ(lstLineLook(debugger, 1), LstLineLook::Plain);
@@ -274,7 +274,7 @@ TEST_F(LstWindowLogic, TheSameAddressOnTwoLinesShowsTheLaterAsThePcLine) {
 }
 
 TEST_F(LstWindowLogic, ColoursGoPcLineThenBreakpointThenCursorTarget) {
-    loadListing();
+    loadProgramListing();
     selectLstLine(debugger, 2);
     EXPECT_EQ(debugger.lstCursorTarget, 0xC002);
     EXPECT_EQ(lstLineLook(debugger, 2), LstLineLook::CursorTarget);
@@ -291,7 +291,7 @@ TEST_F(LstWindowLogic, ColoursGoPcLineThenBreakpointThenCursorTarget) {
 }
 
 TEST_F(LstWindowLogic, ClicksOnLinesWithoutAnAddressAimAtTheNextOne) {
-    loadListing();
+    loadProgramListing();
     selectLstLine(debugger, 0);
     EXPECT_EQ(debugger.lstCursorTarget, 0xC000);
     selectLstLine(debugger, 4);  // no addressed line follows
@@ -308,7 +308,7 @@ TEST_F(LstWindowLogic, ClicksOnLinesWithoutAnAddressAimAtTheNextOne) {
 }
 
 TEST_F(LstWindowLogic, FileListNamesEachListingWithoutFolderOrExtension) {
-    loadListing();
+    loadProgramListing();
     ASSERT_TRUE(debugger.loadLstFile(dir.writeText("trace.run.log", "4000 LDAA #$01 ....\n")));
     EXPECT_EQ(lstFileNames(debugger.lstFiles), (std::vector<std::string>{"prog", "trace.run"}));
     EXPECT_EQ(debugger.lstFiles.changes, 2u);

@@ -5,6 +5,7 @@
 #include "shell/WindowRig.h"
 #include "video/VideoRenderer.h"
 
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListView>
