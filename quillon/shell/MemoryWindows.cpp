@@ -428,7 +428,12 @@ MapWindow::MapWindow(Emulator& system, QWidget* parent)
         if (strip.width == 0) return;  // refused: a magnification past 16 draws nothing
         QImage image(strip.pixels.data(), strip.width, strip.height, strip.width, QImage::Format_Indexed8);
         image.setColorTable(stripColours_);
-        painter.drawImage(QRect(x, option.rect.top(), strip.width * strip.scale, strip.height * strip.scale), image);
+        // Enlarged here, pixel for pixel: the painter's own scaling comes out a shade off.
+        painter.drawImage(QPoint(x, option.rect.top()),
+                          image
+                              .scaled(strip.width * strip.scale, strip.height * strip.scale, Qt::IgnoreAspectRatio,
+                                      Qt::FastTransformation)
+                              .convertToFormat(QImage::Format_RGB32));
     };
     list->setItemDelegate(new RowDelegate(
         paintRow, [this] { return mapRowHeight(settings_, fontMeasure()); }, list));

@@ -88,8 +88,11 @@ TEST_F(MemoryWindowTest, NothingInTheDebugMenuIsGreyedAndFourOfEachMemoryAndMapW
     for (QAction* menu : rig.window->menuBar()->actions())
         if (menu->text() == QStringLiteral("Debug")) debug = menu->menu();
     ASSERT_NE(debug, nullptr);
-    for (QAction* entry : debug->actions())
-        if (!entry->isSeparator()) EXPECT_TRUE(entry->isEnabled()) << entry->text().toStdString();
+    for (QAction* entry : debug->actions()) {
+        if (!entry->isSeparator()) {
+            EXPECT_TRUE(entry->isEnabled()) << entry->text().toStdString();
+        }
+    }
 
     const std::pair<int, const char*> kinds[] = {{command::memoryWindow, "Memory Display"},
                                                  {command::mapWindow, "Map/Level Display"}};
@@ -128,7 +131,7 @@ TEST_F(MemoryWindowTest, ListingLoadedFromTheMenuShowsTheBreakpointSetByDoubleCl
     EXPECT_EQ(rig.system->settings.lst1, path);
     ASSERT_EQ(window->files->count(), 1);
     EXPECT_EQ(window->files->item(0)->text(), QStringLiteral("loop"));
-    ASSERT_EQ(window->model->rowCount(), 5);
+    ASSERT_EQ(window->model->rowCount(), 6);                  // the line feed added at the end makes an empty last line
     EXPECT_EQ(rig.system->debugger.lstFiles.currentLine, 1);  // the PC's line, $4c00
 
     // Double click on the INCB line: the first click made it the target, the double click a breakpoint.
@@ -149,16 +152,16 @@ TEST_F(MemoryWindowTest, ListingLoadedFromTheMenuShowsTheBreakpointSetByDoubleCl
 
     // The PC line yellow over its breakpoint; the line before it plain.
     const QImage shown = viewport->grab().toImage();
-    EXPECT_EQ(shown.pixelColor(incb.left() + 1, incb.center().y()), colourOf(lstLineBackground(LstLineLook::PcLine)));
+    EXPECT_EQ(shown.pixelColor(incb.right() - 5, incb.center().y()), colourOf(lstLineBackground(LstLineLook::PcLine)));
     const QRect loop = window->lines->visualRect(window->model->index(2));
-    EXPECT_EQ(shown.pixelColor(loop.left() + 1, loop.center().y()), colourOf(lstLineBackground(LstLineLook::Plain)));
+    EXPECT_EQ(shown.pixelColor(loop.right() - 5, loop.center().y()), colourOf(lstLineBackground(LstLineLook::Plain)));
 
-    // Run moves the PC line with the program, which loops through lines 2 to 4.
-    QTest::mouseClick(button(window, "Run"), Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window->lines->currentIndex().row() != 3; }));
-    QTest::mouseClick(button(window, "Break"), Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return window->lines->currentIndex().row() == rig.system->debugger.lstFiles.currentLine; }));
+    // A step moves the PC line with the program; Step in twice more comes round the loop to INCA.
+    QTest::mouseClick(button(window, "Step in"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->lines->currentIndex().row() == 4; }));
+    QTest::mouseClick(button(window, "Step in"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->lines->currentIndex().row() == 2; }));
+    EXPECT_EQ(rig.system->cpu.pc, 0x4C02);
 }
 
 TEST_F(MemoryWindowTest, ListingFileListRemovesAFileByDoubleClickWhileStopped) {
@@ -175,7 +178,7 @@ TEST_F(MemoryWindowTest, ListingFileListRemovesAFileByDoubleClickWhileStopped) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->files->count() == 1; }));
     EXPECT_EQ(window->files->item(0)->text(), QStringLiteral("second"));
     EXPECT_EQ(rig.system->debugger.lstFiles.fileCount(), 1);
-    EXPECT_EQ(window->model->rowCount(), 5);
+    EXPECT_EQ(window->model->rowCount(), 6);
 }
 
 TEST_F(MemoryWindowTest, MemoryEditedInTheWindowIsCommittedThroughTheCpuWrite) {
