@@ -53,18 +53,19 @@ class RowDelegate : public QStyledItemDelegate {
 public:
     using Paint = std::function<void(QPainter&, const QStyleOptionViewItem&, int row)>;
     using Height = std::function<int()>;
-    RowDelegate(Paint paint, Height height, QObject* parent)
-        : QStyledItemDelegate(parent), paint_(std::move(paint)), height_(std::move(height)) {}
+    RowDelegate(Paint paint, Height height, QObject* parent, int width = 1)
+        : QStyledItemDelegate(parent), paint_(std::move(paint)), height_(std::move(height)), width_(width) {}
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         painter->save();
         paint_(*painter, option, index.row());
         painter->restore();
     }
-    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return {1, height_()}; }
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return {width_, height_()}; }
 
 private:
     Paint paint_;
     Height height_;
+    int width_;
 };
 
 QListView* paintedList(PaintedRowsModel* model) {
@@ -226,7 +227,9 @@ void LstWindow::showPcLine() {
     selecting_ = true;
     lines->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
     selecting_ = false;
-    lines->scrollTo(index, QAbstractItemView::EnsureVisible);
+    // A line out of view comes to the middle, with the lines before it that lead there.
+    const bool inView = lines->viewport()->rect().contains(lines->visualRect(index));
+    if (!inView) lines->scrollTo(index, QAbstractItemView::PositionAtCenter);
 }
 
 void LstWindow::repaintView() {

@@ -152,9 +152,11 @@ TEST_F(MemoryWindowTest, ListingLoadedFromTheMenuShowsTheBreakpointSetByDoubleCl
 
     // The PC line yellow over its breakpoint; the line before it plain.
     const QImage shown = viewport->grab().toImage();
-    EXPECT_EQ(shown.pixelColor(incb.right() - 5, incb.center().y()), colourOf(lstLineBackground(LstLineLook::PcLine)));
+    EXPECT_EQ(shown.pixelColor(viewport->width() - 5, incb.center().y()),
+              colourOf(lstLineBackground(LstLineLook::PcLine)));
     const QRect loop = window->lines->visualRect(window->model->index(2));
-    EXPECT_EQ(shown.pixelColor(loop.right() - 5, loop.center().y()), colourOf(lstLineBackground(LstLineLook::Plain)));
+    EXPECT_EQ(shown.pixelColor(viewport->width() - 5, loop.center().y()),
+              colourOf(lstLineBackground(LstLineLook::Plain)));
 
     // A step moves the PC line with the program; Step in twice more comes round the loop to INCA.
     QTest::mouseClick(button(window, "Step in"), Qt::LeftButton);
