@@ -407,14 +407,13 @@ MapWindow::MapWindow(Emulator& system, QWidget* parent)
     list->setSelectionMode(QAbstractItemView::NoSelection);
     const auto paintRow = [this](QPainter& painter, const QStyleOptionViewItem& option, int row) {
         const FontMeasure font = fontMeasure();
-        const std::uint16_t start = copyRow(row);
         const QPointF left(option.rect.left() + 2, option.rect.top());
         const int height = option.rect.height();
+        const int x = static_cast<int>(left.x()) + static_cast<int>(text_->advance() * 6);
+        const int count = mapBytesShown(settings_, font, list->viewport()->width() - x);
+        const std::uint16_t start = copyRow(row, count);
         if (mapShowsAddress(settings_, font))
             text_->draw(painter, left, height, addressPrefix(start), qColour(debugTextColour));
-        const int prefix = static_cast<int>(text_->advance() * 6);
-        const int x = static_cast<int>(left.x()) + prefix;
-        const int count = mapBytesShown(settings_, font, list->viewport()->width() - x);
         const int type = mapStripType(settings_.format);
         if (type < 0) {
             const int column = mapColumnWidth(settings_, font);
@@ -456,10 +455,10 @@ FontMeasure MapWindow::fontMeasure() const {
     return FontMeasure{text_->height(), static_cast<int>(std::ceil(text_->advance()))};
 }
 
-std::uint16_t MapWindow::copyRow(int row) {
+std::uint16_t MapWindow::copyRow(int row, int count) {
     const std::uint16_t start = mapRowStart(settings_, row);
     const auto& image = system_.machine.memoryImage;
-    for (int i = 0; i < settings_.width; ++i) {
+    for (int i = 0; i < count; ++i) {
         const auto address = static_cast<std::uint16_t>(start + i);
         (*copy_)[address] = image[address];
     }

@@ -117,8 +117,9 @@ public:
     const MapSettings& settings() const { return settings_; }
     const FixedText& text() const { return *text_; }
     FontMeasure fontMeasure() const;
-    // Copies the row's bytes from the machine's memory into the window's copy; its first address.
-    std::uint16_t copyRow(int row);
+    // Copies the `count` bytes the row draws from the machine's memory into the window's copy
+    // (a row wider than the list draws only what fits); returns its first address.
+    std::uint16_t copyRow(int row, int count);
     const MemoryCopy& copy() const { return *copy_; }
     const QList<QRgb>& stripColours() const { return stripColours_; }
 
