@@ -428,14 +428,16 @@ MapWindow::MapWindow(Emulator& system, QWidget* parent)
         }
         const MemoryStrip strip = renderMemoryStrip(system_.video, *copy_, start, type, count, settings_.magnify);
         if (strip.width == 0) return;  // refused: a magnification past 16 draws nothing
-        QImage image(strip.pixels.data(), strip.width, strip.height, strip.width, QImage::Format_Indexed8);
-        image.setColorTable(stripColours_);
-        // Enlarged here, pixel for pixel: the painter's own scaling comes out a shade off.
-        painter.drawImage(QPoint(x, option.rect.top()),
-                          image
-                              .scaled(strip.width * strip.scale, strip.height * strip.scale, Qt::IgnoreAspectRatio,
-                                      Qt::FastTransformation)
-                              .convertToFormat(QImage::Format_RGB32));
+        // Enlarged here into true colour, pixel for pixel, in one image: the painter's own
+        // scaling of an indexed image comes out a shade off and costs more.
+        QImage image(strip.width * strip.scale, strip.height * strip.scale, QImage::Format_RGB32);
+        const QRgb* colours = stripColours_.constData();
+        for (int y = 0; y < image.height(); ++y) {
+            auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+            const std::uint8_t* in = strip.pixels.data() + static_cast<std::size_t>(y / strip.scale * strip.width);
+            for (int column = 0; column < image.width(); ++column) out[column] = colours[in[column / strip.scale]];
+        }
+        painter.drawImage(QPoint(x, option.rect.top()), image);
     };
     list->setItemDelegate(new RowDelegate(
         paintRow, [this] { return mapRowHeight(settings_, fontMeasure()); }, list));
