@@ -85,7 +85,9 @@ Desktop& desktop() {
     return shared;
 }
 
+// The argument picks the views repainted (1 memory, 2 map, 4 listing); all three refresh.
 void BM_RepaintMemoryMapAndListingWindowsPerFrame(benchmark::State& state) {
+    const auto shown = state.range(0);
     Desktop& d = desktop();
     const std::string path = writeListing();
     loadListing(*d.system, path);
@@ -108,9 +110,9 @@ void BM_RepaintMemoryMapAndListingWindowsPerFrame(benchmark::State& state) {
         d.runFrame();
         state.ResumeTiming();
         windows.refreshAll();
-        memory->list->viewport()->repaint();
-        map->list->viewport()->repaint();
-        lst->lines->viewport()->repaint();
+        if (shown & 1) memory->list->viewport()->repaint();
+        if (shown & 2) map->list->viewport()->repaint();
+        if (shown & 4) lst->lines->viewport()->repaint();
     }
     for (int id : {command::memoryWindow, command::mapWindow}) windows.window(id, 0)->close();
     lst->close();
@@ -118,7 +120,7 @@ void BM_RepaintMemoryMapAndListingWindowsPerFrame(benchmark::State& state) {
     d.system->debugger.removeAllLstFiles();
     std::filesystem::remove(path);
 }
-BENCHMARK(BM_RepaintMemoryMapAndListingWindowsPerFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RepaintMemoryMapAndListingWindowsPerFrame)->Arg(7)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
 
 // Loading a 100,000-line listing with the listing window open: reading, parsing, and the
 // window taking in the new line count.
