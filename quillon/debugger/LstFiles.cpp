@@ -141,6 +141,7 @@ bool LstFileSet::load(const std::string& path) {
     parseLstFile(*file, *bytes);
     files.push_back(std::move(file));
     currentFile = fileCount() - 1;
+    ++changes;
     return true;
 }
 
@@ -149,6 +150,7 @@ void LstFileSet::remove(int slot) {
     files.erase(files.begin() + slot);
     currentLine = -1;
     currentFile = fileCount() - 1;
+    ++changes;
 }
 
 void LstFileSet::removeAll() {

@@ -53,6 +53,9 @@ public:
     int currentFile = -1;
     int currentLine = -1;
     bool lastLoadUnreadable = false;
+    // Counts loads and removals, so a window sees that its lists are out of date whoever
+    // changed the set (the menu, a script).
+    std::uint32_t changes = 0;
 
 private:
     std::vector<std::unique_ptr<LstFile>> files;

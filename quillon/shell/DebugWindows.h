@@ -34,6 +34,10 @@ constexpr int registerWindow = 3904;
 constexpr int historyWindow = 4102;
 constexpr int disassemblyWindow = 4202;
 constexpr int breaksWindow = 4401;
+constexpr int memoryWindow = 3901;
+constexpr int lstWindow = 4302;
+constexpr int loadLstFile = 3903;
+constexpr int mapWindow = 4600;
 }  // namespace command
 
 class DebugWindow : public QDialog {
@@ -162,19 +166,28 @@ private:
 class DebugWindowSet : public QObject {
     Q_OBJECT
 public:
+    static constexpr int slotCount = 4;  // memory and map windows each
+
     DebugWindowSet(Emulator& system, QWidget* parent) : QObject(parent), system_(system), parent_(parent) {}
     ~DebugWindowSet() override { closeAll(); }
-    static bool isWindowCommand(int id);
-    // Opens the window, or closes it when open; nothing opens in full screen.
-    void toggle(int id, bool fullScreen);
+    // The Debug menu's window commands and "Load LST file".
+    static bool isDebugCommand(int id);
+    // A single window opens, or closes when open; a memory or map window opens in the lowest
+    // free slot (nothing when all four are open); nothing opens in full screen. "Load LST
+    // file" shows the chooser.
+    void run(int id, bool fullScreen);
+    // The open window of a single-window command, else the one in slot 0.
     DebugWindow* window(int id) const;
+    DebugWindow* window(int id, int slot) const;
     void refreshAll();
     void closeAll();
 
 private:
+    void opened(DebugWindow* window);
     Emulator& system_;
     QWidget* parent_;
     std::map<int, QPointer<DebugWindow>> open_;
+    std::map<int, std::array<QPointer<DebugWindow>, slotCount>> slots_;
 };
 
 }  // namespace quillon

@@ -134,11 +134,10 @@ void MainWindow::buildMenus() {
     const std::vector<std::pair<int, const char*>> debugWindows{
         {3904, "Register Window"}, {3901, "Memory Window"}, {4102, "History Window"}, {4202, "Disassembly Window"},
         {4401, "Breaks Window"},   {4302, "LST Window"},    {3903, "Load LST file"}};
-    for (const auto& [id, text] : debugWindows)
-        addCommand(debug, id, QString::fromLatin1(text), DebugWindowSet::isWindowCommand(id));
+    for (const auto& [id, text] : debugWindows) addCommand(debug, id, QString::fromLatin1(text));
     addCommand(debug, command::manualBreak, QStringLiteral("Break\tPause"))->setShortcut(Qt::Key_Pause);
     addCommand(debug, command::scriptWindow, QStringLiteral("Script Window"));
-    addCommand(debug, 4600, QStringLiteral("Map/Level Window"), false);
+    addCommand(debug, command::mapWindow, QStringLiteral("Map/Level Window"));
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     addCommand(help, command::about, QStringLiteral("&About ..."))
@@ -189,8 +188,8 @@ bool MainWindow::runCommand(int id) {
         case command::scriptWindow: toggleScriptWindow(); break;
         case command::about: showAbout(); break;
         default:
-            if (DebugWindowSet::isWindowCommand(id)) {
-                debugWindows_->toggle(id, fullScreen_);
+            if (DebugWindowSet::isDebugCommand(id)) {
+                debugWindows_->run(id, fullScreen_);
                 break;
             }
             if (!isSettingsCommand(id)) return false;

@@ -1,6 +1,7 @@
 #include "system/Emulator.h"
 
 #include "BuiltinImages.h"
+#include "settings/ChooseFile.h"
 #include "settings/IniProfile.h"
 #include "settings/SettingsFile.h"
 #include "video/Screenshot.h"
@@ -148,6 +149,15 @@ bool loadListing(Emulator& system, const std::string& path) {
     system.settings.lst1 = path;
     writeListingFileSetting(system.settings, system.settingsPath);
     return true;
+}
+
+void chooseListing(Emulator& system) {
+    if (system.debugger.lstFiles.fileCount() >= LstFileSet::maxFiles) return;
+    std::string path = system.settings.lst1;
+    // The shown filter text, then the patterns it stands for.
+    const char* filter = "LST Files (*.LST) (*.lst *.log);;All Files (*.*) (*)";
+    if (!chooseFile(system.host, path, filter, "lst", 0)) return;
+    loadListing(system, path);
 }
 
 void refreshDebugWindows(Emulator& system) {

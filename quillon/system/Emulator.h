@@ -87,6 +87,10 @@ void runPostedCommands(Emulator& system);
 // Loads an assembler listing into the debugger and remembers it as FILES "lst1".
 bool loadListing(Emulator& system, const std::string& path);
 
+// "Load LST file": the chooser, preset to the last listing loaded, then loadListing; nothing
+// when eight listings are loaded or the chooser is cancelled.
+void chooseListing(Emulator& system);
+
 // Hands the processor's registers to the debugger and repaints its open windows.
 void refreshDebugWindows(Emulator& system);
 

@@ -1,6 +1,7 @@
 #include "system/Stepping.h"
 
 #include "cpu/Disassembler6803.h"
+#include "debugger/MemoryViews.h"
 #include "system/Emulator.h"
 #include "settings/ParseAddress.h"
 
@@ -187,6 +188,23 @@ void peekDisassemblySpan(Emulator& system, MemoryCopy& copy, std::uint16_t start
         const auto address = static_cast<std::uint16_t>(start + i);
         copy[address] = system.memory.peekByte(address);
     }
+}
+
+void cancelMemoryEdits(Emulator& system, MemoryEditor& editor) {
+    editor.cancel([&](std::uint16_t address) { return system.memory.peekByte(address); });
+}
+
+void repeekMemoryWindow(Emulator& system, MemoryEditor& editor) {
+    editor.repeek([&](std::uint16_t address) { return system.memory.peekByte(address); });
+}
+
+void repeekMemoryRow(Emulator& system, MemoryEditor& editor, int row) {
+    editor.repeekRow(row, [&](std::uint16_t address) { return system.memory.peekByte(address); });
+}
+
+void commitMemoryEdits(Emulator& system, MemoryEditor& editor) {
+    for (std::uint16_t address : editor.editedAddresses()) system.memory.writeByte(address, editor.copy[address]);
+    cancelMemoryEdits(system, editor);
 }
 
 }  // namespace quillon

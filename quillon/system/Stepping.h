@@ -14,6 +14,7 @@ namespace quillon {
 
 struct Debugger;
 struct Emulator;
+struct MemoryEditor;
 
 // The conditions a Breaks window check box can arm ("Single step" arms step-in).
 constexpr std::uint32_t breaksWindowChecks = 0x00311FFF;
@@ -72,5 +73,14 @@ void writeRegisters(Emulator& system, const RegisterEdits& edits);
 // can reach from `start` at each repaint.
 void peekMemoryCopy(Emulator& system, MemoryCopy& copy);
 void peekDisassemblySpan(Emulator& system, MemoryCopy& copy, std::uint16_t start);
+
+// A memory window's copy, read through the debugger's peek: on opening and "Cancel edits"
+// (every mark cleared), and at a refresh of the stopped machine (marked bytes kept).
+void cancelMemoryEdits(Emulator& system, MemoryEditor& editor);
+void repeekMemoryWindow(Emulator& system, MemoryEditor& editor);
+void repeekMemoryRow(Emulator& system, MemoryEditor& editor, int row);
+// "Commit edits": each edited byte, ascending, through the CPU's write (so write breaks
+// see it); then as "Cancel edits".
+void commitMemoryEdits(Emulator& system, MemoryEditor& editor);
 
 }  // namespace quillon
