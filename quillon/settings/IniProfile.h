@@ -33,6 +33,8 @@ public:
     std::optional<std::string> getString(std::string_view section, std::string_view key,
                                          std::size_t maxLength = std::string::npos) const;
 
+    bool hasSection(std::string_view section) const { return findSection(section) != nullptr; }
+
     // The value read as a whole number: optional sign, then decimal digits up to the first
     // other character; text without digits gives 0, a missing or empty value gives
     // `defaultValue`. Values beyond the range of int saturate.

@@ -250,6 +250,8 @@ void readSettingsAfterRoms(Settings& s, const IniDocument& file) {
 
 void readSensibleKeySettings(Settings& s, const IniDocument& file) {
     for (bool alice : {false, true}) {
+        // 768 names to look for: not one of them is there without the section.
+        if (!file.hasSection(sensibleSection(alice))) continue;
         SensibleTables& tables = s.sensibleTables(alice);
         for (const NamedTable& named : sensibleTableNames) {
             SensibleTable& table = tables.*named.table;
@@ -264,6 +266,7 @@ void readSensibleKeySettings(Settings& s, const IniDocument& file) {
 
 void readEmulatedKeySettings(Settings& s, const IniDocument& file) {
     for (bool alice : {false, true}) {
+        if (!file.hasSection(bindingSection(alice))) continue;
         KeyBindings& bindings = s.keyBindings(alice);
         for (int flag = 0; flag < keyflag::count; ++flag) {
             std::string& binding = bindings[static_cast<std::size_t>(flag)];
