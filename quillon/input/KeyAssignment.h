@@ -5,6 +5,7 @@
 // and puts it into the settings on OK.
 
 #include "input/Joystick.h"
+#include "input/OnScreenKeyboard.h"
 #include "settings/KeyTables.h"
 #include "settings/Settings.h"
 

@@ -16,13 +16,14 @@ const QColor keyDown(255, 255, 0);
 
 QRectF rectOf(const DeviceRect& r) { return QRectF(r.x, r.y, r.width, r.height); }
 
-// Bold Arial where there is one; the host's nearest sans-serif otherwise.
+// Bold Arial where there is one; the host's nearest sans-serif otherwise. The heights
+// are of the whole character cell, leading included; Qt sizes the em, about 86% of it.
 QFont labelFont(int height) {
     QFont font;
     font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
     font.setStyleHint(QFont::SansSerif);
     font.setBold(true);
-    font.setPixelSize(height);
+    font.setPixelSize(std::max(1, height * 86 / 100));
     return font;
 }
 

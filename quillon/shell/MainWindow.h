@@ -3,6 +3,7 @@
 // loop that runs between events.
 
 #include "shell/DebugWindows.h"
+#include "shell/KeyboardWindow.h"
 #include "shell/ScriptWindow.h"
 #include "shell/SettingsDialogs.h"
 
@@ -19,7 +20,6 @@
 namespace quillon {
 
 struct Emulator;
-class KeyboardWindow;
 class QtHost;
 class ScreenView;
 
