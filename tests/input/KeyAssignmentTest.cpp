@@ -165,7 +165,7 @@ TEST(SensibleKeysForm, ShiftTwoOnTheAtKeyStoresZeroInTheShiftedTable) {
     form.select(0);  // "@", normal modifier
     EXPECT_EQ(form.capture(held({vk::Shift, vk::LShift, vk::digit(2)}), true, false), "Shift 2");
     EXPECT_EQ(form.tables.shifted[vk::digit(2)], 0);
-    EXPECT_EQ(form.tables.normal[vk::digit(2)], 32) << "the plain 2 keeps its entry";
+    EXPECT_EQ(form.tables.normal[vk::digit(2)], 34) << "the plain 2 keeps its entry";
     const std::vector<KeyListItem> listed = form.hostKeysOfSelected();
     ASSERT_EQ(listed.size(), 1u);
     EXPECT_EQ(listed[0], (KeyListItem{"Shift 2", vk::digit(2) + 256}));

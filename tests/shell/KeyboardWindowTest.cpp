@@ -155,12 +155,14 @@ TEST(KeyAssignmentDialogs, AHostKeyBoundInTheEmulatedDialogTypesAfterOk) {
         EXPECT_TRUE(dialog->picture->shownKeys()[flagOfCode(keyJ)]) << "shown pressed";
         QTest::keyPress(dialog->picture, Qt::Key_F5);
         QTest::keyRelease(dialog->picture, Qt::Key_F5);
-        ASSERT_EQ(dialog->keyCodes->count(), 2);
-        EXPECT_EQ(dialog->keyCodes->item(0)->text(), QStringLiteral("j"));
-        EXPECT_EQ(dialog->keyCodes->item(1)->text(), QStringLiteral("F5"));
+        const auto texts = [](QListWidget* list) {
+            QStringList all;
+            for (int i = 0; i < list->count(); ++i) all << list->item(i)->text();
+            return all;
+        };
+        EXPECT_EQ(texts(dialog->keyCodes), (QStringList{"j", "F5"}));
         EXPECT_EQ(dialog->pcKey->text(), QStringLiteral("F5"));
-        ASSERT_EQ(dialog->pcKeyKeys->count(), 1);
-        EXPECT_EQ(dialog->pcKeyKeys->item(0)->text(), QStringLiteral("J"));
+        EXPECT_EQ(texts(dialog->pcKeyKeys), QStringList{"J"});
         checked = true;
         dialog->okButton()->click();
     });
@@ -184,29 +186,29 @@ TEST(KeyAssignmentDialogs, AKeyCapturedInTheSensibleDialogTypesAfterOk) {
             modeLine = modeLine || label->text().startsWith(QStringLiteral("Emulated keys: each of your keys"));
         EXPECT_TRUE(modeLine);
         dialog->useSensible->click();
-        ASSERT_EQ(dialog->legends->count(), 48);
+        EXPECT_EQ(dialog->legends->count(), 48);
         dialog->legends->setCurrentRow(keyK);
         EXPECT_EQ(dialog->hint->text(), QStringLiteral("Double click MC-10 key in listbox to edit"));
-        ASSERT_EQ(dialog->hostKeys->count(), 1);
-        EXPECT_EQ(dialog->hostKeys->item(0)->text(), QStringLiteral("k"));
+        EXPECT_EQ(dialog->hostKeys->count(), 1);
 
-        QListWidgetItem* legend = dialog->legends->item(keyK);
-        QTest::mouseDClick(dialog->legends->viewport(), Qt::LeftButton, {},
-                           dialog->legends->visualItemRect(legend).center());
+        // Offscreen Qt makes no double click of two clicks; the list's signal stands for it.
+        Q_EMIT dialog->legends->itemDoubleClicked(dialog->legends->item(keyK));
         EXPECT_EQ(dialog->capture->text(), QStringLiteral("Hold down key combination and click HERE"));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->capture->hasFocus(); }));
+        EXPECT_EQ(dialog->focusWidget(), dialog->capture);
         QTest::keyPress(dialog->capture, Qt::Key_F6);
         QTest::mouseClick(dialog->capture, Qt::LeftButton);
         QTest::keyRelease(dialog->capture, Qt::Key_F6);
         EXPECT_EQ(dialog->capture->text(), QStringLiteral("F6"));
-        ASSERT_EQ(dialog->hostKeys->count(), 2);
-        EXPECT_EQ(dialog->hostKeys->item(1)->text(), QStringLiteral("F6"));
+        const auto hostKeyTexts = [&] {
+            QStringList texts;
+            for (int i = 0; i < dialog->hostKeys->count(); ++i) texts << dialog->hostKeys->item(i)->text();
+            return texts;
+        };
+        EXPECT_EQ(hostKeyTexts(), (QStringList{"k", "F6"}));
 
         // Double clicking the host's k takes it off the key.
-        QTest::mouseDClick(dialog->hostKeys->viewport(), Qt::LeftButton, {},
-                           dialog->hostKeys->visualItemRect(dialog->hostKeys->item(0)).center());
-        ASSERT_EQ(dialog->hostKeys->count(), 1);
-        EXPECT_EQ(dialog->hostKeys->item(0)->text(), QStringLiteral("F6"));
+        if (dialog->hostKeys->count() > 0) Q_EMIT dialog->hostKeys->itemDoubleClicked(dialog->hostKeys->item(0));
+        EXPECT_EQ(hostKeyTexts(), QStringList{"F6"});
         checked = true;
         dialog->okButton()->click();
     });
