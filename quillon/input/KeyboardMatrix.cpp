@@ -182,15 +182,16 @@ void KeyboardMatrix::pressSensibleCode(std::uint8_t code) {
 }
 
 void KeyboardMatrix::mergeOnScreenKeys() {
-    if (onScreen.shift) keyDown[keyflag::Shift] = 1;
-    if (onScreen.control) keyDown[keyflag::Control] = 1;
-    if (onScreen.breakKey) keyDown[keyflag::Break] = 1;
-    if (onScreen.matrixFlag >= 0 && onScreen.matrixFlag < keyflag::matrixCount)
-        keyDown[static_cast<std::size_t>(onScreen.matrixFlag)] = 1;
+    const int held = onScreen.onScreenKeys();
+    if (held & onscreen::Shift) keyDown[keyflag::Shift] = 1;
+    if (held & onscreen::Control) keyDown[keyflag::Control] = 1;
+    if (held & onscreen::Break) keyDown[keyflag::Break] = 1;
+    if (held & onscreen::KeyMask) keyDown[static_cast<std::size_t>((held & onscreen::KeyMask) - 1)] = 1;
 }
 
 void KeyboardMatrix::selectModel() {
     alice = settings.IsAlice;
+    onScreen.alice = alice;
     clearKeys();
     bindings.build(settings.keyBindings(alice));
 }

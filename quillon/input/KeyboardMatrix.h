@@ -8,6 +8,7 @@
 
 #include "host/HostServices.h"
 #include "input/Joystick.h"
+#include "input/OnScreenKeyboard.h"
 #include "settings/KeyTables.h"
 #include "machine/Machine.h"
 #include "settings/Settings.h"
@@ -19,14 +20,6 @@ namespace quillon {
 
 struct Emulator;
 struct QuickType;
-
-// What the on-screen keyboard holds down; the shell sets it from mouse clicks.
-struct OnScreenKeys {
-    bool shift = false;    // sticky
-    bool control = false;  // sticky
-    bool breakKey = false;
-    int matrixFlag = -1;  // the flag index of the matrix key held, or -1
-};
 
 struct KeyboardMatrix {
     // Selects the model of `settings`, which must already be read.
@@ -44,7 +37,8 @@ struct KeyboardMatrix {
 
     // One flag per key (see keyflag), non-zero while the key is down.
     std::array<std::uint8_t, keyflag::count> keyDown{};
-    OnScreenKeys onScreen;
+    // The keyboard window's mouse and sticky keys; the window feeds it, scanHost reads it.
+    OnScreenKeyboard onScreen;
     // The model whose tables selectModel chose.
     bool alice = false;
     BindingLookup bindings;

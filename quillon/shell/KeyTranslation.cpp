@@ -98,4 +98,13 @@ std::uint8_t virtualKeyFor(const QKeyEvent& event) {
     return virtualKeyFor(event.key(), event.nativeScanCode(), event.modifiers().testFlag(Qt::KeypadModifier));
 }
 
+std::uint8_t sidedVirtualKeyFor(std::uint8_t code, std::uint32_t nativeScanCode) {
+    switch (code) {
+        case vk::Shift: return nativeScanCode == 62 ? vk::RShift : vk::LShift;
+        case vk::Control: return nativeScanCode == 105 ? vk::RControl : vk::LControl;
+        case vk::Menu: return nativeScanCode == 108 ? vk::RMenu : vk::LMenu;
+        default: return 0;
+    }
+}
+
 }  // namespace quillon

@@ -13,5 +13,8 @@ namespace quillon {
 // character.
 std::uint8_t virtualKeyFor(int qtKey, std::uint32_t nativeScanCode, bool keypad);
 std::uint8_t virtualKeyFor(const QKeyEvent& event);
+// The left or right form of a Shift, Control or Alt code (by the X11 key code, left when
+// unknown); 0 for any other key.
+std::uint8_t sidedVirtualKeyFor(std::uint8_t code, std::uint32_t nativeScanCode);
 
 }  // namespace quillon

@@ -4,6 +4,7 @@
 #include "settings/VirtualKeys.h"
 #include "shell/AboutBox.h"
 #include "shell/KeyTranslation.h"
+#include "shell/KeyboardWindow.h"
 #include "shell/QtHost.h"
 #include "shell/ScreenView.h"
 #include "shell/ScriptWindow.h"
@@ -36,16 +37,6 @@ constexpr qint64 frameLoopBudgetMs = 15;
 constexpr int modalPollMs = 50;
 // How long a confirmation stays in the title.
 constexpr qint64 flashMs = 3000;
-
-// The left/right form of a modifier, from its X11 key code (left when unknown).
-std::uint8_t sideOf(std::uint8_t code, std::uint32_t scanCode) {
-    switch (code) {
-        case vk::Shift: return scanCode == 62 ? vk::RShift : vk::LShift;
-        case vk::Control: return scanCode == 105 ? vk::RControl : vk::LControl;
-        case vk::Menu: return scanCode == 108 ? vk::RMenu : vk::LMenu;
-        default: return 0;
-    }
-}
 
 }  // namespace
 
@@ -142,7 +133,7 @@ void MainWindow::buildMenus() {
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     addCommand(help, command::about, QStringLiteral("&About ..."))
         ->setShortcuts({QKeySequence(Qt::ALT | Qt::Key_Slash), QKeySequence(Qt::ALT | Qt::Key_Question)});
-    addCommand(help, 4701, QStringLiteral("Keyboard ..."), false);
+    addCommand(help, command::keyboardWindow, QStringLiteral("Keyboard ..."));
 
     // A menu takes the keyboard: a key held as it opens would otherwise stay down in the
     // machine, its release going to the menu.
@@ -187,6 +178,7 @@ bool MainWindow::runCommand(int id) {
         case command::manualBreak: system_.debugger.toggleManualBreak(); break;
         case command::scriptWindow: toggleScriptWindow(); break;
         case command::about: showAbout(); break;
+        case command::keyboardWindow: toggleKeyboardWindow(); break;
         default:
             if (DebugWindowSet::isDebugCommand(id)) {
                 debugWindows_->run(id, fullScreen_);
@@ -329,6 +321,18 @@ void MainWindow::toggleScriptWindow() {
     scriptWindow_->show();
 }
 
+// The Keyboard window opens, or closes when open; never over the full-screen picture.
+void MainWindow::toggleKeyboardWindow() {
+    if (keyboardWindow_) {
+        keyboardWindow_->close();
+        return;
+    }
+    if (fullScreen_) return;
+    keyboardWindow_ = new KeyboardWindow(system_, host_, this);
+    keyboardWindow_->setAttribute(Qt::WA_DeleteOnClose);
+    keyboardWindow_->show();
+}
+
 void MainWindow::saveRam() {
     const bool saved = quillon::saveRam(system_.machine, host_.startDirectory());
     flash(saved ? QStringLiteral("Saved ram.bin") : QStringLiteral("Could not save ram.bin"));
@@ -398,7 +402,7 @@ void MainWindow::handleKey(QKeyEvent* event, bool down) {
     if (event->isAutoRepeat()) return;
     const std::uint8_t code = virtualKeyFor(*event);
     host_.setKeyDown(code, down);
-    host_.setKeyDown(sideOf(code, event->nativeScanCode()), down);
+    host_.setKeyDown(sidedVirtualKeyFor(code, event->nativeScanCode()), down);
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) { handleKey(event, true); }
@@ -439,6 +443,7 @@ void MainWindow::shutDown() {
     frameTimer_.stop();
     system_.scheduler.emulationStarted = false;
     delete scriptWindow_;
+    delete keyboardWindow_;
     debugWindows_->closeAll();
     if (fullScreen_) toggleFullScreen();
     system_.sound.shutdown();

@@ -3,6 +3,7 @@
 // loop that runs between events.
 
 #include "shell/DebugWindows.h"
+#include "shell/KeyboardWindow.h"
 #include "shell/ScriptWindow.h"
 #include "shell/SettingsDialogs.h"
 
@@ -64,6 +65,7 @@ public:
     bool isFullScreenMode() const { return fullScreen_; }
     ScreenView& screen() { return *screen_; }
     ScriptWindow* scriptWindow() const { return scriptWindow_; }
+    KeyboardWindow* keyboardWindow() const { return keyboardWindow_; }
     // What a file dropped on the window does; false when it did nothing.
     bool openDroppedFile(const std::string& path);
     DebugWindowSet& debugWindows() { return *debugWindows_; }
@@ -95,6 +97,7 @@ private:
     void confirmScreenshot();
     void flash(const QString& text);
     void toggleScriptWindow();
+    void toggleKeyboardWindow();
     void showAbout();
     void fillRecentTapes();
     void shutDown();
@@ -107,6 +110,7 @@ private:
     QtHost& host_;
     ScreenView* screen_ = nullptr;
     QPointer<ScriptWindow> scriptWindow_;
+    QPointer<KeyboardWindow> keyboardWindow_;
     QMenu* recentTapes_ = nullptr;
     DebugWindowSet* debugWindows_ = nullptr;
     QTimer frameTimer_;

@@ -99,7 +99,8 @@ std::unique_ptr<LoopingSoundBuffer> QtHost::createSoundBuffer(std::size_t bytes)
 
 HostKeyboardState QtHost::keyboardState() {
     HostKeyboardState state;
-    state.focused = mainWindow_ && mainWindow_->isActiveWindow();
+    state.focused = (mainWindow_ && mainWindow_->isActiveWindow()) ||
+                    (keyboardWindow_ && keyboardWindow_->isVisible() && keyboardWindow_->isActiveWindow());
     if (state.focused) state.down = keysDown_;
     pressNotSeen_.fill(false);
     for (std::size_t code = 0; code < keysDown_.size(); ++code)

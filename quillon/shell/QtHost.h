@@ -22,6 +22,8 @@ public:
 
     // The window dialogs belong to and whose focus lets keys through.
     void setMainWindow(QWidget* window) { mainWindow_ = window; }
+    // The on-screen keyboard window, which lets keys through as well while it is active.
+    void setKeyboardWindow(QWidget* window) { keyboardWindow_ = window; }
 
     void messageBox(const std::string& title, const std::string& text) override;
     void debugOutput(const std::string& text) override;
@@ -42,6 +44,7 @@ public:
 
 private:
     QPointer<QWidget> mainWindow_;
+    QPointer<QWidget> keyboardWindow_;
     std::string startDirectory_;
     QElapsedTimer clock_;
     std::array<bool, 256> keysDown_{};

@@ -2,6 +2,7 @@
 
 #include "settings/ChooseFile.h"
 #include "settings/SettingsFile.h"
+#include "shell/KeyboardDialogs.h"
 #include "system/Emulator.h"
 
 #include <QButtonGroup>
@@ -617,7 +618,9 @@ bool isSettingsCommand(int id) {
         case command::videoSettings:
         case command::soundSettings:
         case command::timingSettings:
-        case command::quickTypeSettings: return true;
+        case command::quickTypeSettings:
+        case command::emulatedKeyboard:
+        case command::sensibleKeyboard: return true;
         default: return false;
     }
 }
@@ -638,6 +641,8 @@ SettingsOutcome openSettingsDialog(int id, Emulator& system, QWidget* owner) {
         case command::soundSettings: outcome.accepted = openSoundDialog(system, owner); break;
         case command::timingSettings: outcome.accepted = outcome.retime = openTimingDialog(system, owner); break;
         case command::quickTypeSettings: outcome.accepted = openQuickTypeDialog(system, owner); break;
+        case command::emulatedKeyboard: outcome.accepted = openEmulatedKeyboardDialog(system, owner); break;
+        case command::sensibleKeyboard: outcome.accepted = openSensibleKeyboardDialog(system, owner); break;
         default: break;
     }
     return outcome;

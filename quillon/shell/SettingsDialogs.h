@@ -57,7 +57,7 @@ bool openSoundDialog(Emulator& system, QWidget* owner);
 bool openTimingDialog(Emulator& system, QWidget* owner);
 bool openQuickTypeDialog(Emulator& system, QWidget* owner);
 
-// The base of the seven: the copy it edits, OK and Cancel under its controls.
+// The base of the settings dialogs: the copy it edits, OK and Cancel under its controls.
 class SettingsDialog : public QDialog {
     Q_OBJECT
 public:

@@ -103,8 +103,15 @@ TEST(KeyboardScan, EachFrameStartsFromNoKeysAndAddsTheOnScreenKeyboard) {
     rig.hold({});
     EXPECT_TRUE(rig.flagsDown().empty()) << "a released host key is up the next frame";
 
-    rig.keyboard.onScreen.shift = true;
-    rig.keyboard.onScreen.matrixFlag = flagOf(key::Enter);
+    // SHIFT clicked once (sticky), then ENTER held, on a 1000 x 420 picture.
+    OnScreenKeyboard& board = rig.keyboard.onScreen;
+    board.open = board.focused = true;
+    board.pictureWidth = 1000;
+    board.pictureHeight = 420;
+    board.press(180 * 5, 58 * 5);
+    board.release();
+    rig.hold({});
+    board.press(170 * 5, 43 * 5);
     rig.hold({vk::letter('A')});
     EXPECT_EQ(rig.flagsDown(), (std::vector<int>{flagOf(key::Enter), flagOf(key::A), keyflag::Shift}));
 }

@@ -4,6 +4,7 @@
 #include "BuiltinImages.h"
 #include "settings/IniProfile.h"
 #include "settings/SettingsFile.h"
+#include "shell/KeyboardDialogs.h"
 #include "shell/ScreenView.h"
 #include "shell/SettingsDialogs.h"
 #include "shell/WindowRig.h"
@@ -12,6 +13,7 @@
 #include <QColorDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -34,10 +36,10 @@ std::optional<std::string> fileValue(const WindowRig& rig, const char* section, 
 // A byte in RAM that only a hard reset clears.
 constexpr std::size_t ramMarker = 0x4900;
 
-TEST(SettingsDialogs, TheConfigureMenuOpensTheSevenDialogsAndLeavesTheKeyboardOnesGreyed) {
+TEST(SettingsDialogs, TheConfigureMenuOpensEveryDialog) {
     WindowRig rig;
-    for (int id : {900, 3772, 3773, 3775, 3783, 3782, 1600}) EXPECT_TRUE(rig.window->action(id)->isEnabled()) << id;
-    for (int id : {700, 3774}) EXPECT_FALSE(rig.window->action(id)->isEnabled()) << id;
+    for (int id : {900, 3772, 3773, 700, 3774, 3775, 3783, 3782, 1600})
+        EXPECT_TRUE(rig.window->action(id)->isEnabled()) << id;
 }
 
 // Each dialog with one change made and then cancelled: nothing of it stays anywhere.
@@ -69,6 +71,23 @@ TEST(SettingsDialogs, CancelLeavesSettingsFileAndMachineAsTheyWere) {
          [](QDialog* d) { static_cast<TimingDialog*>(d)->modes[1]->click(); }},
         {command::quickTypeSettings, "Configure Quicktype",
          [](QDialog* d) { static_cast<QuickTypeDialog*>(d)->fields[0]->setText(QStringLiteral("9")); }},
+        {command::emulatedKeyboard, "Configure Emulated Keyboard",
+         [](QDialog* d) {
+             auto* dialog = static_cast<EmulatedKeyboardDialog*>(d);
+             dialog->useSensible->click();
+             dialog->joystick->click();
+             QTest::mouseClick(dialog->picture, Qt::LeftButton, {}, QPoint(15 * 3 + 2, 8 * 3 + 2));
+             QTest::keyClick(dialog->picture, Qt::Key_F7);
+         }},
+        {command::sensibleKeyboard, "Configure Keyboard",
+         [](QDialog* d) {
+             auto* dialog = static_cast<SensibleKeyboardDialog*>(d);
+             dialog->useSensible->click();
+             dialog->lowerCase->click();
+             dialog->legends->setCurrentRow(2);
+             QTest::keyPress(dialog->capture, Qt::Key_F7);
+             QTest::mouseClick(dialog->capture, Qt::LeftButton);
+         }},
     };
     for (const Case& c : cases) {
         WindowRig rig;

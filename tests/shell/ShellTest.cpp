@@ -106,11 +106,12 @@ TEST(ShellWindow, MenusHoldTheCommandsWithTheirTextsAndKeys) {
     EXPECT_EQ(rig.window->action(command::fullScreen)->shortcut(), QKeySequence(Qt::Key_F12));
     EXPECT_EQ(rig.window->action(command::manualBreak)->shortcut(), QKeySequence(Qt::Key_Pause));
     EXPECT_EQ(rig.window->action(command::about)->shortcuts().size(), 2);
-    // Dialogs still to come are there, greyed, and do nothing.
     ASSERT_NE(rig.window->action(700), nullptr);
     EXPECT_EQ(rig.window->action(700)->text(), QStringLiteral("Emulated Keyboard..."));
-    EXPECT_FALSE(rig.window->action(700)->isEnabled());
-    EXPECT_FALSE(rig.window->runCommand(700));
+    EXPECT_TRUE(rig.window->action(700)->isEnabled());
+    // A greyed entry does nothing.
+    EXPECT_FALSE(rig.window->action(command::rewindCassette)->isEnabled()) << "no tape";
+    EXPECT_FALSE(rig.window->runCommand(command::rewindCassette));
 }
 
 TEST(ShellWindow, ResetsClearWhatWasTyped) {
