@@ -207,13 +207,21 @@ struct Cpu6803::Run {
 
     // Memory as the processor sees it: plain RAM and ROM here, the rest through the map.
     QUILLON_HOT std::uint8_t read(std::uint16_t address) {
-        if (map.accessClass[address] & readDirect) [[likely]]
+        const std::uint32_t word = map.accessClass[address];
+        if (word & readDirect) [[likely]]
             return *map.backingPointer[address];
+        if (address == ioLatchAddress && !(cpu.runControl.enabledChecks & readHookChecks)) [[unlikely]]
+            return readKeyboardPort();
         handBack();
         const std::uint8_t value = cpu.readOnBus(address);
         takeBack();
         return value;
     }
+
+    // A keyboard poll reads the rows ($BFFF) after each column it selects. They depend on
+    // Port 1 and the keys alone, never on the registers or the cycle count, so nothing is
+    // handed back unless a debugger watch must see the read.
+    std::uint8_t readKeyboardPort() const { return cpu.readKeyboardPort(); }
 
     QUILLON_HOT void write(std::uint16_t address, std::uint8_t value) {
         if (map.accessClass[address] & writeDirect) [[likely]] {
@@ -756,6 +764,11 @@ std::int32_t Cpu6803::cyclesBeforeChecks() const {
     if (counter >= nextTimerEvent || cyclesLeft <= 0) return 0;
     const std::uint32_t toTimerEvent = nextTimerEvent - counter;
     return toTimerEvent < static_cast<std::uint32_t>(cyclesLeft) ? static_cast<std::int32_t>(toTimerEvent) : cyclesLeft;
+}
+
+std::uint8_t Cpu6803::readKeyboardPort() {
+    const auto& image = machine.memoryImage;
+    return readRows(system, image[chipreg::port1Data], image[chipreg::port1Ddr], ioLatchAddress);
 }
 
 // The accesses a run hands to the memory map, with the registers handed back.
