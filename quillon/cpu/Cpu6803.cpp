@@ -114,6 +114,12 @@ constexpr std::array<std::uint16_t, 16> branchConditions = [] {
 }();
 static_assert((ccbit::C | ccbit::V | ccbit::Z | ccbit::N) == 0x0F);
 
+// Out of line and apart from the hot code: each read site only calls it.
+[[gnu::noinline, gnu::cold]] std::uint8_t keyboardPortRows(Cpu6803& cpu) {
+    const auto& image = cpu.machine.memoryImage;
+    return readRows(cpu.system, image[chipreg::port1Data], image[chipreg::port1Ddr], ioLatchAddress);
+}
+
 QUILLON_HOT bool branchTakenNow(std::uint8_t opcode, std::uint8_t cc) {
     return (branchConditions[opcode & 0x0F] >> (cc & 0x0F)) & 1;
 }
@@ -221,7 +227,7 @@ struct Cpu6803::Run {
     // A keyboard poll reads the rows ($BFFF) after each column it selects. They depend on
     // Port 1 and the keys alone, never on the registers or the cycle count, so nothing is
     // handed back unless a debugger watch must see the read.
-    std::uint8_t readKeyboardPort() const { return cpu.readKeyboardPort(); }
+    std::uint8_t readKeyboardPort() const { return keyboardPortRows(cpu); }
 
     QUILLON_HOT void write(std::uint16_t address, std::uint8_t value) {
         if (map.accessClass[address] & writeDirect) [[likely]] {
@@ -764,11 +770,6 @@ std::int32_t Cpu6803::cyclesBeforeChecks() const {
     if (counter >= nextTimerEvent || cyclesLeft <= 0) return 0;
     const std::uint32_t toTimerEvent = nextTimerEvent - counter;
     return toTimerEvent < static_cast<std::uint32_t>(cyclesLeft) ? static_cast<std::int32_t>(toTimerEvent) : cyclesLeft;
-}
-
-std::uint8_t Cpu6803::readKeyboardPort() {
-    const auto& image = machine.memoryImage;
-    return readRows(system, image[chipreg::port1Data], image[chipreg::port1Ddr], ioLatchAddress);
 }
 
 // The accesses a run hands to the memory map, with the registers handed back.

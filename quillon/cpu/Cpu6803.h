@@ -151,7 +151,6 @@ private:
     struct Run;
     bool waitForInterrupt();
     std::int32_t cyclesBeforeChecks() const;
-    [[gnu::noinline]] std::uint8_t readKeyboardPort();
     std::uint8_t readOnBus(std::uint16_t address);
     void writeOnBus(std::uint16_t address, std::uint8_t value);
     std::uint8_t fetchOnBus(std::uint16_t address);
