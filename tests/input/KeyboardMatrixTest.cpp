@@ -189,7 +189,7 @@ namespace {
 // straight after must see what the map's own read gives, for each column and as keys change
 // between runs.
 TEST(KeyboardRowsInRun, AProgramSeesTheColumnItJustWroteAndTheKeysOfNow) {
-    KeyboardRig rig;
+    KeyboardRig rig(testsupport::MachineStart::HardReset);
     Emulator& system = *rig.system;
     const std::uint8_t program[] = {
         0xD7, 0x02,        // stab $02: the column
@@ -204,7 +204,7 @@ TEST(KeyboardRowsInRun, AProgramSeesTheColumnItJustWroteAndTheKeysOfNow) {
         rig.keyboard.keyDown[static_cast<std::size_t>(KeyboardRig::flagOf(code))] = 1;
         for (unsigned column = 0; column < 8; ++column) {
             const auto columnByte = static_cast<std::uint8_t>(~(1u << column));
-            system.runControl.clearHaltAndCatchFire();
+            system.debugger.clearHaltAndCatchFire();
             system.cpu.pc = 0x4000;
             system.cpu.setB(columnByte);
             system.cpu.execute(100);
