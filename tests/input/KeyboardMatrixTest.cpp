@@ -216,5 +216,31 @@ TEST(KeyboardRowsInRun, AProgramSeesTheColumnItJustWroteAndTheKeysOfNow) {
     EXPECT_EQ(rowsPulledLow, 4) << "each key pulls a row low in its own column only";
 }
 
+// QuickType's stall watchdog counts the keys a running program finds at $BFFF while a
+// script plays, though the read stays in the run.
+TEST(KeyboardRowsInRun, ReadsThatFindAKeyFeedTheStallWatchdog) {
+    KeyboardRig rig(testsupport::MachineStart::HardReset);
+    Emulator& system = *rig.system;
+    const std::uint8_t program[] = {0xD7, 0x02, 0xB6, 0xBF, 0xFF, 0x4E};  // stab $02; ldaa $BFFF; halt
+    std::copy(std::begin(program), std::end(program), system.machine.memoryImage.begin() + 0x4000);
+    system.memory.writeByte(0x0000, 0xFF);
+    ASSERT_TRUE(system.script.playScriptText({'\r'}));
+    system.quickType.start("A");
+    ASSERT_TRUE(system.quickType.isActive());
+    rig.keyboard.keyDown[static_cast<std::size_t>(KeyboardRig::flagOf(key::A))] = 1;
+    int counted = 0;
+    for (unsigned column = 0; column < 8; ++column) {
+        const int before = system.quickType.stallCount;
+        system.debugger.clearHaltAndCatchFire();
+        system.cpu.pc = 0x4000;
+        system.cpu.setB(static_cast<std::uint8_t>(~(1u << column)));
+        system.cpu.execute(100);
+        const bool found = (system.cpu.a() & 0x3F) != 0x3F;
+        EXPECT_EQ(system.quickType.stallCount - before, found ? 1 : 0) << "column " << column;
+        counted += system.quickType.stallCount - before;
+    }
+    EXPECT_EQ(counted, 1);
+}
+
 }  // namespace
 }  // namespace quillon
