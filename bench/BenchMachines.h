@@ -8,7 +8,12 @@
 #include "system/Emulator.h"
 
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace quillon::bench {
 
@@ -40,6 +45,21 @@ inline void startMixedLoop(Emulator& system) {
     system.cpu.pc = 0x4000;
     system.cpu.sp = 0x4FFF;
 }
+
+#ifdef QUILLON_BENCH_PROGRAM_DIR
+// The ROM-style keyboard poll of programs/keyboardpoll.asm: eight column writes to Port 1,
+// each with a row read at $BFFF, two Port 2 reads, a call through a RAM vector and a short
+// delay, over and over. Loaded at $4000 with the processor at its start.
+inline void startKeyboardPoll(Emulator& system) {
+    const std::string path = std::string(QUILLON_BENCH_PROGRAM_DIR) + "/keyboardpoll.bin";
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    if (bytes.empty()) throw std::runtime_error("no benchmark program at " + path);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        system.machine.memoryImage[0x4000 + i] = static_cast<std::uint8_t>(bytes[i]);
+    system.cpu.pc = 0x4000;
+}
+#endif
 
 // The built-in firmware powered on at Fast! speed with sound synthesis on, as
 // `quillon --headless --fast` runs it; the host keeps none of the sound.

@@ -38,7 +38,15 @@ void BM_FastBusyProgram(benchmark::State& state) {
     runFrames(state, *system, host);
 }
 
+void BM_FastKeyboardPoll(benchmark::State& state) {
+    quillon::HeadlessHost host(std::cerr, false);
+    auto system = quillon::bench::fastMachine(host);
+    quillon::bench::startKeyboardPoll(*system);
+    runFrames(state, *system, host);
+}
+
 BENCHMARK(BM_FastIdleFirmware);
 BENCHMARK(BM_FastBusyProgram);
+BENCHMARK(BM_FastKeyboardPoll);
 
 }  // namespace

@@ -17,7 +17,7 @@ measure() {  # prints: host-instructions emulated-instructions
   rm -f "$out" "$out.err"
   echo "$host $emulated"
 }
-for pair in "BM_CpuMix 1000 2000" "BM_IdlePrompt 300 600"; do
+for pair in "BM_CpuMix 1000 2000" "BM_IdlePrompt 300 600" "BM_KeyboardPoll 300 600"; do
   set -- $pair
   read -r host1 emulated1 < <(measure "$1/$2/iterations:1")
   read -r host2 emulated2 < <(measure "$1/$3/iterations:1")

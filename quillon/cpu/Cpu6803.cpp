@@ -114,6 +114,12 @@ constexpr std::array<std::uint16_t, 16> branchConditions = [] {
 }();
 static_assert((ccbit::C | ccbit::V | ccbit::Z | ccbit::N) == 0x0F);
 
+// Out of line and apart from the hot code: each read site only calls it.
+[[gnu::noinline, gnu::cold]] std::uint8_t keyboardPortRows(Cpu6803& cpu) {
+    const auto& image = cpu.machine.memoryImage;
+    return readRows(cpu.system, image[chipreg::port1Data], image[chipreg::port1Ddr], ioLatchAddress);
+}
+
 QUILLON_HOT bool branchTakenNow(std::uint8_t opcode, std::uint8_t cc) {
     return (branchConditions[opcode & 0x0F] >> (cc & 0x0F)) & 1;
 }
@@ -207,13 +213,21 @@ struct Cpu6803::Run {
 
     // Memory as the processor sees it: plain RAM and ROM here, the rest through the map.
     QUILLON_HOT std::uint8_t read(std::uint16_t address) {
-        if (map.accessClass[address] & readDirect) [[likely]]
+        const std::uint32_t word = map.accessClass[address];
+        if (word & readDirect) [[likely]]
             return *map.backingPointer[address];
+        if (address == ioLatchAddress && !(cpu.runControl.enabledChecks & readHookChecks)) [[unlikely]]
+            return readKeyboardPort();
         handBack();
         const std::uint8_t value = cpu.readOnBus(address);
         takeBack();
         return value;
     }
+
+    // A keyboard poll reads the rows ($BFFF) after each column it selects. They depend on
+    // Port 1 and the keys alone, never on the registers or the cycle count, so nothing is
+    // handed back unless a debugger watch must see the read.
+    std::uint8_t readKeyboardPort() const { return keyboardPortRows(cpu); }
 
     QUILLON_HOT void write(std::uint16_t address, std::uint8_t value) {
         if (map.accessClass[address] & writeDirect) [[likely]] {

@@ -46,6 +46,8 @@ constexpr RowReadTables makeRowReadTables() {
 }
 
 constexpr RowReadTables rowReadTables = makeRowReadTables();
+// The execute loop reads the port itself without bringing the cycle count up to date.
+static_assert(rowReadTables.oddCycleMask[ioLatchAddress & 0xFF] == 0);
 
 // The rows (as data bits) that have a key in each column: codes 27..29 sit in the middle
 // row of columns 2..4 and are not wired.

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -175,6 +177,69 @@ TEST(KeyboardWiring, CpuReadsReachTheKeyboard) {
     rig.host.press(vk::letter('B'));
     system.keyboard.scanHost();
     EXPECT_EQ(rig.flagsDown(), std::vector<int>{KeyboardRig::flagOf(2)}) << "the frame's scan rebuilt the keys";
+}
+
+}  // namespace
+}  // namespace quillon
+
+namespace quillon {
+namespace {
+
+// The execute loop answers $BFFF itself: a program that writes a column and reads the rows
+// straight after must see what the map's own read gives, for each column and as keys change
+// between runs.
+TEST(KeyboardRowsInRun, AProgramSeesTheColumnItJustWroteAndTheKeysOfNow) {
+    KeyboardRig rig(testsupport::MachineStart::HardReset);
+    Emulator& system = *rig.system;
+    const std::uint8_t program[] = {
+        0xD7, 0x02,        // stab $02: the column
+        0xB6, 0xBF, 0xFF,  // ldaa $BFFF: the rows
+        0x4E,              // halt: the run ends here
+    };
+    std::copy(std::begin(program), std::end(program), system.machine.memoryImage.begin() + 0x4000);
+    system.memory.writeByte(0x0000, 0xFF);  // every Port 1 line an output
+    int rowsPulledLow = 0;
+    for (const int code : {key::A, key::Z, key::Enter, key::Digit0}) {
+        rig.keyboard.clearKeys();
+        rig.keyboard.keyDown[static_cast<std::size_t>(KeyboardRig::flagOf(code))] = 1;
+        for (unsigned column = 0; column < 8; ++column) {
+            const auto columnByte = static_cast<std::uint8_t>(~(1u << column));
+            system.debugger.clearHaltAndCatchFire();
+            system.cpu.pc = 0x4000;
+            system.cpu.setB(columnByte);
+            system.cpu.execute(100);
+            const std::uint8_t seen = system.cpu.a();
+            EXPECT_EQ(seen, system.memory.peekByte(port)) << "key " << code << ", column " << column;
+            if ((seen & 0x3F) != 0x3F) ++rowsPulledLow;
+        }
+    }
+    EXPECT_EQ(rowsPulledLow, 4) << "each key pulls a row low in its own column only";
+}
+
+// QuickType's stall watchdog counts the keys a running program finds at $BFFF while a
+// script plays, though the read stays in the run.
+TEST(KeyboardRowsInRun, ReadsThatFindAKeyFeedTheStallWatchdog) {
+    KeyboardRig rig(testsupport::MachineStart::HardReset);
+    Emulator& system = *rig.system;
+    const std::uint8_t program[] = {0xD7, 0x02, 0xB6, 0xBF, 0xFF, 0x4E};  // stab $02; ldaa $BFFF; halt
+    std::copy(std::begin(program), std::end(program), system.machine.memoryImage.begin() + 0x4000);
+    system.memory.writeByte(0x0000, 0xFF);
+    ASSERT_TRUE(system.script.playScriptText({'\r'}));
+    system.quickType.start("A");
+    ASSERT_TRUE(system.quickType.isActive());
+    rig.keyboard.keyDown[static_cast<std::size_t>(KeyboardRig::flagOf(key::A))] = 1;
+    int counted = 0;
+    for (unsigned column = 0; column < 8; ++column) {
+        const int before = system.quickType.stallCount;
+        system.debugger.clearHaltAndCatchFire();
+        system.cpu.pc = 0x4000;
+        system.cpu.setB(static_cast<std::uint8_t>(~(1u << column)));
+        system.cpu.execute(100);
+        const bool found = (system.cpu.a() & 0x3F) != 0x3F;
+        EXPECT_EQ(system.quickType.stallCount - before, found ? 1 : 0) << "column " << column;
+        counted += system.quickType.stallCount - before;
+    }
+    EXPECT_EQ(counted, 1);
 }
 
 }  // namespace
