@@ -167,7 +167,8 @@ TEST(HeadlessRun, OutputFilesThatCannotBeWrittenExitWithStatus2) {
     }
 }
 
-// A run split by a state file ends as the run in one piece does, typing in flight included.
+// A run split by a state file ends as the run in one piece does: the split falls while the
+// command is still being typed, and the program it starts runs on in the second half.
 TEST(HeadlessRun, ARunSplitByAStateEndsAsTheWholeRun) {
     testsupport::TempDirectory dir;
     const std::vector<std::string> common{"--headless", "--fast", "--screen-text"};
@@ -176,11 +177,11 @@ TEST(HeadlessRun, ARunSplitByAStateEndsAsTheWholeRun) {
         dir.path(), testsupport::concat(common, {"--frames", "240", "--type", typed, "--save-ram", "whole.bin"}));
     ASSERT_EQ(whole.status, 0) << whole.err;
     const auto first = testsupport::runQuillon(
-        dir.path(), testsupport::concat(common, {"--frames", "60", "--type", typed, "--save-state", "half.qst"}));
+        dir.path(), testsupport::concat(common, {"--frames", "10", "--type", typed, "--save-state", "half.qst"}));
     ASSERT_EQ(first.status, 0) << first.err;
     const auto second = testsupport::runQuillon(
         dir.path(),
-        testsupport::concat(common, {"--frames", "180", "--load-state", "half.qst", "--save-ram", "split.bin"}));
+        testsupport::concat(common, {"--frames", "230", "--load-state", "half.qst", "--save-ram", "split.bin"}));
     ASSERT_EQ(second.status, 0) << second.err;
     EXPECT_NE(first.out, whole.out);
     EXPECT_EQ(second.out, whole.out);

@@ -175,7 +175,8 @@ const BadFile badFiles[] = {
      "This state was saved on the Alice; the emulator is set up as the MC-10."},
     {"flipped checksum byte", [](Bytes& f) { f.back() ^= 0x01; }, "This state file is damaged: its checksum"},
     {"flipped memory byte", [](Bytes& f) { f[f.size() / 2] ^= 0x40; }, "This state file is damaged: its checksum"},
-    {"bytes after the end", [](Bytes& f) { f.push_back(0); }, "This state file is damaged: its checksum"},
+    {"bytes after the end", [](Bytes& f) { f.push_back(0); },
+     "This state file is damaged: there are bytes after its end."},
     {"a section missing",
      [](Bytes& f) {
          // The first section (the configuration) renamed to a tag nobody knows.
@@ -211,11 +212,12 @@ TEST_P(RefusedState, IsRefusedWithItsReasonAndTheMachineUntouched) {
     EXPECT_EQ(target.save(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(BadFiles, RefusedState, ::testing::ValuesIn(badFiles), [](const auto& info) {
-    std::string name = info.param.name;
-    std::replace(name.begin(), name.end(), ' ', '_');
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(BadFiles, RefusedState, ::testing::ValuesIn(badFiles),
+                         [](const ::testing::TestParamInfo<BadFile>& param) {
+                             std::string name = param.param.name;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name;
+                         });
 
 TEST(SaveState, AFileCutShortAtAnyPartIsRefused) {
     BusyMachine source;

@@ -10,7 +10,7 @@ OCRH    equ     $0B
 EOCI    equ     $08
 TAPEIN  equ     $10
 LATCH   equ     $BFFF
-PERIOD  equ     1500
+PERIOD  equ     1000            ; shorter than a click: one is always sounding
 
 level   equ     $4300           ; the speaker bit last written
 acc     equ     $4301           ; the bits read so far
