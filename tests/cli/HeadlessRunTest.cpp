@@ -172,7 +172,7 @@ TEST(HeadlessRun, OutputFilesThatCannotBeWrittenExitWithStatus2) {
 TEST(HeadlessRun, ARunSplitByAStateEndsAsTheWholeRun) {
     testsupport::TempDirectory dir;
     const std::vector<std::string> common{"--headless", "--fast", "--screen-text"};
-    const std::string typed = "FOR I=1 TO 300:PRINT I;:NEXT\n";
+    const std::string typed = "FOR I=1 TO 3000:PRINT I;:NEXT\n";
     const auto whole = testsupport::runQuillon(
         dir.path(), testsupport::concat(common, {"--frames", "240", "--type", typed, "--save-ram", "whole.bin"}));
     ASSERT_EQ(whole.status, 0) << whole.err;
