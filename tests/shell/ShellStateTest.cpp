@@ -35,7 +35,7 @@ TEST(ShellState, QuickSlotKeysSaveAndLoadTheMachine) {
     EXPECT_EQ(screenText(rig.system->machine).substr(0, 64), saved.substr(0, 64));
 }
 
-TEST(ShellState, AnEmptySlotIsSaidAndChangesNothing) {
+TEST(ShellState, AnEmptySlotIsSaid) {
     WindowRig rig;
     rig.showAndPowerOn();
     QString text;
@@ -57,7 +57,7 @@ TEST(ShellState, TheFileMenuSavesAndLoadsThroughChoosers) {
     whenShown<QFileDialog>([&](QFileDialog* chooser) {
         filters = chooser->nameFilters();
         chooser->selectFile(path);
-        chooser->accept();
+        static_cast<QDialog*>(chooser)->accept();  // as Open and Save do
     });
     ASSERT_TRUE(rig.window->runCommand(statecommand::saveState));
     EXPECT_EQ(filters, (QStringList{QStringLiteral("Quillon State (*.qst *.QST)"), QStringLiteral("All Files (*)")}));
@@ -66,7 +66,7 @@ TEST(ShellState, TheFileMenuSavesAndLoadsThroughChoosers) {
 
     whenShown<QFileDialog>([&](QFileDialog* chooser) {
         chooser->selectFile(path);
-        chooser->accept();
+        static_cast<QDialog*>(chooser)->accept();  // as Open and Save do
     });
     ASSERT_TRUE(rig.window->runCommand(statecommand::loadState));
     EXPECT_TRUE(titleSays(rig, QStringLiteral("Loaded mine.qst")));
@@ -80,7 +80,7 @@ TEST(ShellState, TheFileMenuSavesAndLoadsThroughChoosers) {
             text = box->text();
             box->accept();
         });
-        chooser->accept();
+        static_cast<QDialog*>(chooser)->accept();  // as Open and Save do
     });
     ASSERT_TRUE(rig.window->runCommand(statecommand::loadState));
     EXPECT_EQ(text, QStringLiteral("This is not a Quillon state file."));
