@@ -292,6 +292,10 @@ Configuration configurationOf(const Emulator& system) {
 
 bool isPowerOfTwoByte(std::uint8_t v) { return std::has_single_bit(v); }
 
+// Far above any count the deck or QuickType reach, far below where counting up overflows.
+constexpr std::int32_t maxTapeCount = 1 << 24;
+constexpr std::int32_t maxPrefixTries = 1 << 16;
+
 // ---------------------------------------------------------------------------------------
 // Capture and encoding.
 
@@ -484,9 +488,14 @@ bool readSound(Reader& r, Sound& s) {
            s.clickPos <= clickLength;
 }
 
+// A place in QuickType's text: -1 before it, up to just past its end.
+bool withinText(std::int64_t position, std::size_t textSize) {
+    return position >= -1 && (position < 0 || static_cast<std::uint64_t>(position) <= textSize);
+}
+
 bool readGuard(Reader& r, QuickType::PrefixGuard& g, std::size_t textSize) {
     g.position = static_cast<std::ptrdiff_t>(r.i64()), g.tries = r.i32(), g.givenUp = r.flag();
-    return g.position >= -1 && static_cast<std::uint64_t>(g.position + 1) <= textSize + 1 && g.tries >= 0;
+    return withinText(g.position, textSize) && g.tries >= 0 && g.tries <= maxPrefixTries;
 }
 
 bool readKeys(Reader& r, Keys& k) {
@@ -497,8 +506,9 @@ bool readKeys(Reader& r, Keys& k) {
     k.active = r.flag();
     const bool guards = readGuard(r, k.caseGuard, k.typeText.size()) & readGuard(r, k.colourGuard, k.typeText.size());
     k.stallCount = r.i32();
-    return guards && k.pos >= -1 && static_cast<std::uint64_t>(k.pos + 1) <= k.typeText.size() + 1 && k.phase >= 0 &&
-           k.phase <= 2 && k.ioCount >= 0 && k.frameDelay >= 0 && k.stallCount >= 0;
+    return guards && withinText(k.pos, k.typeText.size()) && k.phase >= 0 && k.phase <= 2 && k.ioCount >= 0 &&
+           k.ioCount <= maxTapeCount && k.frameDelay >= 0 && k.frameDelay <= maxTapeCount && k.stallCount >= 0 &&
+           k.stallCount <= quickTypeStallLimit;
 }
 
 bool readTape(Reader& r, Tape& t) {
@@ -511,8 +521,12 @@ bool readTape(Reader& r, Tape& t) {
     t.gapState = r.i32(), t.bytesToGap = r.i32(), t.bytesSinceGap = r.i32(), t.pollRun = r.i32();
     t.lastPollAt = r.u32(), t.lastTapeReadAt = r.u32(), t.leaderCount = r.i32(), t.ff4eSeen = r.flag();
     if (r.bad()) return false;
-    // The deck indexes its wave tables by the bit and walks the image by file.
+    // The deck indexes its wave tables by the bit and walks the image by file; its counts
+    // stay within a block and a leader.
     if (t.currentBit > 1 || t.bitIndex < 0 || t.bitIndex > 8 || t.pollRun < 0 || t.pollRun > tapePollRun) return false;
+    if (t.bytesToGap < 0 || t.bytesToGap > maxTapeCount || t.bytesSinceGap < 0 || t.bytesSinceGap > maxTapeCount ||
+        t.leaderCount < 0 || t.leaderCount > maxTapeCount)
+        return false;
     if (t.rawImage.empty()) {
         // An empty deck, or a tape at its end with nothing left to rewind to.
         return t.mountedPath.empty() && !t.hasStream && t.imageFileCount == 0 && t.mountedFile == 0;
