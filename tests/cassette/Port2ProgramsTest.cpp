@@ -52,8 +52,7 @@ TEST(Port2Programs, ARecordingCutOffByTheEndOfTheRunKeepsItsBytes) {
     ASSERT_LT(saved.size(), whole.size());
     EXPECT_EQ(std::vector<std::uint8_t>(saved.begin(), saved.end()),
               std::vector<std::uint8_t>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(saved.size())));
-    EXPECT_NE(testsupport::readFile(dir.file("foo.ini")).find("cassettewr=REC_TEST.C10"), std::string::npos)
-        << "the save chooser's answer is remembered";
+    EXPECT_FALSE(std::filesystem::exists(dir.file("foo.ini"))) << "a headless run never writes the settings";
 }
 
 TEST(Port2Programs, AMissingRecordingFolderIsABadOption) {
