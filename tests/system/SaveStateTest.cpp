@@ -5,6 +5,7 @@
 
 #include "cassette/CassetteRig.h"
 #include "cassette/TapeImages.h"
+#include "cassette/TapeWaves.h"
 #include "support/MachineRig.h"
 #include "support/TempDirectory.h"
 #include "system/Emulator.h"
@@ -260,6 +261,21 @@ TEST(SaveState, ASectionOfALaterVersionIsSkipped) {
     BusyMachine target;
     ASSERT_EQ(loadState(*target.system, file), "");
     EXPECT_EQ(target.save(), source.save());
+}
+
+// A recording streams from its file: a state could not hold where it stands.
+TEST(SaveState, AWavRecordingInTheDeckIsNotSaved) {
+    testsupport::TempDirectory folder;
+    const Bytes tape = testsupport::tapeFile("WAVE", 0x5000, testsupport::pattern(20));
+    const std::string wav = folder.write("tape.wav", testsupport::wavFile(testsupport::tapeLevels(tape, 44100), {}));
+    BusyMachine machine;
+    ASSERT_TRUE(machine.system->cassette.openImage(wav));
+    const StateBytes state = saveState(*machine.system);
+    EXPECT_TRUE(state.bytes.empty());
+    EXPECT_EQ(state.problem,
+              "A WAV recording is playing in the cassette deck; a state cannot hold it. Eject the tape first.");
+    EXPECT_EQ(saveStateFile(*machine.system, folder.file("w.qst")), state.problem);
+    EXPECT_FALSE(std::filesystem::exists(folder.file("w.qst")));
 }
 
 TEST(SaveState, AStoppedDebuggerStaysStoppedAndKeepsItsBreakpoints) {
