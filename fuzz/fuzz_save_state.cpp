@@ -1,11 +1,14 @@
-// State files of any content, loaded into a running emulator: each input as it is and once
-// more with its checksum made right, so that the section readers see the mutations too. A
-// refused file must leave the machine exactly as it was; a loaded one must run.
+// State files of any content, loaded into a running emulator: each input as it is, once
+// more with its checksum made right, and once with this machine's header and configuration
+// section put in as well (the seeds' ROMs need not be this build's), so that the section
+// readers and the machine see the mutations too. A refused file must leave the machine
+// exactly as it was; a loaded one must run.
 
 #include "host/HeadlessHost.h"
 #include "system/Emulator.h"
 #include "system/SaveState.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -53,5 +56,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tryLoad(system, file);
     quillon::sealState(file);
     tryLoad(system, file);
+    // The header, then the configuration section: its tag at 18, its length after it.
+    static const std::vector<std::uint8_t> own = quillon::saveState(system).bytes;
+    const std::size_t ownEnd = 26 + (own[22] | own[23] << 8 | own[24] << 16 | static_cast<std::size_t>(own[25]) << 24);
+    if (file.size() >= ownEnd + 4 && std::equal(own.begin() + 18, own.begin() + 26, file.begin() + 18)) {
+        std::copy(own.begin(), own.begin() + static_cast<std::ptrdiff_t>(ownEnd), file.begin());
+        quillon::sealState(file);
+        tryLoad(system, file);
+    }
     return 0;
 }
