@@ -57,6 +57,8 @@ bool takeValue(CommandLine& line, const std::string& option, const std::string& 
     else if (option == "--printer") line.printerPath = value;
     else if (option == "--script") line.scriptPath = value;
     else if (option == "--trace") line.tracePath = value;
+    else if (option == "--load-state") line.loadStatePath = value;
+    else if (option == "--save-state") line.saveStatePath = value;
     else if (option == "--break" || option == "--trace-from") {
         const int address = parseConsoleNumber(value);
         if (address < 0) {
@@ -95,7 +97,7 @@ bool takeValue(CommandLine& line, const std::string& option, const std::string& 
 bool takesValue(const std::string& option) {
     for (const char* name : {"--ini", "--rom", "--screenshot", "--save-ram", "--audio-out", "--frames", "--seconds",
                              "--type", "--quicktype", "--cassette", "--record-dir", "--printer", "--script", "--break",
-                             "--trace", "--trace-from", "--trace-frames"})
+                             "--trace", "--trace-from", "--trace-frames", "--load-state", "--save-state"})
         if (option == name) return true;
     return false;
 }
@@ -135,6 +137,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     if ((line.traceFrom || line.traceFrames) && line.tracePath.empty())
         line.error = line.traceFrom ? "--trace-from needs --trace" : "--trace-frames needs --trace";
     else if (line.debug && !line.headless) line.error = "--debug needs --headless";
+    else if (!line.loadStatePath.empty() && !line.headless) line.error = "--load-state needs --headless";
+    else if (!line.saveStatePath.empty() && !line.headless) line.error = "--save-state needs --headless";
     return line;
 }
 
@@ -182,6 +186,9 @@ std::string usageText() {
            "  --trace-frames N    end the trace N frames after it started\n"
            "\n"
            "Only with --headless:\n"
+           "  --load-state FILE   start from the machine saved in the state file FILE\n"
+           "                      (.qst) instead of from power-on; the model, memory and\n"
+           "                      ROMs must be those it was saved with\n"
            "  --frames N          stop after N emulated frames\n"
            "  --seconds S         stop after S seconds of emulated time\n"
            "                      (without either, run until interrupted; with --type,\n"
@@ -198,6 +205,8 @@ std::string usageText() {
            "  --screenshot FILE   write the screen as a 280 x 216 BMP picture\n"
            "  --screen-text       print the 16 rows of the text screen\n"
            "  --save-ram FILE     write the 64 KiB memory image\n"
+           "  --save-state FILE   save the whole machine as a state file (.qst) that\n"
+           "                      --load-state or File > Load State... continues from\n"
            "  --audio-out FILE    write everything the speaker played as a WAV file\n"
            "                      (a FIFO or a device such as /dev/stdout is written to as\n"
            "                      it is; a regular file is replaced whole, never half-written)\n"

@@ -39,8 +39,10 @@ struct CommandLine {
     std::string tracePath;                   // one line per instruction run
     std::optional<std::uint16_t> traceFrom;  // the trace starts when PC first reaches it
     std::optional<std::uint64_t> traceFrames;
-    bool debug = false;  // a stop opens the command console on standard input
-    std::string error;   // set when the arguments cannot be used
+    bool debug = false;         // a stop opens the command console on standard input
+    std::string loadStatePath;  // the machine starts from this state instead of power-on
+    std::string saveStatePath;  // the machine's state at the end of the run
+    std::string error;          // set when the arguments cannot be used
 };
 
 CommandLine parseCommandLine(const std::vector<std::string>& arguments);

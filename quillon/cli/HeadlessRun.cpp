@@ -8,6 +8,7 @@
 #include "input/QuickType.h"
 #include "system/Emulator.h"
 #include "system/Presentation.h"
+#include "system/SaveState.h"
 #include "video/ScreenText.h"
 #include "video/Screenshot.h"
 
@@ -205,6 +206,12 @@ int runHeadless(const CommandLine& line, std::ostream& out, std::ostream& errors
         return 2;
     }
     powerOnHeadless(*system);
+    if (!line.loadStatePath.empty()) {
+        if (const std::string problem = loadStateFile(*system, line.loadStatePath); !problem.empty()) {
+            errors << "quillon: cannot load the state " << line.loadStatePath << ": " << problem << '\n';
+            return 2;
+        }
+    }
     switch (startRunInputs(*system, line, inputs.typed)) {
         case StartFailure::Script:
             errors << "quillon: cannot read the script file " << line.scriptPath << '\n';
@@ -248,7 +255,15 @@ int runHeadless(const CommandLine& line, std::ostream& out, std::ostream& errors
     if (typing.gaveUp)
         errors << "quillon: typing given up: the program read no keys for " << framesWithoutKeyReads << " frames\n";
 
-    const bool outputsLost = !finishPort2Output(*system, errors);
+    // Before the recorder and the printer are closed: they are part of the state.
+    bool stateLost = false;
+    if (!line.saveStatePath.empty()) {
+        if (const std::string problem = saveStateFile(*system, line.saveStatePath); !problem.empty()) {
+            errors << "quillon: cannot save the state " << line.saveStatePath << ": " << problem << '\n';
+            stateLost = true;
+        }
+    }
+    const bool outputsLost = !finishPort2Output(*system, errors) || stateLost;
     finishSound(*system, host);
     if (!line.audioOutPath.empty() && !system->settings.clickerflag)
         errors << "quillon: the speaker is switched off in the settings (SOUND clickerflag=0): " << line.audioOutPath

@@ -10,6 +10,8 @@
 #include "shell/ScriptWindow.h"
 #include "shell/UtilityDialogs.h"
 #include "system/Emulator.h"
+#include "system/SaveState.h"
+#include "system/StateCommands.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -78,6 +80,7 @@ QAction* MainWindow::addCommand(QMenu* menu, int id, const QString& text, bool e
 void MainWindow::buildMenus() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     addCommand(file, command::saveRam, QStringLiteral("Save Ram"));
+    addStateCommands(file);
     addCommand(file, command::softReset, QStringLiteral("Soft Reset\tF9"))->setShortcut(Qt::Key_F9);
     addCommand(file, command::hardReset, QStringLiteral("Hard Reset\tShift+F9"))->setShortcut(Qt::SHIFT | Qt::Key_F9);
     file->addSeparator();
@@ -146,6 +149,34 @@ void MainWindow::buildMenus() {
     });
 }
 
+// Quick slots as in other emulators: Shift+F1-F4 save, F1-F4 load (nothing else here uses
+// F1-F4).
+void MainWindow::addStateCommands(QMenu* file) {
+    addCommand(file, statecommand::saveState, QStringLiteral("Save State..."));
+    addCommand(file, statecommand::loadState, QStringLiteral("Load State..."));
+    QMenu* quick = file->addMenu(QStringLiteral("Quick States"));
+    for (int slot = 1; slot <= quickSlotCount; ++slot) {
+        const auto key = static_cast<Qt::Key>(Qt::Key_F1 + slot - 1);
+        addCommand(quick, statecommand::quickSaveFirst + slot - 1, QStringLiteral("Save Slot %1\tShift+F%1").arg(slot))
+            ->setShortcut(Qt::SHIFT | key);
+        addCommand(quick, statecommand::quickLoadFirst + slot - 1, QStringLiteral("Load Slot %1\tF%1").arg(slot))
+            ->setShortcut(key);
+    }
+}
+
+// A loaded state shows at once, even while the debugger holds the machine.
+void MainWindow::runStateCommand(int id) {
+    const StateCommandOutcome outcome = quillon::runStateCommand(system_, id);
+    if (outcome.loaded) {
+        presentFrame(system_);
+        screen_->showFrame();
+        refreshDebugWindows(system_);
+        debugWindows_->refreshAll();
+        lastTitle_.clear();
+    }
+    if (!outcome.confirmation.empty()) flash(QString::fromStdString(outcome.confirmation));
+}
+
 QAction* MainWindow::action(int id) const {
     const auto found = actions_.find(id);
     return found == actions_.end() ? nullptr : found->second;
@@ -180,6 +211,10 @@ bool MainWindow::runCommand(int id) {
         case command::about: showAbout(); break;
         case command::keyboardWindow: toggleKeyboardWindow(); break;
         default:
+            if (isStateCommand(id)) {
+                runStateCommand(id);
+                break;
+            }
             if (DebugWindowSet::isDebugCommand(id)) {
                 debugWindows_->run(id, fullScreen_);
                 break;

@@ -87,6 +87,8 @@ protected:
 private:
     void buildMenus();
     QAction* addCommand(QMenu* menu, int id, const QString& text, bool enabled = true);
+    void addStateCommands(QMenu* file);
+    void runStateCommand(int id);
     void powerOnOnce();
     void runFrames();
     void scheduleNextFrame();

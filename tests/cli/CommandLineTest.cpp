@@ -47,6 +47,10 @@ TEST(CommandLine, HeadlessOptionsAreRecognised) {
     EXPECT_EQ(files.recordDir, "tapes");
     EXPECT_EQ(files.printerPath, "out.txt");
     EXPECT_EQ(files.scriptPath, "run.txt");
+    const auto states = parseCommandLine({"--headless", "--load-state", "in.qst", "--save-state", "out.qst"});
+    EXPECT_TRUE(states.error.empty()) << states.error;
+    EXPECT_EQ(states.loadStatePath, "in.qst");
+    EXPECT_EQ(states.saveStatePath, "out.qst");
 }
 
 TEST(CommandLine, DebuggerOptionsAreRecognised) {
@@ -81,6 +85,9 @@ TEST(CommandLine, BadOptionsAreErrors) {
         {{"--trace", "t.txt", "--trace-from", "70000"},
          "--trace-from needs an address ($FFFF, 0xFFFF or 0..65535), not '70000'"},
         {{"--debug"}, "--debug needs --headless"},
+        {{"--load-state", "a.qst"}, "--load-state needs --headless"},
+        {{"--save-state", "a.qst"}, "--save-state needs --headless"},
+        {{"--headless", "--save-state"}, "--save-state needs a value"},
     };
     for (const Case& c : cases) EXPECT_EQ(parseCommandLine(c.arguments).error, c.error);
 }

@@ -104,6 +104,11 @@ TEST(HeadlessRun, UnreadableInputsAndUnwritableOutputsExitWithStatus2) {
         {{"--save-ram", "nowhere/ram.bin"}, "quillon: cannot write the memory image nowhere/ram.bin"},
         {{"--screenshot", "nowhere/shot.bmp"}, "quillon: cannot write the screenshot nowhere/shot.bmp"},
         {{"--audio-out", "nowhere/sound.wav"}, "quillon: cannot write the sound nowhere/sound.wav"},
+        {{"--save-state", "nowhere/a.qst"},
+         "quillon: cannot save the state nowhere/a.qst: Cannot write the state file"},
+        {{"--load-state", "missing.qst"},
+         "quillon: cannot load the state missing.qst: There is no state file missing.qst."},
+        {{"--load-state", "/dev/null"}, "quillon: cannot load the state /dev/null: Cannot read the state file"},
     };
     for (const Case& c : cases) {
         const auto run = testsupport::runQuillon(
@@ -160,6 +165,27 @@ TEST(HeadlessRun, OutputFilesThatCannotBeWrittenExitWithStatus2) {
         EXPECT_EQ(run.status, 2) << c.message;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     }
+}
+
+// A run split by a state file ends as the run in one piece does: the split falls while the
+// command is still being typed, and the program it starts runs on in the second half.
+TEST(HeadlessRun, ARunSplitByAStateEndsAsTheWholeRun) {
+    testsupport::TempDirectory dir;
+    const std::vector<std::string> common{"--headless", "--fast", "--screen-text"};
+    const std::string typed = "FOR I=1 TO 3000:PRINT I;:NEXT\n";
+    const auto whole = testsupport::runQuillon(
+        dir.path(), testsupport::concat(common, {"--frames", "240", "--type", typed, "--save-ram", "whole.bin"}));
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    const auto first = testsupport::runQuillon(
+        dir.path(), testsupport::concat(common, {"--frames", "10", "--type", typed, "--save-state", "half.qst"}));
+    ASSERT_EQ(first.status, 0) << first.err;
+    const auto second = testsupport::runQuillon(
+        dir.path(),
+        testsupport::concat(common, {"--frames", "230", "--load-state", "half.qst", "--save-ram", "split.bin"}));
+    ASSERT_EQ(second.status, 0) << second.err;
+    EXPECT_NE(first.out, whole.out);
+    EXPECT_EQ(second.out, whole.out);
+    EXPECT_EQ(testsupport::readBytes(dir.file("split.bin")), testsupport::readBytes(dir.file("whole.bin")));
 }
 
 }  // namespace

@@ -1,0 +1,90 @@
+// Save states from the window: the File menu's choosers and the quick slots' keys.
+
+#include "shell/WindowRig.h"
+#include "system/SaveState.h"
+#include "system/StateCommands.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace quillon {
+namespace {
+
+using testsupport::whenShown;
+using testsupport::WindowRig;
+
+bool titleSays(WindowRig& rig, const QString& text) {
+    return QTest::qWaitFor([&] { return rig.window->windowTitle().contains(text); });
+}
+
+TEST(ShellState, QuickSlotKeysSaveAndLoadTheMachine) {
+    WindowRig rig;
+    rig.showAndPowerOn();
+    rig.system->quickType.start("PRINT 6*7\r");
+    ASSERT_TRUE(rig.screenShows(" 42"));
+    QTest::keyClick(rig.window.get(), Qt::Key_F2, Qt::ShiftModifier);
+    ASSERT_TRUE(titleSays(rig, QStringLiteral("Saved state 2")));
+    EXPECT_TRUE(std::filesystem::is_regular_file(rig.dir.file("states/quick2.qst")));
+    const std::string saved = screenText(rig.system->machine);
+
+    rig.system->quickType.start("CLS\r");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screenText(rig.system->machine).find(" 42") == std::string::npos; }));
+    QTest::keyClick(rig.window.get(), Qt::Key_F2);
+    ASSERT_TRUE(titleSays(rig, QStringLiteral("Loaded state 2")));
+    EXPECT_TRUE(rig.screenShows(" 42"));
+    EXPECT_EQ(screenText(rig.system->machine).substr(0, 64), saved.substr(0, 64));
+}
+
+TEST(ShellState, AnEmptySlotIsSaid) {
+    WindowRig rig;
+    rig.showAndPowerOn();
+    QString text;
+    whenShown<QMessageBox>([&](QMessageBox* box) {
+        text = box->text();
+        box->accept();
+    });
+    QTest::keyClick(rig.window.get(), Qt::Key_F4);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !text.isEmpty(); }));
+    EXPECT_EQ(text, QStringLiteral("Quick save slot 4 is empty."));
+}
+
+TEST(ShellState, TheFileMenuSavesAndLoadsThroughChoosers) {
+    WindowRig rig;
+    rig.showAndPowerOn();
+    ASSERT_TRUE(rig.screenShows("OK"));
+    const QString path = QString::fromStdString(rig.dir.file("mine.qst"));
+    QStringList filters;
+    whenShown<QFileDialog>([&](QFileDialog* chooser) {
+        filters = chooser->nameFilters();
+        chooser->selectFile(path);
+        static_cast<QDialog*>(chooser)->accept();  // as Open and Save do
+    });
+    ASSERT_TRUE(rig.window->runCommand(statecommand::saveState));
+    EXPECT_EQ(filters, (QStringList{QStringLiteral("Quillon State (*.qst *.QST)"), QStringLiteral("All Files (*)")}));
+    ASSERT_TRUE(std::filesystem::is_regular_file(path.toStdString()));
+    EXPECT_TRUE(titleSays(rig, QStringLiteral("Saved mine.qst")));
+
+    whenShown<QFileDialog>([&](QFileDialog* chooser) {
+        chooser->selectFile(path);
+        static_cast<QDialog*>(chooser)->accept();  // as Open and Save do
+    });
+    ASSERT_TRUE(rig.window->runCommand(statecommand::loadState));
+    EXPECT_TRUE(titleSays(rig, QStringLiteral("Loaded mine.qst")));
+
+    // A file that is no state: the box says so.
+    const std::string junk = rig.dir.writeText("junk.qst", "nothing like a state");
+    QString text;
+    whenShown<QFileDialog>([&](QFileDialog* chooser) {
+        chooser->selectFile(QString::fromStdString(junk));
+        whenShown<QMessageBox>([&](QMessageBox* box) {
+            text = box->text();
+            box->accept();
+        });
+        static_cast<QDialog*>(chooser)->accept();  // as Open and Save do
+    });
+    ASSERT_TRUE(rig.window->runCommand(statecommand::loadState));
+    EXPECT_EQ(text, QStringLiteral("This is not a Quillon state file."));
+}
+
+}  // namespace
+}  // namespace quillon
