@@ -299,24 +299,29 @@ constexpr std::int32_t maxPrefixTries = 1 << 16;
 // ---------------------------------------------------------------------------------------
 // Capture and encoding.
 
+// The processor's fields carry the same names in the state as in the processor: one list
+// serves capture and apply alike.
+template <typename To, typename From>
+void copyProcessorFields(To& to, const From& from) {
+    to.d = from.d, to.x = from.x, to.sp = from.sp, to.pc = from.pc, to.cc = from.cc;
+    to.previousPc = from.previousPc;
+    to.waitingForInterrupt = from.waitingForInterrupt;
+    to.nmiLine = from.nmiLine, to.irq1Line = from.irq1Line, to.captureLine = from.captureLine;
+    to.extraCycles = from.extraCycles, to.cyclesLeft = from.cyclesLeft, to.deferredIrqCheck = from.deferredIrqCheck;
+    to.port1Ddr = from.port1Ddr, to.port2Ddr = from.port2Ddr, to.tcsr = from.tcsr, to.pendingTcsr = from.pendingTcsr;
+    to.pendingTimerIrqs = from.pendingTimerIrqs, to.ramControl = from.ramControl;
+    to.counter = from.counter, to.outputCompare = from.outputCompare;
+    to.overflowHigh = from.overflowHigh, to.inputCapture = from.inputCapture;
+    to.nextTimerEvent = from.nextTimerEvent, to.counterLatch = from.counterLatch;
+    to.tcsrReadArmed = from.tcsrReadArmed, to.stackingInterrupt = from.stackingInterrupt;
+}
+
 State capture(const Emulator& system) {
     State s;
     s.alice = system.settings.IsAlice;
     s.configuration = configurationOf(system);
 
-    const Cpu6803& cpu = system.cpu;
-    Processor& p = s.cpu;
-    p.d = cpu.d, p.x = cpu.x, p.sp = cpu.sp, p.pc = cpu.pc, p.cc = cpu.cc;
-    p.previousPc = cpu.previousPc;
-    p.waitingForInterrupt = cpu.waitingForInterrupt;
-    p.nmiLine = cpu.nmiLine, p.irq1Line = cpu.irq1Line, p.captureLine = cpu.captureLine;
-    p.extraCycles = cpu.extraCycles, p.cyclesLeft = cpu.cyclesLeft, p.deferredIrqCheck = cpu.deferredIrqCheck;
-    p.port1Ddr = cpu.port1Ddr, p.port2Ddr = cpu.port2Ddr, p.tcsr = cpu.tcsr, p.pendingTcsr = cpu.pendingTcsr;
-    p.pendingTimerIrqs = cpu.pendingTimerIrqs, p.ramControl = cpu.ramControl;
-    p.counter = cpu.counter, p.outputCompare = cpu.outputCompare;
-    p.overflowHigh = cpu.overflowHigh, p.inputCapture = cpu.inputCapture;
-    p.nextTimerEvent = cpu.nextTimerEvent, p.counterLatch = cpu.counterLatch;
-    p.tcsrReadArmed = cpu.tcsrReadArmed, p.stackingInterrupt = cpu.stackingInterrupt;
+    copyProcessorFields(s.cpu, system.cpu);
 
     const Machine& machine = system.machine;
     s.memory.image = machine.memoryImage;
@@ -672,19 +677,7 @@ void apply(State& s, Emulator& system) {
     machine.cycleCounter = s.memory.cycleCounter;
     machine.lastCycleQuery = s.memory.lastCycleQuery;
 
-    Cpu6803& cpu = system.cpu;
-    const Processor& p = s.cpu;
-    cpu.d = p.d, cpu.x = p.x, cpu.sp = p.sp, cpu.pc = p.pc, cpu.cc = p.cc;
-    cpu.previousPc = p.previousPc;
-    cpu.waitingForInterrupt = p.waitingForInterrupt;
-    cpu.nmiLine = p.nmiLine, cpu.irq1Line = p.irq1Line, cpu.captureLine = p.captureLine;
-    cpu.extraCycles = p.extraCycles, cpu.cyclesLeft = p.cyclesLeft, cpu.deferredIrqCheck = p.deferredIrqCheck;
-    cpu.port1Ddr = p.port1Ddr, cpu.port2Ddr = p.port2Ddr, cpu.tcsr = p.tcsr, cpu.pendingTcsr = p.pendingTcsr;
-    cpu.pendingTimerIrqs = p.pendingTimerIrqs, cpu.ramControl = p.ramControl;
-    cpu.counter = p.counter, cpu.outputCompare = p.outputCompare;
-    cpu.overflowHigh = p.overflowHigh, cpu.inputCapture = p.inputCapture;
-    cpu.nextTimerEvent = p.nextTimerEvent, cpu.counterLatch = p.counterLatch;
-    cpu.tcsrReadArmed = p.tcsrReadArmed, cpu.stackingInterrupt = p.stackingInterrupt;
+    copyProcessorFields(system.cpu, s.cpu);
 
     SpeakerSound& sound = system.sound;
     sound.currentClick = static_cast<SpeakerSound::Click>(s.sound.click);
