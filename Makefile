@@ -21,8 +21,9 @@ build: configure
 run: build
 	@$(BUILD)/quillon/quillon $(ARGS)
 
+# A test that hangs fails after ten minutes instead of holding the whole run.
 test: build
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@cd $(BUILD) && ctest --output-on-failure --timeout 600 -j $(JOBS)
 
 bench: build
 	@bash scripts/run-benchmarks.sh $(BUILD)

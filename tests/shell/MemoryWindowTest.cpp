@@ -20,6 +20,7 @@
 namespace quillon {
 namespace {
 
+using testsupport::pickInChooser;
 using testsupport::whenShown;
 using testsupport::WindowRig;
 
@@ -123,8 +124,7 @@ TEST_F(MemoryWindowTest, ListingLoadedFromTheMenuShowsTheBreakpointSetByDoubleCl
     QStringList filters;
     whenShown<QFileDialog>([&](QFileDialog* chooser) {
         filters = chooser->nameFilters();
-        chooser->selectFile(QString::fromStdString(path));
-        static_cast<QDialog*>(chooser)->accept();
+        pickInChooser(chooser, QString::fromStdString(path));
     });
     ASSERT_TRUE(rig.window->runCommand(command::loadLstFile));
     EXPECT_EQ(filters.front(), QStringLiteral("LST Files (*.LST) (*.lst *.LST *.log *.LOG)"));

@@ -17,6 +17,7 @@
 namespace quillon {
 namespace {
 
+using testsupport::pickInChooser;
 using testsupport::TempDirectory;
 using testsupport::whenShown;
 using testsupport::WindowRig;
@@ -36,10 +37,7 @@ void answerMessageBox(BoxSeen& seen) {
 
 // The chooser answered the way a user does: the name typed, then Open.
 void chooseInNextFileDialog(const std::string& path) {
-    whenShown<QFileDialog>([path](QFileDialog* chooser) {
-        chooser->selectFile(QString::fromStdString(path));
-        static_cast<QDialog*>(chooser)->accept();  // as Open does
-    });
+    whenShown<QFileDialog>([path](QFileDialog* chooser) { pickInChooser(chooser, QString::fromStdString(path)); });
 }
 
 void clickBrowse(QWidget* dialog) {

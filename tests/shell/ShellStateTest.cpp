@@ -10,6 +10,7 @@
 namespace quillon {
 namespace {
 
+using testsupport::pickInChooser;
 using testsupport::whenShown;
 using testsupport::WindowRig;
 
@@ -56,18 +57,14 @@ TEST(ShellState, TheFileMenuSavesAndLoadsThroughChoosers) {
     QStringList filters;
     whenShown<QFileDialog>([&](QFileDialog* chooser) {
         filters = chooser->nameFilters();
-        chooser->selectFile(path);
-        static_cast<QDialog*>(chooser)->accept();  // as Open and Save do
+        pickInChooser(chooser, path);
     });
     ASSERT_TRUE(rig.window->runCommand(statecommand::saveState));
     EXPECT_EQ(filters, (QStringList{QStringLiteral("Quillon State (*.qst *.QST)"), QStringLiteral("All Files (*)")}));
     ASSERT_TRUE(std::filesystem::is_regular_file(path.toStdString()));
     EXPECT_TRUE(titleSays(rig, QStringLiteral("Saved mine.qst")));
 
-    whenShown<QFileDialog>([&](QFileDialog* chooser) {
-        chooser->selectFile(path);
-        static_cast<QDialog*>(chooser)->accept();  // as Open and Save do
-    });
+    whenShown<QFileDialog>([&](QFileDialog* chooser) { pickInChooser(chooser, path); });
     ASSERT_TRUE(rig.window->runCommand(statecommand::loadState));
     EXPECT_TRUE(titleSays(rig, QStringLiteral("Loaded mine.qst")));
 
@@ -75,12 +72,11 @@ TEST(ShellState, TheFileMenuSavesAndLoadsThroughChoosers) {
     const std::string junk = rig.dir.writeText("junk.qst", "nothing like a state");
     QString text;
     whenShown<QFileDialog>([&](QFileDialog* chooser) {
-        chooser->selectFile(QString::fromStdString(junk));
         whenShown<QMessageBox>([&](QMessageBox* box) {
             text = box->text();
             box->accept();
         });
-        static_cast<QDialog*>(chooser)->accept();  // as Open and Save do
+        pickInChooser(chooser, QString::fromStdString(junk));
     });
     ASSERT_TRUE(rig.window->runCommand(statecommand::loadState));
     EXPECT_EQ(text, QStringLiteral("This is not a Quillon state file."));

@@ -9,6 +9,8 @@
 #include "video/ScreenText.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 
@@ -73,6 +75,17 @@ void whenShown(std::function<void(T*)> act) {
         }
     });
     poll->start();
+}
+
+// Picks `path` and closes the chooser as its Open or Save button does. selectFile moves to the
+// file's folder but leaves the name field alone once it has the focus, which comes late on a
+// busy machine, so the name is typed there as a user does. QDialog's own accept, not
+// QFileDialog's: that one checks the name against its file model, which also fills late, and
+// may answer with a box of its own that nobody closes.
+inline void pickInChooser(QFileDialog* chooser, const QString& path) {
+    chooser->selectFile(path);
+    if (auto* name = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) name->setText(path);
+    chooser->QDialog::accept();
 }
 
 }  // namespace quillon::testsupport
