@@ -114,10 +114,21 @@ constexpr std::array<std::uint16_t, 16> branchConditions = [] {
 }();
 static_assert((ccbit::C | ccbit::V | ccbit::Z | ccbit::N) == 0x0F);
 
-// Out of line and apart from the hot code: each read site only calls it.
+// The two inputs a keyboard poll reads over and over, answered without handing the
+// registers back: out of line and apart from the hot code, so that each read site only
+// calls them. The rows ($BFFF) depend on Port 1 and the keys alone.
 [[gnu::noinline, gnu::cold]] std::uint8_t keyboardPortRows(Cpu6803& cpu) {
     const auto& image = cpu.machine.memoryImage;
     return readRows(cpu.system, image[chipreg::port1Data], image[chipreg::port1Ddr], ioLatchAddress);
+}
+
+// Port 2 ($03) carries SHIFT, CONTROL and BREAK, the serial lines and the tape's level,
+// which depends on the cycle count: the cycles run so far (`spent`) are counted first.
+[[gnu::noinline, gnu::cold]] std::uint8_t port2Inputs(Cpu6803& cpu, std::int32_t spent) {
+    cpu.counter += static_cast<std::uint32_t>(spent);
+    cpu.machine.cycleCounter += static_cast<std::uint32_t>(spent);
+    cpu.cyclesLeft -= spent;
+    return readPort2(cpu.system, cpu.machine.memoryImage[chipreg::port1Data]);
 }
 
 QUILLON_HOT bool branchTakenNow(std::uint8_t opcode, std::uint8_t cc) {
@@ -216,18 +227,25 @@ struct Cpu6803::Run {
         const std::uint32_t word = map.accessClass[address];
         if (word & readDirect) [[likely]]
             return *map.backingPointer[address];
-        if (address == ioLatchAddress && !(cpu.runControl.enabledChecks & readHookChecks)) [[unlikely]]
-            return readKeyboardPort();
+        // A keyboard poll reads the rows after each column it selects, and Port 2 for
+        // SHIFT, CONTROL and BREAK. Neither looks at the registers: nothing is handed back
+        // unless a debugger watch must see the read.
+        if (readDirect) [[likely]] {
+            if (address == ioLatchAddress) return keyboardPortRows(cpu);
+            if (address == chipreg::port2Data) return readPort2Inputs();
+        }
         handBack();
         const std::uint8_t value = cpu.readOnBus(address);
         takeBack();
         return value;
     }
 
-    // A keyboard poll reads the rows ($BFFF) after each column it selects. They depend on
-    // Port 1 and the keys alone, never on the registers or the cycle count, so nothing is
-    // handed back unless a debugger watch must see the read.
-    std::uint8_t readKeyboardPort() const { return keyboardPortRows(cpu); }
+    // The cycles run so far go to the processor's counts, as handBack counts them.
+    QUILLON_HOT std::uint8_t readPort2Inputs() {
+        const std::int32_t spent = pending();
+        allowance -= spent;
+        return port2Inputs(cpu, spent);
+    }
 
     QUILLON_HOT void write(std::uint16_t address, std::uint8_t value) {
         if (map.accessClass[address] & writeDirect) [[likely]] {

@@ -92,6 +92,27 @@ struct BusyMachine {
 
 constexpr std::uint16_t ticksAddress = 0x4302;
 
+// The execute loop answers Port 2 reads (the busy program times the tape's level on them)
+// without handing its registers back, unless a debugger watch must see the read: a watch
+// that never fires must change nothing, to the cycle.
+TEST(DeviceReads, AWatchThatNeverFiresChangesNothing) {
+    BusyMachine plain;
+    BusyMachine watched;
+    plain.mountTape();
+    watched.mountTape();
+    Debugger& debugger = watched.system->debugger;
+    debugger.readRangeLow = debugger.readRangeHigh = 0x3000;  // nothing reads there
+    debugger.enabledChecks |= stop::readRange;
+    const std::vector<std::int16_t> plainSound = plain.run(60);
+    const std::vector<std::int16_t> watchedSound = watched.run(60);
+    ASSERT_EQ(debugger.stopReasons, 0u);
+    ASSERT_GT(plain.system->cassette.streamPos, 0u);
+    EXPECT_EQ(plain.system->cassette.streamPos, watched.system->cassette.streamPos);
+    EXPECT_EQ(plain.system->machine.cycleCounter, watched.system->machine.cycleCounter);
+    EXPECT_TRUE(plain.system->machine.memoryImage == watched.system->machine.memoryImage);
+    EXPECT_TRUE(plainSound == watchedSound);
+}
+
 TEST(SaveState, ALoadedStateGoesOnExactlyAsTheOriginal) {
     BusyMachine original;
     original.mountTape();
