@@ -60,6 +60,7 @@ constexpr int matrixFlags = 8 * 6;
 bool anyMatrixKeyDown(const std::array<std::uint8_t, keyflag::count>& keyDown) {
     static_assert(matrixFlags % 8 == 0 && matrixFlags <= keyflag::count);
     std::uint64_t any = 0;
+#pragma GCC unroll 6
     for (int i = 0; i < matrixFlags; i += 8) {
         std::uint64_t word;
         std::memcpy(&word, keyDown.data() + i, sizeof word);
