@@ -90,7 +90,9 @@ void choose(Tapewright& window, const std::string& path) {
         // Typed into the name field as well: the chooser's own list may not have caught up
         // with a file made a moment ago.
         if (auto* name = chooser.findChild<QLineEdit*>("fileNameEdit")) name->setText(QString::fromStdString(path));
-        static_cast<QDialog&>(chooser).accept();  // as the chooser's own Open button does
+        // As the Open button does; QFileDialog's own accept would first check the name
+        // against that list and may answer with a box of its own.
+        chooser.QDialog::accept();
     });
 }
 
