@@ -114,6 +114,13 @@ constexpr std::array<std::uint16_t, 16> branchConditions = [] {
 }();
 static_assert((ccbit::C | ccbit::V | ccbit::Z | ccbit::N) == 0x0F);
 
+// Cycles run inside a run, brought to the processor's and the machine's counts.
+QUILLON_HOT void countCycles(Cpu6803& cpu, std::int32_t spent) {
+    cpu.counter += static_cast<std::uint32_t>(spent);
+    cpu.machine.cycleCounter += static_cast<std::uint32_t>(spent);
+    cpu.cyclesLeft -= spent;
+}
+
 // The two inputs a keyboard poll reads over and over, answered without handing the
 // registers back: out of line and apart from the hot code, so that each read site only
 // calls them. The rows ($BFFF) depend on Port 1 and the keys alone.
@@ -125,9 +132,7 @@ static_assert((ccbit::C | ccbit::V | ccbit::Z | ccbit::N) == 0x0F);
 // Port 2 ($03) carries SHIFT, CONTROL and BREAK, the serial lines and the tape's level,
 // which depends on the cycle count: the cycles run so far (`spent`) are counted first.
 [[gnu::noinline, gnu::cold]] std::uint8_t port2Inputs(Cpu6803& cpu, std::int32_t spent) {
-    cpu.counter += static_cast<std::uint32_t>(spent);
-    cpu.machine.cycleCounter += static_cast<std::uint32_t>(spent);
-    cpu.cyclesLeft -= spent;
+    countCycles(cpu, spent);
     return readPort2(cpu.system, cpu.machine.memoryImage[chipreg::port1Data]);
 }
 
@@ -184,11 +189,15 @@ struct Cpu6803::Run {
         cpu.cc = cc;
         cpu.previousPc = static_cast<std::uint16_t>(currentEntry->pcBefore);
         cpu.runControl.history.count = static_cast<std::uint32_t>(currentEntry - historyBegin());
+        countCycles(cpu, takeSpentCycles());
+    }
+
+    // The cycles run since the processor's counts were last brought up to date, taken off
+    // the allowance as they are handed over.
+    QUILLON_HOT std::int32_t takeSpentCycles() {
         const std::int32_t spent = pending();
-        cpu.counter += static_cast<std::uint32_t>(spent);
-        cpu.machine.cycleCounter += static_cast<std::uint32_t>(spent);
-        cpu.cyclesLeft -= spent;
-        allowance = allowanceLeft + cyclesNotRunYet;
+        allowance -= spent;
+        return spent;
     }
 
     QUILLON_HOT void takeBackRegisters() {
@@ -240,12 +249,8 @@ struct Cpu6803::Run {
         return value;
     }
 
-    // The cycles run so far go to the processor's counts, as handBack counts them.
-    QUILLON_HOT std::uint8_t readPort2Inputs() {
-        const std::int32_t spent = pending();
-        allowance -= spent;
-        return port2Inputs(cpu, spent);
-    }
+    // Only the cycles run so far are handed over; the registers stay here.
+    QUILLON_HOT std::uint8_t readPort2Inputs() { return port2Inputs(cpu, takeSpentCycles()); }
 
     QUILLON_HOT void write(std::uint16_t address, std::uint8_t value) {
         if (map.accessClass[address] & writeDirect) [[likely]] {
