@@ -23,9 +23,6 @@ constexpr std::array<std::uint8_t, 256> cycleTable = [] {
 
 constexpr std::uint8_t branchToItself = 0xFE;
 
-// While a debugger watch must see every read, no page is read ahead.
-constexpr std::array<const std::uint8_t*, 256> noCodePages{};
-
 // The operand bytes each opcode reads: all the bytes after the opcode, except for the
 // store-immediate forms, which write there instead.
 constexpr std::array<std::uint8_t, 256> operandReads = [] {
@@ -102,18 +99,6 @@ constexpr bool branchTaken(std::uint8_t opcode, std::uint8_t cc) {
     }
 }
 
-// Per branch condition, one bit for each combination of N, Z, V and C (CC's low four
-// bits): the branch is taken where the bit is set. A look-up costs no host branch.
-constexpr std::array<std::uint16_t, 16> branchConditions = [] {
-    std::array<std::uint16_t, 16> table{};
-    for (unsigned condition = 0; condition < 16; ++condition)
-        for (unsigned flags = 0; flags < 16; ++flags)
-            if (branchTaken(static_cast<std::uint8_t>(condition), static_cast<std::uint8_t>(flags)))
-                table[condition] = static_cast<std::uint16_t>(table[condition] | 1u << flags);
-    return table;
-}();
-static_assert((ccbit::C | ccbit::V | ccbit::Z | ccbit::N) == 0x0F);
-
 // Cycles run inside a run, brought to the processor's and the machine's counts.
 QUILLON_HOT void countCycles(Cpu6803& cpu, std::int32_t spent) {
     cpu.counter += static_cast<std::uint32_t>(spent);
@@ -136,14 +121,16 @@ QUILLON_HOT void countCycles(Cpu6803& cpu, std::int32_t spent) {
     return readPort2(cpu.system, cpu.machine.memoryImage[chipreg::port1Data]);
 }
 
-QUILLON_HOT bool branchTakenNow(std::uint8_t opcode, std::uint8_t cc) {
-    return (branchConditions[opcode & 0x0F] >> (cc & 0x0F)) & 1;
-}
+bool watchesArmedNow(const Cpu6803& cpu) { return cpu.runControl.enabledChecks & (readHookChecks | writeHookChecks); }
 
 }  // namespace
 
+template <bool watchesArmed>
 struct Cpu6803::Run {
-    explicit Run(Cpu6803& cpuRef) : cpu(cpuRef), map(cpuRef.memory) { takeBack(); }
+    explicit Run(Cpu6803& cpuRef) : cpu(cpuRef), map(cpuRef.memory), trapsArmed(cpuRef.machine.romHacksActive) {
+        map.armTrapPages(trapsArmed);
+        takeBack();
+    }
 
     Cpu6803& cpu;
     MemoryMap& map;
@@ -151,18 +138,21 @@ struct Cpu6803::Run {
     std::uint16_t d = 0;
     std::uint16_t x = 0;
     std::uint16_t sp = 0;
-    std::uint16_t pc = 0;
+    // PC steps over operand bytes without wrapping; it is brought back into 16 bits when
+    // the instruction is recorded, and every use within an instruction takes 16 bits.
+    std::uint32_t pc = 0;
     std::uint8_t cc = 0;
     // The history entry of the running instruction.
     HistoryEntry* currentEntry = nullptr;
     // The access bits that let a read or a write go straight to storage: none while a
-    // debugger watch must see every access.
-    std::uint32_t readDirect = 0;
-    std::uint32_t writeDirect = 0;
-    bool trapsArmed = false;
-    // Where whole pages of code can be read in one load (see MemoryMap::codePages), and
-    // the operand bytes of the running instruction, first byte lowest.
-    const std::uint8_t* const* codePages = nullptr;
+    // debugger watch must see every access. The loop is built once for each case.
+    static constexpr std::uint32_t readDirect = watchesArmed ? 0 : access::Direct;
+    static constexpr std::uint32_t writeDirect = watchesArmed ? 0 : access::Direct << access::writeShift;
+    const bool trapsArmed;  // the settings that arm them change between runs only
+    // Set when a debugger command armed or disarmed a watch: the run goes on in the
+    // other loop.
+    bool watchesChanged = false;
+    // The operand bytes of the running instruction, first byte lowest.
     std::uint32_t operandBytes = 0;
     // How many cycles may pass before the checks at the end of an instruction have
     // something to do, as last worked out, and how many of them are left: the difference
@@ -185,7 +175,7 @@ struct Cpu6803::Run {
         cpu.d = d;
         cpu.x = x;
         cpu.sp = sp;
-        cpu.pc = pc;
+        cpu.pc = static_cast<std::uint16_t>(pc);
         cpu.cc = cc;
         cpu.previousPc = static_cast<std::uint16_t>(currentEntry->pcBefore);
         cpu.runControl.history.count = static_cast<std::uint32_t>(currentEntry - historyBegin());
@@ -212,13 +202,6 @@ struct Cpu6803::Run {
         takeBackRegisters();
         const std::uint32_t historyCount = cpu.runControl.history.count;
         currentEntry = historyBegin() + historyCount;
-        const std::uint32_t checks = cpu.runControl.enabledChecks;
-        readDirect = (checks & readHookChecks) ? 0 : access::Direct;
-        writeDirect = (checks & writeHookChecks) ? 0 : access::Direct << access::writeShift;
-        trapsArmed = cpu.machine.romHacksActive;
-        codePages = !readDirect  ? noCodePages.data()
-                    : trapsArmed ? map.codePagesBesideTraps.data()
-                                 : map.codePages.data();
         // An instruction takes two cycles at least: the checks come round before the
         // history ring's last entry is passed, and wrap it there.
         const auto entriesLeft = static_cast<std::int32_t>(HistoryRing::capacity - historyCount);
@@ -239,7 +222,7 @@ struct Cpu6803::Run {
         // A keyboard poll reads the rows after each column it selects, and Port 2 for
         // SHIFT, CONTROL and BREAK. Neither looks at the registers: nothing is handed back
         // unless a debugger watch must see the read.
-        if (readDirect) [[likely]] {
+        if constexpr (!watchesArmed) {
             if (address == ioLatchAddress) return keyboardPortRows(cpu);
             if (address == chipreg::port2Data) return readPort2Inputs();
         }
@@ -266,11 +249,11 @@ struct Cpu6803::Run {
         using Map = MemoryMap;
         if (trapsArmed && pc >= Map::firstTrapAddress && pc <= Map::lastTrapAddress) [[unlikely]] {
             handBack();
-            const std::uint8_t opcode = cpu.fetchOnBus(pc);
+            const std::uint8_t opcode = cpu.fetchOnBus(static_cast<std::uint16_t>(pc));
             takeBack();
             return opcode;
         }
-        return read(pc);
+        return read(static_cast<std::uint16_t>(pc));
     }
 
     QUILLON_HOT std::uint16_t readWord(std::uint16_t address) {
@@ -306,7 +289,7 @@ struct Cpu6803::Run {
     }
 
     QUILLON_HOT void pushAllRegisters() {
-        pushWord(pc);
+        pushWord(static_cast<std::uint16_t>(pc));
         pushWord(x);
         pushByte(a());
         pushByte(b());
@@ -314,23 +297,24 @@ struct Cpu6803::Run {
     }
 
     // The instruction's opcode, with its operand bytes ready in operandBytes; PC is left
-    // on the first operand byte. Where the page allows, all come in one load. Elsewhere
-    // they are read over the bus one by one, in the order and from the addresses the
-    // instruction reads them (every instruction reads its operands before anything else).
+    // on the first operand byte. Where the page allows, all come in one load (never while
+    // a debugger watch must see every read). Elsewhere they are read over the bus one by
+    // one, in the order and from the addresses the instruction reads them (every
+    // instruction reads its operands before anything else).
     QUILLON_HOT std::uint8_t fetchInstruction(CodeBytesReader& codeBytes) {
         HistoryEntry& entry = *currentEntry;
         entry.pcBefore = pc;
-        const std::uint8_t* page = codePages[pc >> 8];
-        const unsigned offset = pc & 0xFF;
-        if (page && offset <= MemoryMap::lastWholeWordInPage) [[likely]] {
+        const unsigned page = pc >> 8;
+        const auto offset = static_cast<std::int32_t>(pc & 0xFF);
+        if (!watchesArmed && offset <= map.fetchLimit[page]) [[likely]] {
             std::uint32_t word;
-            std::memcpy(&word, page + offset, sizeof word);
+            std::memcpy(&word, map.codePages[page] + offset, sizeof word);
             entry.codeBytes = word;
             operandBytes = word >> 8;
-            pc = static_cast<std::uint16_t>(pc + 1);
+            pc = pc + 1;
             return static_cast<std::uint8_t>(word);
         }
-        entry.codeBytes = codeBytes.at(pc);
+        entry.codeBytes = codeBytes.at(static_cast<std::uint16_t>(pc));
         cyclesNotRunYet = 0;  // the last instruction's have run
         const std::uint8_t opcode = fetchOpcode();
         pc = static_cast<std::uint16_t>(pc + 1);
@@ -341,7 +325,7 @@ struct Cpu6803::Run {
     QUILLON_HOT void readOperandsOverTheBus(unsigned count) {
         operandBytes = 0;
         for (unsigned i = 0; i < count; ++i) {
-            operandBytes |= static_cast<std::uint32_t>(read(pc)) << (8 * i);
+            operandBytes |= static_cast<std::uint32_t>(read(static_cast<std::uint16_t>(pc))) << (8 * i);
             pc = static_cast<std::uint16_t>(pc + 1);
         }
         // Back to the first operand: the instruction steps PC over them as it takes them.
@@ -352,7 +336,7 @@ struct Cpu6803::Run {
     QUILLON_HOT std::uint8_t nextByte() {
         const auto value = static_cast<std::uint8_t>(operandBytes);
         operandBytes >>= 8;
-        pc = static_cast<std::uint16_t>(pc + 1);
+        pc = pc + 1;
         return value;
     }
 
@@ -408,11 +392,21 @@ struct Cpu6803::Run {
         forceChecks();
     }
 
+    // Each branch opcode is its own case, so its condition is a constant test of CC.
+    template <std::uint8_t opcode>
+    QUILLON_HOT void branch() {
+        const std::uint8_t offset = nextByte();
+        if (branchTaken(opcode, cc)) pc += static_cast<std::uint32_t>(static_cast<std::int8_t>(offset));
+        if constexpr (opcode == 0x20) {
+            if (offset == branchToItself) eatCycles();
+        }
+    }
+
     QUILLON_HOT void executeOpcode(std::uint8_t opcode);
-    QUILLON_HOT void recordAfter(HistoryEntry& entry) const;
+    QUILLON_HOT void recordAfter(HistoryEntry& entry);
     QUILLON_HOT void moveToNextEntry();
     QUILLON_HOT bool checksAfterInstruction();
-    QUILLON_HOT void loop();
+    QUILLON_HOT bool loop();
 };
 
 // The opcode table is laid out by hand, one opcode per line.
@@ -459,7 +453,8 @@ struct Cpu6803::Run {
         break;                                                                       \
     }
 
-void Cpu6803::Run::executeOpcode(std::uint8_t opcode) {
+template <bool watchesArmed>
+void Cpu6803::Run<watchesArmed>::executeOpcode(std::uint8_t opcode) {
     using namespace flagrule;
     switch (opcode) {
         // Row 0
@@ -495,13 +490,22 @@ void Cpu6803::Run::executeOpcode(std::uint8_t opcode) {
 
         // Row 2: branches read their offset whether taken or not.
         // BRA BRN BHI BLS BCC BCS BNE BEQ BVC BVS BPL BMI BGE BLT BGT BLE
-        case 0x20: case 0x21: case 0x22: case 0x23: case 0x24: case 0x25: case 0x26: case 0x27:
-        case 0x28: case 0x29: case 0x2A: case 0x2B: case 0x2C: case 0x2D: case 0x2E: case 0x2F: {
-            const std::uint8_t offset = nextByte();
-            if (branchTakenNow(opcode, cc)) pc = static_cast<std::uint16_t>(pc + static_cast<std::int8_t>(offset));
-            if (opcode == 0x20 && offset == branchToItself) eatCycles();
-            break;
-        }
+        case 0x20: branch<0x20>(); break;
+        case 0x21: branch<0x21>(); break;
+        case 0x22: branch<0x22>(); break;
+        case 0x23: branch<0x23>(); break;
+        case 0x24: branch<0x24>(); break;
+        case 0x25: branch<0x25>(); break;
+        case 0x26: branch<0x26>(); break;
+        case 0x27: branch<0x27>(); break;
+        case 0x28: branch<0x28>(); break;
+        case 0x29: branch<0x29>(); break;
+        case 0x2A: branch<0x2A>(); break;
+        case 0x2B: branch<0x2B>(); break;
+        case 0x2C: branch<0x2C>(); break;
+        case 0x2D: branch<0x2D>(); break;
+        case 0x2E: branch<0x2E>(); break;
+        case 0x2F: branch<0x2F>(); break;
 
         // Row 3
         case 0x30: x = static_cast<std::uint16_t>(sp + 1); break;  // TSX
@@ -614,15 +618,15 @@ void Cpu6803::Run::executeOpcode(std::uint8_t opcode) {
         // JSR
         QUILLON_THREE_MODES(0x8D, {
             const std::uint16_t target = effectiveAddress<mode>();
-            pushWord(pc);
+            pushWord(static_cast<std::uint16_t>(pc));
             pc = target;
         })
         // STS
         QUILLON_THREE_MODES(0x8F, writeWord(effectiveAddress<mode>(), sp); setMove16(cc, sp))
         case 0x8D: {  // BSR
             const std::uint8_t offset = nextByte();
-            pushWord(pc);
-            pc = static_cast<std::uint16_t>(pc + static_cast<std::int8_t>(offset));
+            pushWord(static_cast<std::uint16_t>(pc));
+            pc += static_cast<std::uint32_t>(static_cast<std::int8_t>(offset));
             break;
         }
 
@@ -661,16 +665,16 @@ void Cpu6803::Run::executeOpcode(std::uint8_t opcode) {
         QUILLON_THREE_MODES(0xCF, writeWord(effectiveAddress<mode>(), x); setMove16(cc, x))
         // Store-immediate forms: the operand bytes themselves are the destination.
         case 0x87: case 0xC7: {  // STAA, STAB
-            const std::uint16_t ea = pc;
-            pc = static_cast<std::uint16_t>(pc + 1);
+            const auto ea = static_cast<std::uint16_t>(pc);
+            pc = pc + 1;
             const std::uint8_t value = opcode == 0x87 ? a() : b();
             write(ea, value);
             setLogical8(cc, value);
             break;
         }
         case 0x8F: case 0xCD: case 0xCF: {  // STS, STD, STX
-            const std::uint16_t ea = pc;
-            pc = static_cast<std::uint16_t>(pc + 2);
+            const auto ea = static_cast<std::uint16_t>(pc);
+            pc = pc + 2;
             const std::uint16_t value = opcode == 0x8F ? sp : opcode == 0xCD ? d : x;
             writeWord(ea, value);
             setMove16(cc, value);
@@ -684,7 +688,9 @@ void Cpu6803::Run::executeOpcode(std::uint8_t opcode) {
 #undef QUILLON_READ_MODIFY_WRITE
 // clang-format on
 
-void Cpu6803::Run::recordAfter(HistoryEntry& entry) const {
+template <bool watchesArmed>
+void Cpu6803::Run<watchesArmed>::recordAfter(HistoryEntry& entry) {
+    pc &= 0xFFFF;
     entry.pcAfter = pc;
     entry.d = d;
     entry.x = x;
@@ -693,13 +699,15 @@ void Cpu6803::Run::recordAfter(HistoryEntry& entry) const {
 }
 
 // The running instruction is recorded: the ring moves on, wrapping at its end.
-void Cpu6803::Run::moveToNextEntry() {
+template <bool watchesArmed>
+void Cpu6803::Run<watchesArmed>::moveToNextEntry() {
     std::uint32_t& count = cpu.runControl.history.count;
     if (++count == HistoryRing::capacity) count = 0;
     currentEntry = historyBegin() + count;
 }
 
-void Cpu6803::Run::loop() {
+template <bool watchesArmed>
+bool Cpu6803::Run<watchesArmed>::loop() {
     CodeBytesReader codeBytes(cpu.memory, cpu.machine.memoryImage.data());
     for (;;) {
         const std::uint8_t opcode = fetchInstruction(codeBytes);
@@ -709,7 +717,7 @@ void Cpu6803::Run::loop() {
 
         recordAfter(*currentEntry);
         if (allowanceLeft <= 0) [[unlikely]] {
-            if (!checksAfterInstruction()) return;
+            if (!checksAfterInstruction()) return !watchesChanged;
         } else {
             // The allowance ends before the ring's last entry: no wrap here.
             ++currentEntry;
@@ -720,7 +728,8 @@ void Cpu6803::Run::loop() {
 // The end of an instruction once the run's budget is spent, a timer event is due, or
 // something asked for a look: a deferred interrupt check, the debugger, a stop, a wait.
 // Returns false when the run ends here, with everything handed back.
-bool Cpu6803::Run::checksAfterInstruction() {
+template <bool watchesArmed>
+bool Cpu6803::Run<watchesArmed>::checksAfterInstruction() {
     if (cpu.deferredIrqCheck < 0 && ++cpu.deferredIrqCheck == 0) {
         // Taken before the instruction's cycles count, and recorded as its outcome.
         checkIrqLines();
@@ -733,11 +742,22 @@ bool Cpu6803::Run::checksAfterInstruction() {
     if (cpu.counter >= cpu.nextTimerEvent) cpu.checkTimerEvent();
     if (cpu.runControl.stopReasons || cpu.cyclesLeft <= 0) return false;
     if (cpu.waitingForInterrupt && !cpu.waitForInterrupt()) return false;
+    watchesChanged = watchesArmedNow(cpu) != watchesArmed;
+    if (watchesChanged) return false;
     takeBack();
     return true;
 }
 
 #undef QUILLON_HOT
+
+// Runs instructions until the run ends, in the loop built for the debugger's watches as
+// they stand.
+void Cpu6803::runInstructions() {
+    for (;;) {
+        const bool ended = watchesArmedNow(*this) ? Run<true>(*this).loop() : Run<false>(*this).loop();
+        if (ended) return;
+    }
+}
 
 std::int32_t Cpu6803::execute(std::int32_t cycles) {
     if (runControl.stopReasons) return 0;
@@ -754,7 +774,7 @@ std::int32_t Cpu6803::execute(std::int32_t cycles) {
     passInterruptEntryCycles();
     // A wait left over from the last run goes on first; otherwise a run always starts an
     // instruction, whatever the interrupt entries before it cost.
-    if (!waitingForInterrupt || waitForInterrupt()) Run(*this).loop();
+    if (!waitingForInterrupt || waitForInterrupt()) runInstructions();
 
     passInterruptEntryCycles();
     return cycles - cyclesLeft;

@@ -148,7 +148,9 @@ struct Cpu6803 {
     void eatCycles();
 
 private:
+    template <bool watchesArmed>
     struct Run;
+    void runInstructions();
     bool waitForInterrupt();
     std::int32_t cyclesBeforeChecks() const;
     std::uint8_t readOnBus(std::uint16_t address);

@@ -201,14 +201,30 @@ const std::uint8_t* contiguousStorage(const MemoryMap& map, unsigned page) {
     return start;
 }
 
+constexpr std::int32_t neverWhole = -1;
+
+// Four bytes from any offset of a page are one load where the next page is code storage
+// that follows on in memory; page $FF is followed by the on-chip registers.
+std::int32_t fetchLimitOf(const MemoryMap& map, unsigned page) {
+    const std::uint8_t* bytes = map.codePages[page];
+    if (!bytes) return neverWhole;
+    const bool nextFollows = page < 0xFF && map.codePages[page + 1] == bytes + 0x100;
+    return nextFollows ? 0xFF : static_cast<std::int32_t>(MemoryMap::lastWholeWordInPage);
+}
+
 void findCodePages(MemoryMap& map) {
     for (unsigned page = 0; page < map.codePages.size(); ++page) map.codePages[page] = contiguousStorage(map, page);
-    map.codePagesBesideTraps = map.codePages;
-    for (unsigned page = MemoryMap::firstTrapAddress >> 8; page <= MemoryMap::lastTrapAddress >> 8u; ++page)
-        map.codePagesBesideTraps[page] = nullptr;
+    for (unsigned page = 0; page < map.codePages.size(); ++page) map.fetchLimit[page] = fetchLimitOf(map, page);
+    map.trapPagesArmed = false;
 }
 
 }  // namespace
+
+void MemoryMap::setTrapPageLimits(bool armed) {
+    for (unsigned page = firstTrapAddress >> 8; page <= lastTrapAddress >> 8u; ++page)
+        fetchLimit[page] = armed ? neverWhole : fetchLimitOf(*this, page);
+    trapPagesArmed = armed;
+}
 
 void buildMemoryMap(MemoryMap& map, const Settings& settings) {
     map.accessClass.fill(0);

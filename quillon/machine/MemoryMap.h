@@ -27,13 +27,17 @@ struct MemoryMap {
     std::array<std::uint8_t, 256> openBusPage{};
     // Per 256-byte page, where its bytes lie when the page reads as one contiguous run of
     // plain storage (RAM, ROM or their images), else null: the execute loop takes an
-    // instruction's bytes from there in one load. The second table leaves out the pages
-    // of the cassette's fetch traps.
+    // instruction's bytes from there in one load.
     std::array<const std::uint8_t*, 256> codePages{};
-    std::array<const std::uint8_t*, 256> codePagesBesideTraps{};
     // The last offset in a page with four bytes left in it: up to there, a code page
     // gives an instruction's four bytes in one load.
     static constexpr unsigned lastWholeWordInPage = 0xFC;
+    // Per page, the last offset from which the execute loop loads four code bytes at once:
+    // the page's end where the next page continues the same storage, lastWholeWordInPage
+    // where it does not, and -1 (never) where the page is not code storage or holds the
+    // cassette's fetch traps while they are armed (see armTrapPages).
+    std::array<std::int32_t, 256> fetchLimit{};
+    bool trapPagesArmed = false;
 
     Machine& machine;
     RunControl& runControl;
@@ -79,6 +83,11 @@ struct MemoryMap {
     static constexpr std::uint16_t firstTrapAddress = 0xFEC4;
     static constexpr std::uint16_t lastTrapAddress = 0xFF4E;
 
+    // Keeps the trap pages out of the loop's whole-word loads while the traps are armed.
+    void armTrapPages(bool armed) {
+        if (armed != trapPagesArmed) setTrapPageLimits(armed);
+    }
+
 private:
     std::uint8_t readIndirect(std::uint16_t address, std::uint32_t word);
     void writeIndirect(std::uint16_t address, std::uint8_t value, std::uint32_t word);
@@ -88,6 +97,7 @@ private:
     void checkRead(std::uint16_t address);
     void checkWrite(std::uint16_t address, std::uint8_t value);
     std::uint8_t fetchAtTrap(std::uint16_t address);
+    void setTrapPageLimits(bool armed);
 };
 
 // Fills both tables and the open-bus page for the configuration in `settings` and the

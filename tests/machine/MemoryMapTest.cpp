@@ -109,6 +109,31 @@ TEST_P(MemoryLayout, EveryAddressCarriesItsWordAndAValidPointer) {
     EXPECT_EQ(expectedNext, 0x10000u);
 }
 
+// Four code bytes loaded at once from any offset up to a page's fetch limit are the four
+// bytes the map reads from there on; a page is never loaded from while its limit is -1.
+// The limits run to a page's end wherever the next page follows in storage, and trap
+// pages are left to the bus while the traps are armed.
+void expectWholeWordLoadsReadAsTheMapDoes(MemoryMap& map) {
+    int pagesRunningOn = 0;
+    for (bool armed : {false, true, false}) {
+        map.armTrapPages(armed);
+        for (unsigned page = 0; page < 0x100; ++page) {
+            const std::int32_t limit = map.fetchLimit[page];
+            const bool trapPage =
+                page >= (MemoryMap::firstTrapAddress >> 8) && page <= (MemoryMap::lastTrapAddress >> 8);
+            ASSERT_EQ(limit == -1, !map.codePages[page] || (armed && trapPage)) << std::hex << page;
+            if (limit == 0xFF) ++pagesRunningOn;
+            for (std::int32_t offset = 0; offset <= limit; ++offset) {
+                const auto address = static_cast<unsigned>(page << 8) + static_cast<unsigned>(offset);
+                for (unsigned i = 0; i < 4; ++i)
+                    ASSERT_EQ(map.codePages[page][offset + i], map.peekByte(static_cast<std::uint16_t>(address + i)))
+                        << std::hex << address << "+" << i;
+            }
+        }
+    }
+    EXPECT_GT(pagesRunningOn, 0);
+}
+
 // The execute loop reads whole instructions from the code pages: a page is listed exactly
 // when all its bytes read straight from storage, and what it lists is what a read finds.
 TEST_P(MemoryLayout, CodePagesAreThePlainPagesAndReadAsTheMapDoes) {
@@ -124,14 +149,12 @@ TEST_P(MemoryLayout, CodePagesAreThePlainPagesAndReadAsTheMapDoes) {
                 plain = plain && (map.accessClass[page << 8 | offset] & Direct);
             const std::uint8_t* bytes = map.codePages[page];
             ASSERT_EQ(bytes != nullptr, plain) << std::hex << page;
-            const bool trapPage =
-                page >= (MemoryMap::firstTrapAddress >> 8) && page <= (MemoryMap::lastTrapAddress >> 8);
-            EXPECT_EQ(map.codePagesBesideTraps[page], trapPage ? nullptr : bytes) << std::hex << page;
             for (unsigned offset = 0; bytes && offset < 0x100; ++offset) {
                 const auto address = static_cast<std::uint16_t>(page << 8 | offset);
                 ASSERT_EQ(bytes[offset], rig.map().peekByte(address)) << std::hex << address;
             }
         }
+        expectWholeWordLoadsReadAsTheMapDoes(rig.map());
     }
 }
 
