@@ -99,6 +99,13 @@ constexpr bool branchTaken(std::uint8_t opcode, std::uint8_t cc) {
     }
 }
 
+// The four stored bytes from `pc` on, for the history, where they cannot be loaded at
+// once: out of line, away from the hot code.
+[[gnu::noinline, gnu::cold]] std::uint32_t storedCodeBytes(const MemoryMap& map, const std::uint8_t* image,
+                                                           std::uint16_t pc) {
+    return CodeBytesReader(map, image).at(pc);
+}
+
 // Cycles run inside a run, brought to the processor's and the machine's counts.
 QUILLON_HOT void countCycles(Cpu6803& cpu, std::int32_t spent) {
     cpu.counter += static_cast<std::uint32_t>(spent);
@@ -127,8 +134,9 @@ bool watchesArmedNow(const Cpu6803& cpu) { return cpu.runControl.enabledChecks &
 
 template <bool watchesArmed>
 struct Cpu6803::Run {
-    explicit Run(Cpu6803& cpuRef) : cpu(cpuRef), map(cpuRef.memory), trapsArmed(cpuRef.machine.romHacksActive) {
-        map.armTrapPages(trapsArmed);
+    // The settings that arm the cassette's fetch traps change between runs only.
+    explicit Run(Cpu6803& cpuRef) : cpu(cpuRef), map(cpuRef.memory) {
+        map.armTrapPages(cpu.machine.romHacksActive);
         takeBack();
     }
 
@@ -148,7 +156,6 @@ struct Cpu6803::Run {
     // debugger watch must see every access. The loop is built once for each case.
     static constexpr std::uint32_t readDirect = watchesArmed ? 0 : access::Direct;
     static constexpr std::uint32_t writeDirect = watchesArmed ? 0 : access::Direct << access::writeShift;
-    const bool trapsArmed;  // the settings that arm them change between runs only
     // Set when a debugger command armed or disarmed a watch: the run goes on in the
     // other loop.
     bool watchesChanged = false;
@@ -247,7 +254,7 @@ struct Cpu6803::Run {
 
     QUILLON_HOT std::uint8_t fetchOpcode() {
         using Map = MemoryMap;
-        if (trapsArmed && pc >= Map::firstTrapAddress && pc <= Map::lastTrapAddress) [[unlikely]] {
+        if (map.trapPagesArmed && pc >= Map::firstTrapAddress && pc <= Map::lastTrapAddress) [[unlikely]] {
             handBack();
             const std::uint8_t opcode = cpu.fetchOnBus(static_cast<std::uint16_t>(pc));
             takeBack();
@@ -256,7 +263,14 @@ struct Cpu6803::Run {
         return read(static_cast<std::uint16_t>(pc));
     }
 
+    // A word within plain storage is one load, found through the code page tables.
     QUILLON_HOT std::uint16_t readWord(std::uint16_t address) {
+        const unsigned page = address >> 8;
+        const auto offset = static_cast<std::int32_t>(address & 0xFF);
+        if (!watchesArmed && offset <= map.fetchLimit[page]) [[likely]] {
+            const std::uint8_t* bytes = map.codePages[page] + offset;
+            return static_cast<std::uint16_t>(bytes[0] << 8 | bytes[1]);
+        }
         const std::uint8_t high = read(address);
         const std::uint8_t low = read(static_cast<std::uint16_t>(address + 1));
         return static_cast<std::uint16_t>(high << 8 | low);
@@ -301,7 +315,7 @@ struct Cpu6803::Run {
     // a debugger watch must see every read). Elsewhere they are read over the bus one by
     // one, in the order and from the addresses the instruction reads them (every
     // instruction reads its operands before anything else).
-    QUILLON_HOT std::uint8_t fetchInstruction(CodeBytesReader& codeBytes) {
+    QUILLON_HOT std::uint8_t fetchInstruction() {
         HistoryEntry& entry = *currentEntry;
         entry.pcBefore = pc;
         const unsigned page = pc >> 8;
@@ -314,7 +328,7 @@ struct Cpu6803::Run {
             pc = pc + 1;
             return static_cast<std::uint8_t>(word);
         }
-        entry.codeBytes = codeBytes.at(static_cast<std::uint16_t>(pc));
+        entry.codeBytes = storedCodeBytes(map, cpu.machine.memoryImage.data(), static_cast<std::uint16_t>(pc));
         cyclesNotRunYet = 0;  // the last instruction's have run
         const std::uint8_t opcode = fetchOpcode();
         pc = static_cast<std::uint16_t>(pc + 1);
@@ -402,6 +416,19 @@ struct Cpu6803::Run {
         }
     }
 
+    // Every opcode case starts with its cycles coming off the allowance: a constant
+    // where the case is one opcode's.
+    template <std::uint8_t opcode>
+    QUILLON_HOT void spend() {
+        cyclesNotRunYet = cycleTable[opcode];
+        allowanceLeft -= cyclesNotRunYet;
+    }
+
+    QUILLON_HOT void spendCyclesOf(std::uint8_t opcode) {
+        cyclesNotRunYet = cycleTable[opcode];
+        allowanceLeft -= cyclesNotRunYet;
+    }
+
     QUILLON_HOT void executeOpcode(std::uint8_t opcode);
     QUILLON_HOT void recordAfter(HistoryEntry& entry);
     QUILLON_HOT void moveToNextEntry();
@@ -415,16 +442,19 @@ struct Cpu6803::Run {
 // immediate form.
 #define QUILLON_THREE_MODES(opcode, ...)                                 \
     case (opcode) + 0x10: {                                              \
+        spend<(opcode) + 0x10>();                                        \
         [[maybe_unused]] constexpr Mode mode = Mode::Direct;             \
         __VA_ARGS__;                                                     \
         break;                                                           \
     }                                                                    \
     case (opcode) + 0x20: {                                              \
+        spend<(opcode) + 0x20>();                                        \
         [[maybe_unused]] constexpr Mode mode = Mode::Indexed;            \
         __VA_ARGS__;                                                     \
         break;                                                           \
     }                                                                    \
     case (opcode) + 0x30: {                                              \
+        spend<(opcode) + 0x30>();                                        \
         [[maybe_unused]] constexpr Mode mode = Mode::Extended;           \
         __VA_ARGS__;                                                     \
         break;                                                           \
@@ -432,6 +462,7 @@ struct Cpu6803::Run {
 
 #define QUILLON_FOUR_MODES(opcode, ...)                                  \
     case (opcode): {                                                     \
+        spend<(opcode)>();                                               \
         [[maybe_unused]] constexpr Mode mode = Mode::Immediate;          \
         __VA_ARGS__;                                                     \
         break;                                                           \
@@ -440,14 +471,16 @@ struct Cpu6803::Run {
 
 // A read-modify-write operation on A, B, the indexed and the extended byte.
 #define QUILLON_READ_MODIFY_WRITE(low, function)                                     \
-    case 0x40 + (low): setA(function(cc, a())); break;                               \
-    case 0x50 + (low): setB(function(cc, b())); break;                               \
+    case 0x40 + (low): spend<0x40 + (low)>(); setA(function(cc, a())); break;        \
+    case 0x50 + (low): spend<0x50 + (low)>(); setB(function(cc, b())); break;        \
     case 0x60 + (low): {                                                             \
+        spend<0x60 + (low)>();                                                       \
         const std::uint16_t ea = indexedAddress();                                   \
         write(ea, function(cc, read(ea)));                                           \
         break;                                                                       \
     }                                                                                \
     case 0x70 + (low): {                                                             \
+        spend<0x70 + (low)>();                                                       \
         const std::uint16_t ea = extendedAddress();                                  \
         write(ea, function(cc, read(ea)));                                           \
         break;                                                                       \
@@ -458,68 +491,68 @@ void Cpu6803::Run<watchesArmed>::executeOpcode(std::uint8_t opcode) {
     using namespace flagrule;
     switch (opcode) {
         // Row 0
-        case 0x00: setB(0); break;  // illegal
-        case 0x01: break;  // NOP
-        case 0x02: setA((cc & ccbit::C) ? 0xFF : 0x00); break;  // illegal
-        case 0x03: setA(0xFF); break;  // illegal
-        case 0x04: d = shiftRight16(cc, d); break;  // LSRD
-        case 0x05: d = shiftLeft16(cc, d); break;  // ASLD
-        case 0x06: cc = static_cast<std::uint8_t>(a() | ccbit::alwaysSet); deferIrqCheck(); break;  // TAP
-        case 0x07: setA(static_cast<std::uint8_t>(cc | ccbit::alwaysSet)); break;  // TPA
-        case 0x08: x = static_cast<std::uint16_t>(x + 1); setZero16(cc, x); break;  // INX
-        case 0x09: x = static_cast<std::uint16_t>(x - 1); setZero16(cc, x); break;  // DEX
-        case 0x0A: cc &= static_cast<std::uint8_t>(~ccbit::V); break;  // CLV
-        case 0x0B: cc |= ccbit::V; break;  // SEV
-        case 0x0C: cc &= static_cast<std::uint8_t>(~ccbit::C); break;  // CLC
-        case 0x0D: cc |= ccbit::C; break;  // SEC
-        case 0x0E: cc &= static_cast<std::uint8_t>(~ccbit::I); deferIrqCheck(); break;  // CLI
-        case 0x0F: cc |= ccbit::I; deferIrqCheck(); break;  // SEI
+        case 0x00: spend<0x00>(); setB(0); break;  // illegal
+        case 0x01: spend<0x01>(); break;  // NOP
+        case 0x02: spend<0x02>(); setA((cc & ccbit::C) ? 0xFF : 0x00); break;  // illegal
+        case 0x03: spend<0x03>(); setA(0xFF); break;  // illegal
+        case 0x04: spend<0x04>(); d = shiftRight16(cc, d); break;  // LSRD
+        case 0x05: spend<0x05>(); d = shiftLeft16(cc, d); break;  // ASLD
+        case 0x06: spend<0x06>(); cc = static_cast<std::uint8_t>(a() | ccbit::alwaysSet); deferIrqCheck(); break;  // TAP
+        case 0x07: spend<0x07>(); setA(static_cast<std::uint8_t>(cc | ccbit::alwaysSet)); break;  // TPA
+        case 0x08: spend<0x08>(); x = static_cast<std::uint16_t>(x + 1); setZero16(cc, x); break;  // INX
+        case 0x09: spend<0x09>(); x = static_cast<std::uint16_t>(x - 1); setZero16(cc, x); break;  // DEX
+        case 0x0A: spend<0x0A>(); cc &= static_cast<std::uint8_t>(~ccbit::V); break;  // CLV
+        case 0x0B: spend<0x0B>(); cc |= ccbit::V; break;  // SEV
+        case 0x0C: spend<0x0C>(); cc &= static_cast<std::uint8_t>(~ccbit::C); break;  // CLC
+        case 0x0D: spend<0x0D>(); cc |= ccbit::C; break;  // SEC
+        case 0x0E: spend<0x0E>(); cc &= static_cast<std::uint8_t>(~ccbit::I); deferIrqCheck(); break;  // CLI
+        case 0x0F: spend<0x0F>(); cc |= ccbit::I; deferIrqCheck(); break;  // SEI
 
         // Row 1
-        case 0x10: setA(subtract8(cc, a(), b(), 0)); break;  // SBA
-        case 0x11: subtract8(cc, a(), b(), 0); break;  // CBA
-        case 0x12: setA(subtract8(cc, a(), b(), cc & ccbit::C)); break;  // illegal (ASX1 on the 6301)
-        case 0x13: setA(subtract8(cc, a(), b(), 1)); break;  // illegal (ASX2 on the 6301)
-        case 0x14: case 0x1C: setB(decrement(cc, a())); break;  // illegal
-        case 0x15: case 0x1D: setA(decrement(cc, b())); break;  // illegal
-        case 0x16: case 0x1E: setB(a()); setLogical8(cc, b()); break;  // TAB; $1E illegal
-        case 0x17: setA(b()); setLogical8(cc, a()); break;  // TBA
-        case 0x18: case 0x1A: case 0x1B: setA(add8(cc, a(), b(), 0)); break;  // ABA; $18 and $1A illegal
-        case 0x19: setA(decimalAdjust(cc, a())); break;  // DAA
-        case 0x1F: setA(b()); setLogical8(cc, a()); cc |= ccbit::C; break;  // illegal
+        case 0x10: spend<0x10>(); setA(subtract8(cc, a(), b(), 0)); break;  // SBA
+        case 0x11: spend<0x11>(); subtract8(cc, a(), b(), 0); break;  // CBA
+        case 0x12: spend<0x12>(); setA(subtract8(cc, a(), b(), cc & ccbit::C)); break;  // illegal (ASX1 on the 6301)
+        case 0x13: spend<0x13>(); setA(subtract8(cc, a(), b(), 1)); break;  // illegal (ASX2 on the 6301)
+        case 0x14: case 0x1C: spendCyclesOf(opcode); setB(decrement(cc, a())); break;  // illegal
+        case 0x15: case 0x1D: spendCyclesOf(opcode); setA(decrement(cc, b())); break;  // illegal
+        case 0x16: case 0x1E: spendCyclesOf(opcode); setB(a()); setLogical8(cc, b()); break;  // TAB; $1E illegal
+        case 0x17: spend<0x17>(); setA(b()); setLogical8(cc, a()); break;  // TBA
+        case 0x18: case 0x1A: case 0x1B: spendCyclesOf(opcode); setA(add8(cc, a(), b(), 0)); break;  // ABA; $18 and $1A illegal
+        case 0x19: spend<0x19>(); setA(decimalAdjust(cc, a())); break;  // DAA
+        case 0x1F: spend<0x1F>(); setA(b()); setLogical8(cc, a()); cc |= ccbit::C; break;  // illegal
 
         // Row 2: branches read their offset whether taken or not.
         // BRA BRN BHI BLS BCC BCS BNE BEQ BVC BVS BPL BMI BGE BLT BGT BLE
-        case 0x20: branch<0x20>(); break;
-        case 0x21: branch<0x21>(); break;
-        case 0x22: branch<0x22>(); break;
-        case 0x23: branch<0x23>(); break;
-        case 0x24: branch<0x24>(); break;
-        case 0x25: branch<0x25>(); break;
-        case 0x26: branch<0x26>(); break;
-        case 0x27: branch<0x27>(); break;
-        case 0x28: branch<0x28>(); break;
-        case 0x29: branch<0x29>(); break;
-        case 0x2A: branch<0x2A>(); break;
-        case 0x2B: branch<0x2B>(); break;
-        case 0x2C: branch<0x2C>(); break;
-        case 0x2D: branch<0x2D>(); break;
-        case 0x2E: branch<0x2E>(); break;
-        case 0x2F: branch<0x2F>(); break;
+        case 0x20: spend<0x20>(); branch<0x20>(); break;
+        case 0x21: spend<0x21>(); branch<0x21>(); break;
+        case 0x22: spend<0x22>(); branch<0x22>(); break;
+        case 0x23: spend<0x23>(); branch<0x23>(); break;
+        case 0x24: spend<0x24>(); branch<0x24>(); break;
+        case 0x25: spend<0x25>(); branch<0x25>(); break;
+        case 0x26: spend<0x26>(); branch<0x26>(); break;
+        case 0x27: spend<0x27>(); branch<0x27>(); break;
+        case 0x28: spend<0x28>(); branch<0x28>(); break;
+        case 0x29: spend<0x29>(); branch<0x29>(); break;
+        case 0x2A: spend<0x2A>(); branch<0x2A>(); break;
+        case 0x2B: spend<0x2B>(); branch<0x2B>(); break;
+        case 0x2C: spend<0x2C>(); branch<0x2C>(); break;
+        case 0x2D: spend<0x2D>(); branch<0x2D>(); break;
+        case 0x2E: spend<0x2E>(); branch<0x2E>(); break;
+        case 0x2F: spend<0x2F>(); branch<0x2F>(); break;
 
         // Row 3
-        case 0x30: x = static_cast<std::uint16_t>(sp + 1); break;  // TSX
-        case 0x31: sp = static_cast<std::uint16_t>(sp + 1); break;  // INS
-        case 0x32: setA(pullByte()); break;  // PULA
-        case 0x33: setB(pullByte()); break;  // PULB
-        case 0x34: sp = static_cast<std::uint16_t>(sp - 1); break;  // DES
-        case 0x35: sp = static_cast<std::uint16_t>(x - 1); break;  // TXS
-        case 0x36: pushByte(a()); break;  // PSHA
-        case 0x37: pushByte(b()); break;  // PSHB
-        case 0x38: x = pullWord(); break;  // PULX
-        case 0x39: pc = pullWord(); break;  // RTS
-        case 0x3A: x = static_cast<std::uint16_t>(x + b()); break;  // ABX
-        case 0x3B:  // RTI
+        case 0x30: spend<0x30>(); x = static_cast<std::uint16_t>(sp + 1); break;  // TSX
+        case 0x31: spend<0x31>(); sp = static_cast<std::uint16_t>(sp + 1); break;  // INS
+        case 0x32: spend<0x32>(); setA(pullByte()); break;  // PULA
+        case 0x33: spend<0x33>(); setB(pullByte()); break;  // PULB
+        case 0x34: spend<0x34>(); sp = static_cast<std::uint16_t>(sp - 1); break;  // DES
+        case 0x35: spend<0x35>(); sp = static_cast<std::uint16_t>(x - 1); break;  // TXS
+        case 0x36: spend<0x36>(); pushByte(a()); break;  // PSHA
+        case 0x37: spend<0x37>(); pushByte(b()); break;  // PSHB
+        case 0x38: spend<0x38>(); x = pullWord(); break;  // PULX
+        case 0x39: spend<0x39>(); pc = pullWord(); break;  // RTS
+        case 0x3A: spend<0x3A>(); x = static_cast<std::uint16_t>(x + b()); break;  // ABX
+        case 0x3B: spend<0x3B>(); // RTI
             cc = static_cast<std::uint8_t>(pullByte() | ccbit::alwaysSet);
             setB(pullByte());
             setA(pullByte());
@@ -527,9 +560,9 @@ void Cpu6803::Run<watchesArmed>::executeOpcode(std::uint8_t opcode) {
             pc = pullWord();
             checkIrqLines();
             break;
-        case 0x3C: pushWord(x); break;  // PSHX
-        case 0x3D: d = multiply(cc, a(), b()); break;  // MUL
-        case 0x3E:  // WAI
+        case 0x3C: spend<0x3C>(); pushWord(x); break;  // PSHX
+        case 0x3D: spend<0x3D>(); d = multiply(cc, a(), b()); break;  // MUL
+        case 0x3E: spend<0x3E>(); // WAI
             pushAllRegisters();
             handBack();
             cpu.waitingForInterrupt = true;
@@ -537,7 +570,7 @@ void Cpu6803::Run<watchesArmed>::executeOpcode(std::uint8_t opcode) {
             if (cpu.waitingForInterrupt) cpu.eatCycles();
             takeBack();
             break;
-        case 0x3F:  // SWI
+        case 0x3F: spend<0x3F>(); // SWI
             pushAllRegisters();
             cc |= ccbit::I;
             pc = readWord(vector6803::softwareInterrupt);
@@ -554,37 +587,37 @@ void Cpu6803::Run<watchesArmed>::executeOpcode(std::uint8_t opcode) {
         QUILLON_READ_MODIFY_WRITE(0xA, decrement)             // DECA DECB DEC DEC
         QUILLON_READ_MODIFY_WRITE(0xB, decrement)             // illegal ($6B, $7B: TIM on the 6301)
         QUILLON_READ_MODIFY_WRITE(0xC, increment)             // INCA INCB INC INC
-        case 0x41: testKeepingValue(cc, a()); break;  // illegal
-        case 0x51: testKeepingValue(cc, b()); break;  // illegal
-        case 0x61: testKeepingValue(cc, read(indexedAddress())); break;  // illegal (AIM on the 6301)
-        case 0x71: testKeepingValue(cc, read(extendedAddress())); break;  // illegal (AIM on the 6301)
-        case 0x42: setA(subtract8(cc, 0, a(), cc & ccbit::C)); break;  // illegal
-        case 0x52: setB(subtract8(cc, 0, b(), cc & ccbit::C)); break;  // illegal
-        case 0x62: case 0x72: {  // illegal (OIM on the 6301)
+        case 0x41: spend<0x41>(); testKeepingValue(cc, a()); break;  // illegal
+        case 0x51: spend<0x51>(); testKeepingValue(cc, b()); break;  // illegal
+        case 0x61: spend<0x61>(); testKeepingValue(cc, read(indexedAddress())); break;  // illegal (AIM on the 6301)
+        case 0x71: spend<0x71>(); testKeepingValue(cc, read(extendedAddress())); break;  // illegal (AIM on the 6301)
+        case 0x42: spend<0x42>(); setA(subtract8(cc, 0, a(), cc & ccbit::C)); break;  // illegal
+        case 0x52: spend<0x52>(); setB(subtract8(cc, 0, b(), cc & ccbit::C)); break;  // illegal
+        case 0x62: case 0x72: spendCyclesOf(opcode); {  // illegal (OIM on the 6301)
             const std::uint16_t ea = opcode == 0x62 ? indexedAddress() : extendedAddress();
             write(ea, negateWithBorrowIn(cc, read(ea)));
             break;
         }
-        case 0x45: setA(logicalShiftRight(cc, a())); break;  // illegal
-        case 0x55: setB(logicalShiftRight(cc, b())); break;  // illegal
-        case 0x65: case 0x75: {  // illegal (EIM on the 6301)
+        case 0x45: spend<0x45>(); setA(logicalShiftRight(cc, a())); break;  // illegal
+        case 0x55: spend<0x55>(); setB(logicalShiftRight(cc, b())); break;  // illegal
+        case 0x65: case 0x75: spendCyclesOf(opcode); {  // illegal (EIM on the 6301)
             const std::uint16_t ea = opcode == 0x65 ? indexedAddress() : extendedAddress();
             const std::uint8_t value = read(ea);
             logicalShiftRight(cc, value);  // flags of the shift, value written back as it was
             write(ea, value);
             break;
         }
-        case 0x4D: test(cc, a()); break;  // TSTA
-        case 0x5D: test(cc, b()); break;  // TSTB
-        case 0x6D: test(cc, read(indexedAddress())); break;  // TST
-        case 0x7D: test(cc, read(extendedAddress())); break;  // TST
-        case 0x4E: case 0x5E: haltAndCatchFire(); break;  // illegal: halts
-        case 0x4F: setA(0); clear(cc); break;  // CLRA
-        case 0x5F: setB(0); clear(cc); break;  // CLRB
-        case 0x6E: pc = indexedAddress(); break;  // JMP
-        case 0x7E: pc = extendedAddress(); break;  // JMP
-        case 0x6F: write(indexedAddress(), 0); clear(cc); break;  // CLR
-        case 0x7F: write(extendedAddress(), 0); clear(cc); break;  // CLR
+        case 0x4D: spend<0x4D>(); test(cc, a()); break;  // TSTA
+        case 0x5D: spend<0x5D>(); test(cc, b()); break;  // TSTB
+        case 0x6D: spend<0x6D>(); test(cc, read(indexedAddress())); break;  // TST
+        case 0x7D: spend<0x7D>(); test(cc, read(extendedAddress())); break;  // TST
+        case 0x4E: case 0x5E: spendCyclesOf(opcode); haltAndCatchFire(); break;  // illegal: halts
+        case 0x4F: spend<0x4F>(); setA(0); clear(cc); break;  // CLRA
+        case 0x5F: spend<0x5F>(); setB(0); clear(cc); break;  // CLRB
+        case 0x6E: spend<0x6E>(); pc = indexedAddress(); break;  // JMP
+        case 0x7E: spend<0x7E>(); pc = extendedAddress(); break;  // JMP
+        case 0x6F: spend<0x6F>(); write(indexedAddress(), 0); clear(cc); break;  // CLR
+        case 0x7F: spend<0x7F>(); write(extendedAddress(), 0); clear(cc); break;  // CLR
 
         // Rows 8-B: accumulator A, X and S.
         // SUBA
@@ -623,7 +656,7 @@ void Cpu6803::Run<watchesArmed>::executeOpcode(std::uint8_t opcode) {
         })
         // STS
         QUILLON_THREE_MODES(0x8F, writeWord(effectiveAddress<mode>(), sp); setMove16(cc, sp))
-        case 0x8D: {  // BSR
+        case 0x8D: spend<0x8D>(); {  // BSR
             const std::uint8_t offset = nextByte();
             pushWord(static_cast<std::uint16_t>(pc));
             pc += static_cast<std::uint32_t>(static_cast<std::int8_t>(offset));
@@ -664,7 +697,7 @@ void Cpu6803::Run<watchesArmed>::executeOpcode(std::uint8_t opcode) {
         // STX
         QUILLON_THREE_MODES(0xCF, writeWord(effectiveAddress<mode>(), x); setMove16(cc, x))
         // Store-immediate forms: the operand bytes themselves are the destination.
-        case 0x87: case 0xC7: {  // STAA, STAB
+        case 0x87: case 0xC7: spendCyclesOf(opcode); {  // STAA, STAB
             const auto ea = static_cast<std::uint16_t>(pc);
             pc = pc + 1;
             const std::uint8_t value = opcode == 0x87 ? a() : b();
@@ -672,7 +705,7 @@ void Cpu6803::Run<watchesArmed>::executeOpcode(std::uint8_t opcode) {
             setLogical8(cc, value);
             break;
         }
-        case 0x8F: case 0xCD: case 0xCF: {  // STS, STD, STX
+        case 0x8F: case 0xCD: case 0xCF: spendCyclesOf(opcode); {  // STS, STD, STX
             const auto ea = static_cast<std::uint16_t>(pc);
             pc = pc + 2;
             const std::uint16_t value = opcode == 0x8F ? sp : opcode == 0xCD ? d : x;
@@ -708,12 +741,8 @@ void Cpu6803::Run<watchesArmed>::moveToNextEntry() {
 
 template <bool watchesArmed>
 bool Cpu6803::Run<watchesArmed>::loop() {
-    CodeBytesReader codeBytes(cpu.memory, cpu.machine.memoryImage.data());
     for (;;) {
-        const std::uint8_t opcode = fetchInstruction(codeBytes);
-        cyclesNotRunYet = cycleTable[opcode];
-        allowanceLeft -= cyclesNotRunYet;
-        executeOpcode(opcode);
+        executeOpcode(fetchInstruction());
 
         recordAfter(*currentEntry);
         if (allowanceLeft <= 0) [[unlikely]] {
