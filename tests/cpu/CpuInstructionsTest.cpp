@@ -356,6 +356,35 @@ TEST(CpuOpcodes, PcWrapsPastTheTopWhileFetchingOperands) {
     EXPECT_EQ(rig.cpu.pc, 0x0000);
 }
 
+// Code and words run on into the next page where it continues the same storage; in the
+// standard map, $5000 follows $4FFF but shows $4000 again.
+TEST(CpuOpcodes, InstructionsAndWordsAcrossAPageEndReadWhatTheMapShows) {
+    const struct {
+        std::uint16_t at;
+        std::initializer_list<std::uint8_t> code;
+        std::uint16_t x;
+        std::uint32_t codeBytes;  // the three bytes of the instruction as recorded
+    } cases[] = {
+        {0x40FE, {0xCE, 0x12}, 0x12AB, 0xAB12CE},        // LDX # with $4100 next
+        {0x4FFE, {0xCE, 0x12}, 0x1234, 0x3412CE},        // LDX # with $5000 (= $4000) next
+        {0x4010, {0xFE, 0x4F, 0xFF}, 0x5634, 0xFF4FFE},  // LDX $4FFF: $4FFF, then $4000
+        {0x4020, {0xFE, 0x40, 0xFF}, 0x12AB, 0xFF40FE},  // LDX $40FF: $40FF, then $4100
+    };
+    for (const auto& c : cases) {
+        CpuRig rig(MemoryConfiguration::Standard, false);
+        rig.mem(0x4000) = 0x34;
+        rig.mem(0x40FF) = 0x12;
+        rig.mem(0x4100) = 0xAB;
+        rig.mem(0x4FFF) = 0x56;
+        rig.load(c.at, c.code);
+        rig.cpu.pc = c.at;
+        rig.step();
+        EXPECT_EQ(rig.cpu.x, c.x) << hex4(c.at);
+        EXPECT_EQ(rig.lastEntry().codeBytes & 0xFFFFFF, c.codeBytes) << hex4(c.at);
+        EXPECT_EQ(rig.cpu.pc, static_cast<std::uint16_t>(c.at + 3)) << hex4(c.at);
+    }
+}
+
 TEST(CpuOpcodes, RelativeOffsetsAreSignedFromTheNextInstruction) {
     const struct {
         std::uint16_t at;
