@@ -35,23 +35,16 @@ constexpr std::array<std::uint8_t, 256> operandReads = [] {
 
 }  // namespace
 
-std::uint32_t CodeBytesReader::outsideWindow(std::uint16_t pc) {
-    if (static_cast<unsigned>(pc >> 8) != page) {
-        enterPage(pc >> 8);
-        if (pc - windowFirst <= MemoryMap::lastWholeWordInPage) return at(pc);
-    }
-    return byteByByte(pc);
-}
-
-// A page is one window when the map backs it with contiguous storage (its code pages).
-void CodeBytesReader::enterPage(unsigned newPage) {
-    page = newPage;
-    windowStart = map.codePages[page];
-    windowFirst = windowStart ? page << 8 : noWindow;
-}
-
-std::uint32_t CodeBytesReader::byteByByte(std::uint16_t pc) const {
+// Out of line: the execute loop calls it only where its own whole-word load cannot serve.
+[[gnu::noinline, gnu::cold]] std::uint32_t storedCodeBytes(const MemoryMap& map, const std::uint8_t* image,
+                                                           std::uint16_t pc) {
+    const std::uint8_t* page = map.codePages[pc >> 8];
+    const unsigned offset = pc & 0xFF;
     std::uint32_t word = 0;
+    if (page && offset <= MemoryMap::lastWholeWordInPage) {
+        std::memcpy(&word, page + offset, sizeof word);
+        return word;
+    }
     for (int i = 3; i >= 0; --i) word = word << 8 | storedByte(map, image, static_cast<std::uint16_t>(pc + i));
     return word;
 }
@@ -97,13 +90,6 @@ constexpr bool branchTaken(std::uint8_t opcode, std::uint8_t cc) {
         case 0xE: return !z && n == v;
         default: return z || n != v;
     }
-}
-
-// The four stored bytes from `pc` on, for the history, where they cannot be loaded at
-// once: out of line, away from the hot code.
-[[gnu::noinline, gnu::cold]] std::uint32_t storedCodeBytes(const MemoryMap& map, const std::uint8_t* image,
-                                                           std::uint16_t pc) {
-    return CodeBytesReader(map, image).at(pc);
 }
 
 // Cycles run inside a run, brought to the processor's and the machine's counts.
@@ -418,15 +404,14 @@ struct Cpu6803::Run {
 
     // Every opcode case starts with its cycles coming off the allowance: a constant
     // where the case is one opcode's.
-    template <std::uint8_t opcode>
-    QUILLON_HOT void spend() {
+    QUILLON_HOT void spendCyclesOf(std::uint8_t opcode) {
         cyclesNotRunYet = cycleTable[opcode];
         allowanceLeft -= cyclesNotRunYet;
     }
 
-    QUILLON_HOT void spendCyclesOf(std::uint8_t opcode) {
-        cyclesNotRunYet = cycleTable[opcode];
-        allowanceLeft -= cyclesNotRunYet;
+    template <std::uint8_t opcode>
+    QUILLON_HOT void spend() {
+        spendCyclesOf(opcode);
     }
 
     QUILLON_HOT void executeOpcode(std::uint8_t opcode);

@@ -40,36 +40,9 @@ inline std::uint8_t storedByte(const MemoryMap& map, const std::uint8_t* image, 
 }
 
 // The four stored bytes from `pc` on, first byte lowest, wrapping past $FFFF: what the
-// history records of each instruction. It keeps to one 256-byte page at a time: where
-// the map backs a whole page with contiguous storage, four bytes within it are one load.
-// Made afresh for each run, as the map only changes between runs.
-class CodeBytesReader {
-public:
-    CodeBytesReader(const MemoryMap& mapRef, const std::uint8_t* imageRef) : map(mapRef), image(imageRef) {}
-
-    [[gnu::always_inline]] std::uint32_t at(std::uint16_t pc) {
-        const unsigned offset = pc - windowFirst;  // wraps to a large value below the window
-        if (offset <= MemoryMap::lastWholeWordInPage) [[likely]] {
-            std::uint32_t word;
-            std::memcpy(&word, windowStart + offset, sizeof word);
-            return word;
-        }
-        return outsideWindow(pc);
-    }
-
-private:
-    static constexpr unsigned noWindow = 0x20000;  // no PC is within a page above this
-
-    std::uint32_t outsideWindow(std::uint16_t pc);
-    void enterPage(unsigned page);
-    std::uint32_t byteByByte(std::uint16_t pc) const;
-
-    const MemoryMap& map;
-    const std::uint8_t* image;
-    unsigned page = 0x100;  // none yet
-    unsigned windowFirst = noWindow;
-    const std::uint8_t* windowStart = nullptr;
-};
+// history records of each instruction. Where the map backs the page with contiguous
+// storage and the four bytes lie within it, they are one load.
+std::uint32_t storedCodeBytes(const MemoryMap& map, const std::uint8_t* image, std::uint16_t pc);
 
 struct Emulator;
 

@@ -66,14 +66,13 @@ TEST(CpuHistory, TheOneLoadReadOfCodeBytesAgreesWithSingleReadsEverywhere) {
         for (auto& byte : rig.system->machine.memoryImage) byte = static_cast<std::uint8_t>(random());
         const MemoryMap& map = rig.system->memory;
         const std::uint8_t* image = rig.system->machine.memoryImage.data();
-        CodeBytesReader reader(map, image);
         int mismatches = 0;
         auto check = [&](unsigned address) {
             const auto pc = static_cast<std::uint16_t>(address);
             std::uint32_t single = 0;
             for (unsigned i = 4; i-- > 0;)
                 single = single << 8 | storedByte(map, image, static_cast<std::uint16_t>(pc + i));
-            if (reader.at(pc) != single && ++mismatches <= 5)
+            if (storedCodeBytes(map, image, pc) != single && ++mismatches <= 5)
                 ADD_FAILURE() << "config " << static_cast<int>(c.config) << " at " << hex4(pc);
         };
         for (unsigned pc = 0; pc <= 0xFFFF; ++pc) check(pc);
