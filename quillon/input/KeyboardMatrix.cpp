@@ -87,7 +87,11 @@ std::uint8_t KeyboardMatrix::readRows(std::uint8_t port1Data, std::uint8_t port1
     // A column is selected by an output line driven low; an input line selects nothing.
     const unsigned selected = ~port1Data & port1Direction & 0xFFu;
     if (selected == 0 || !anyMatrixKeyDown(keyDown)) return value;
+    return rowsWithKeysDown(value, selected, cpuRead);
+}
 
+// Out of line: a prompt's scans find no key down, and return before saving a register.
+std::uint8_t KeyboardMatrix::rowsWithKeysDown(std::uint8_t value, unsigned selected, bool cpuRead) {
     int found = 0;
     for (unsigned lines = selected; lines != 0; lines &= lines - 1) {
         const int column = 7 - std::countr_zero(lines);  // column 0 is P17

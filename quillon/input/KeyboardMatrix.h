@@ -61,6 +61,7 @@ struct KeyboardMatrix {
     void pressSensibleCode(std::uint8_t code);
 
 private:
+    [[gnu::noinline]] std::uint8_t rowsWithKeysDown(std::uint8_t value, unsigned selected, bool cpuRead);
     void scanEmulated(const HostKeyboardState& keys);
     void scanSensible(const HostKeyboardState& keys);
     void pressHostCode(int hostCode);
