@@ -59,8 +59,9 @@ int Cpu6803::cyclesOf(std::uint8_t opcode) { return cycleTable[opcode]; }
 // memory: fields of the processor itself would be reloaded after every such store. The
 // rest of the emulator only ever looks at the processor's own fields, so every call out
 // of the run hands the registers and the cycles run so far back to them first (handBack)
-// and takes them again afterwards (takeBack). Only plain RAM and ROM accesses with no
-// debugger watch armed stay inside the run.
+// and takes them again afterwards (takeBack). While no debugger watch is armed, plain
+// RAM and ROM accesses and the keyboard's row and Port 2 reads stay inside the run; the
+// loop is built once for runs with watches and once for runs without.
 
 // The operand helpers run several times per instruction; a call each would cost more than
 // their bodies.
