@@ -250,12 +250,19 @@ struct Cpu6803::Run {
         return read(static_cast<std::uint16_t>(pc));
     }
 
-    // A word within plain storage is one load, found through the code page tables.
+    // Whether the four bytes from `address` on lie in plain storage, one load away
+    // (never while a debugger watch must see every read), and where they are.
+    QUILLON_HOT bool wholeWordAt(unsigned address) const {
+        return !watchesArmed && static_cast<std::int32_t>(address & 0xFF) <= map.fetchLimit[address >> 8];
+    }
+    QUILLON_HOT const std::uint8_t* storageAt(unsigned address) const {
+        return map.codePages[address >> 8] + (address & 0xFF);
+    }
+
+    // A word within plain storage is one load.
     QUILLON_HOT std::uint16_t readWord(std::uint16_t address) {
-        const unsigned page = address >> 8;
-        const auto offset = static_cast<std::int32_t>(address & 0xFF);
-        if (!watchesArmed && offset <= map.fetchLimit[page]) [[likely]] {
-            const std::uint8_t* bytes = map.codePages[page] + offset;
+        if (wholeWordAt(address)) [[likely]] {
+            const std::uint8_t* bytes = storageAt(address);
             return static_cast<std::uint16_t>(bytes[0] << 8 | bytes[1]);
         }
         const std::uint8_t high = read(address);
@@ -298,18 +305,15 @@ struct Cpu6803::Run {
     }
 
     // The instruction's opcode, with its operand bytes ready in operandBytes; PC is left
-    // on the first operand byte. Where the page allows, all come in one load (never while
-    // a debugger watch must see every read). Elsewhere they are read over the bus one by
-    // one, in the order and from the addresses the instruction reads them (every
-    // instruction reads its operands before anything else).
+    // on the first operand byte. Where the page allows, all come in one load. Elsewhere
+    // they are read over the bus one by one, in the order and from the addresses the
+    // instruction reads them (every instruction reads its operands before anything else).
     QUILLON_HOT std::uint8_t fetchInstruction() {
         HistoryEntry& entry = *currentEntry;
         entry.pcBefore = pc;
-        const unsigned page = pc >> 8;
-        const auto offset = static_cast<std::int32_t>(pc & 0xFF);
-        if (!watchesArmed && offset <= map.fetchLimit[page]) [[likely]] {
+        if (wholeWordAt(pc)) [[likely]] {
             std::uint32_t word;
-            std::memcpy(&word, map.codePages[page] + offset, sizeof word);
+            std::memcpy(&word, storageAt(pc), sizeof word);
             entry.codeBytes = word;
             operandBytes = word >> 8;
             pc = pc + 1;
@@ -405,14 +409,9 @@ struct Cpu6803::Run {
 
     // Every opcode case starts with its cycles coming off the allowance: a constant
     // where the case is one opcode's.
-    QUILLON_HOT void spendCyclesOf(std::uint8_t opcode) {
+    QUILLON_HOT void spend(std::uint8_t opcode) {
         cyclesNotRunYet = cycleTable[opcode];
         allowanceLeft -= cyclesNotRunYet;
-    }
-
-    template <std::uint8_t opcode>
-    QUILLON_HOT void spend() {
-        spendCyclesOf(opcode);
     }
 
     QUILLON_HOT void executeOpcode(std::uint8_t opcode);
@@ -428,19 +427,19 @@ struct Cpu6803::Run {
 // immediate form.
 #define QUILLON_THREE_MODES(opcode, ...)                                 \
     case (opcode) + 0x10: {                                              \
-        spend<(opcode) + 0x10>();                                        \
+        spend((opcode) + 0x10);                                        \
         [[maybe_unused]] constexpr Mode mode = Mode::Direct;             \
         __VA_ARGS__;                                                     \
         break;                                                           \
     }                                                                    \
     case (opcode) + 0x20: {                                              \
-        spend<(opcode) + 0x20>();                                        \
+        spend((opcode) + 0x20);                                        \
         [[maybe_unused]] constexpr Mode mode = Mode::Indexed;            \
         __VA_ARGS__;                                                     \
         break;                                                           \
     }                                                                    \
     case (opcode) + 0x30: {                                              \
-        spend<(opcode) + 0x30>();                                        \
+        spend((opcode) + 0x30);                                        \
         [[maybe_unused]] constexpr Mode mode = Mode::Extended;           \
         __VA_ARGS__;                                                     \
         break;                                                           \
@@ -448,7 +447,7 @@ struct Cpu6803::Run {
 
 #define QUILLON_FOUR_MODES(opcode, ...)                                  \
     case (opcode): {                                                     \
-        spend<(opcode)>();                                               \
+        spend((opcode));                                               \
         [[maybe_unused]] constexpr Mode mode = Mode::Immediate;          \
         __VA_ARGS__;                                                     \
         break;                                                           \
@@ -457,16 +456,16 @@ struct Cpu6803::Run {
 
 // A read-modify-write operation on A, B, the indexed and the extended byte.
 #define QUILLON_READ_MODIFY_WRITE(low, function)                                     \
-    case 0x40 + (low): spend<0x40 + (low)>(); setA(function(cc, a())); break;        \
-    case 0x50 + (low): spend<0x50 + (low)>(); setB(function(cc, b())); break;        \
+    case 0x40 + (low): spend(0x40 + (low)); setA(function(cc, a())); break;        \
+    case 0x50 + (low): spend(0x50 + (low)); setB(function(cc, b())); break;        \
     case 0x60 + (low): {                                                             \
-        spend<0x60 + (low)>();                                                       \
+        spend(0x60 + (low));                                                       \
         const std::uint16_t ea = indexedAddress();                                   \
         write(ea, function(cc, read(ea)));                                           \
         break;                                                                       \
     }                                                                                \
     case 0x70 + (low): {                                                             \
-        spend<0x70 + (low)>();                                                       \
+        spend(0x70 + (low));                                                       \
         const std::uint16_t ea = extendedAddress();                                  \
         write(ea, function(cc, read(ea)));                                           \
         break;                                                                       \
@@ -477,68 +476,68 @@ void Cpu6803::Run<watchesArmed>::executeOpcode(std::uint8_t opcode) {
     using namespace flagrule;
     switch (opcode) {
         // Row 0
-        case 0x00: spend<0x00>(); setB(0); break;  // illegal
-        case 0x01: spend<0x01>(); break;  // NOP
-        case 0x02: spend<0x02>(); setA((cc & ccbit::C) ? 0xFF : 0x00); break;  // illegal
-        case 0x03: spend<0x03>(); setA(0xFF); break;  // illegal
-        case 0x04: spend<0x04>(); d = shiftRight16(cc, d); break;  // LSRD
-        case 0x05: spend<0x05>(); d = shiftLeft16(cc, d); break;  // ASLD
-        case 0x06: spend<0x06>(); cc = static_cast<std::uint8_t>(a() | ccbit::alwaysSet); deferIrqCheck(); break;  // TAP
-        case 0x07: spend<0x07>(); setA(static_cast<std::uint8_t>(cc | ccbit::alwaysSet)); break;  // TPA
-        case 0x08: spend<0x08>(); x = static_cast<std::uint16_t>(x + 1); setZero16(cc, x); break;  // INX
-        case 0x09: spend<0x09>(); x = static_cast<std::uint16_t>(x - 1); setZero16(cc, x); break;  // DEX
-        case 0x0A: spend<0x0A>(); cc &= static_cast<std::uint8_t>(~ccbit::V); break;  // CLV
-        case 0x0B: spend<0x0B>(); cc |= ccbit::V; break;  // SEV
-        case 0x0C: spend<0x0C>(); cc &= static_cast<std::uint8_t>(~ccbit::C); break;  // CLC
-        case 0x0D: spend<0x0D>(); cc |= ccbit::C; break;  // SEC
-        case 0x0E: spend<0x0E>(); cc &= static_cast<std::uint8_t>(~ccbit::I); deferIrqCheck(); break;  // CLI
-        case 0x0F: spend<0x0F>(); cc |= ccbit::I; deferIrqCheck(); break;  // SEI
+        case 0x00: spend(0x00); setB(0); break;  // illegal
+        case 0x01: spend(0x01); break;  // NOP
+        case 0x02: spend(0x02); setA((cc & ccbit::C) ? 0xFF : 0x00); break;  // illegal
+        case 0x03: spend(0x03); setA(0xFF); break;  // illegal
+        case 0x04: spend(0x04); d = shiftRight16(cc, d); break;  // LSRD
+        case 0x05: spend(0x05); d = shiftLeft16(cc, d); break;  // ASLD
+        case 0x06: spend(0x06); cc = static_cast<std::uint8_t>(a() | ccbit::alwaysSet); deferIrqCheck(); break;  // TAP
+        case 0x07: spend(0x07); setA(static_cast<std::uint8_t>(cc | ccbit::alwaysSet)); break;  // TPA
+        case 0x08: spend(0x08); x = static_cast<std::uint16_t>(x + 1); setZero16(cc, x); break;  // INX
+        case 0x09: spend(0x09); x = static_cast<std::uint16_t>(x - 1); setZero16(cc, x); break;  // DEX
+        case 0x0A: spend(0x0A); cc &= static_cast<std::uint8_t>(~ccbit::V); break;  // CLV
+        case 0x0B: spend(0x0B); cc |= ccbit::V; break;  // SEV
+        case 0x0C: spend(0x0C); cc &= static_cast<std::uint8_t>(~ccbit::C); break;  // CLC
+        case 0x0D: spend(0x0D); cc |= ccbit::C; break;  // SEC
+        case 0x0E: spend(0x0E); cc &= static_cast<std::uint8_t>(~ccbit::I); deferIrqCheck(); break;  // CLI
+        case 0x0F: spend(0x0F); cc |= ccbit::I; deferIrqCheck(); break;  // SEI
 
         // Row 1
-        case 0x10: spend<0x10>(); setA(subtract8(cc, a(), b(), 0)); break;  // SBA
-        case 0x11: spend<0x11>(); subtract8(cc, a(), b(), 0); break;  // CBA
-        case 0x12: spend<0x12>(); setA(subtract8(cc, a(), b(), cc & ccbit::C)); break;  // illegal (ASX1 on the 6301)
-        case 0x13: spend<0x13>(); setA(subtract8(cc, a(), b(), 1)); break;  // illegal (ASX2 on the 6301)
-        case 0x14: case 0x1C: spendCyclesOf(opcode); setB(decrement(cc, a())); break;  // illegal
-        case 0x15: case 0x1D: spendCyclesOf(opcode); setA(decrement(cc, b())); break;  // illegal
-        case 0x16: case 0x1E: spendCyclesOf(opcode); setB(a()); setLogical8(cc, b()); break;  // TAB; $1E illegal
-        case 0x17: spend<0x17>(); setA(b()); setLogical8(cc, a()); break;  // TBA
-        case 0x18: case 0x1A: case 0x1B: spendCyclesOf(opcode); setA(add8(cc, a(), b(), 0)); break;  // ABA; $18 and $1A illegal
-        case 0x19: spend<0x19>(); setA(decimalAdjust(cc, a())); break;  // DAA
-        case 0x1F: spend<0x1F>(); setA(b()); setLogical8(cc, a()); cc |= ccbit::C; break;  // illegal
+        case 0x10: spend(0x10); setA(subtract8(cc, a(), b(), 0)); break;  // SBA
+        case 0x11: spend(0x11); subtract8(cc, a(), b(), 0); break;  // CBA
+        case 0x12: spend(0x12); setA(subtract8(cc, a(), b(), cc & ccbit::C)); break;  // illegal (ASX1 on the 6301)
+        case 0x13: spend(0x13); setA(subtract8(cc, a(), b(), 1)); break;  // illegal (ASX2 on the 6301)
+        case 0x14: case 0x1C: spend(opcode); setB(decrement(cc, a())); break;  // illegal
+        case 0x15: case 0x1D: spend(opcode); setA(decrement(cc, b())); break;  // illegal
+        case 0x16: case 0x1E: spend(opcode); setB(a()); setLogical8(cc, b()); break;  // TAB; $1E illegal
+        case 0x17: spend(0x17); setA(b()); setLogical8(cc, a()); break;  // TBA
+        case 0x18: case 0x1A: case 0x1B: spend(opcode); setA(add8(cc, a(), b(), 0)); break;  // ABA; $18 and $1A illegal
+        case 0x19: spend(0x19); setA(decimalAdjust(cc, a())); break;  // DAA
+        case 0x1F: spend(0x1F); setA(b()); setLogical8(cc, a()); cc |= ccbit::C; break;  // illegal
 
         // Row 2: branches read their offset whether taken or not.
         // BRA BRN BHI BLS BCC BCS BNE BEQ BVC BVS BPL BMI BGE BLT BGT BLE
-        case 0x20: spend<0x20>(); branch<0x20>(); break;
-        case 0x21: spend<0x21>(); branch<0x21>(); break;
-        case 0x22: spend<0x22>(); branch<0x22>(); break;
-        case 0x23: spend<0x23>(); branch<0x23>(); break;
-        case 0x24: spend<0x24>(); branch<0x24>(); break;
-        case 0x25: spend<0x25>(); branch<0x25>(); break;
-        case 0x26: spend<0x26>(); branch<0x26>(); break;
-        case 0x27: spend<0x27>(); branch<0x27>(); break;
-        case 0x28: spend<0x28>(); branch<0x28>(); break;
-        case 0x29: spend<0x29>(); branch<0x29>(); break;
-        case 0x2A: spend<0x2A>(); branch<0x2A>(); break;
-        case 0x2B: spend<0x2B>(); branch<0x2B>(); break;
-        case 0x2C: spend<0x2C>(); branch<0x2C>(); break;
-        case 0x2D: spend<0x2D>(); branch<0x2D>(); break;
-        case 0x2E: spend<0x2E>(); branch<0x2E>(); break;
-        case 0x2F: spend<0x2F>(); branch<0x2F>(); break;
+        case 0x20: spend(0x20); branch<0x20>(); break;
+        case 0x21: spend(0x21); branch<0x21>(); break;
+        case 0x22: spend(0x22); branch<0x22>(); break;
+        case 0x23: spend(0x23); branch<0x23>(); break;
+        case 0x24: spend(0x24); branch<0x24>(); break;
+        case 0x25: spend(0x25); branch<0x25>(); break;
+        case 0x26: spend(0x26); branch<0x26>(); break;
+        case 0x27: spend(0x27); branch<0x27>(); break;
+        case 0x28: spend(0x28); branch<0x28>(); break;
+        case 0x29: spend(0x29); branch<0x29>(); break;
+        case 0x2A: spend(0x2A); branch<0x2A>(); break;
+        case 0x2B: spend(0x2B); branch<0x2B>(); break;
+        case 0x2C: spend(0x2C); branch<0x2C>(); break;
+        case 0x2D: spend(0x2D); branch<0x2D>(); break;
+        case 0x2E: spend(0x2E); branch<0x2E>(); break;
+        case 0x2F: spend(0x2F); branch<0x2F>(); break;
 
         // Row 3
-        case 0x30: spend<0x30>(); x = static_cast<std::uint16_t>(sp + 1); break;  // TSX
-        case 0x31: spend<0x31>(); sp = static_cast<std::uint16_t>(sp + 1); break;  // INS
-        case 0x32: spend<0x32>(); setA(pullByte()); break;  // PULA
-        case 0x33: spend<0x33>(); setB(pullByte()); break;  // PULB
-        case 0x34: spend<0x34>(); sp = static_cast<std::uint16_t>(sp - 1); break;  // DES
-        case 0x35: spend<0x35>(); sp = static_cast<std::uint16_t>(x - 1); break;  // TXS
-        case 0x36: spend<0x36>(); pushByte(a()); break;  // PSHA
-        case 0x37: spend<0x37>(); pushByte(b()); break;  // PSHB
-        case 0x38: spend<0x38>(); x = pullWord(); break;  // PULX
-        case 0x39: spend<0x39>(); pc = pullWord(); break;  // RTS
-        case 0x3A: spend<0x3A>(); x = static_cast<std::uint16_t>(x + b()); break;  // ABX
-        case 0x3B: spend<0x3B>(); // RTI
+        case 0x30: spend(0x30); x = static_cast<std::uint16_t>(sp + 1); break;  // TSX
+        case 0x31: spend(0x31); sp = static_cast<std::uint16_t>(sp + 1); break;  // INS
+        case 0x32: spend(0x32); setA(pullByte()); break;  // PULA
+        case 0x33: spend(0x33); setB(pullByte()); break;  // PULB
+        case 0x34: spend(0x34); sp = static_cast<std::uint16_t>(sp - 1); break;  // DES
+        case 0x35: spend(0x35); sp = static_cast<std::uint16_t>(x - 1); break;  // TXS
+        case 0x36: spend(0x36); pushByte(a()); break;  // PSHA
+        case 0x37: spend(0x37); pushByte(b()); break;  // PSHB
+        case 0x38: spend(0x38); x = pullWord(); break;  // PULX
+        case 0x39: spend(0x39); pc = pullWord(); break;  // RTS
+        case 0x3A: spend(0x3A); x = static_cast<std::uint16_t>(x + b()); break;  // ABX
+        case 0x3B: spend(0x3B); // RTI
             cc = static_cast<std::uint8_t>(pullByte() | ccbit::alwaysSet);
             setB(pullByte());
             setA(pullByte());
@@ -546,9 +545,9 @@ void Cpu6803::Run<watchesArmed>::executeOpcode(std::uint8_t opcode) {
             pc = pullWord();
             checkIrqLines();
             break;
-        case 0x3C: spend<0x3C>(); pushWord(x); break;  // PSHX
-        case 0x3D: spend<0x3D>(); d = multiply(cc, a(), b()); break;  // MUL
-        case 0x3E: spend<0x3E>(); // WAI
+        case 0x3C: spend(0x3C); pushWord(x); break;  // PSHX
+        case 0x3D: spend(0x3D); d = multiply(cc, a(), b()); break;  // MUL
+        case 0x3E: spend(0x3E); // WAI
             pushAllRegisters();
             handBack();
             cpu.waitingForInterrupt = true;
@@ -556,7 +555,7 @@ void Cpu6803::Run<watchesArmed>::executeOpcode(std::uint8_t opcode) {
             if (cpu.waitingForInterrupt) cpu.eatCycles();
             takeBack();
             break;
-        case 0x3F: spend<0x3F>(); // SWI
+        case 0x3F: spend(0x3F); // SWI
             pushAllRegisters();
             cc |= ccbit::I;
             pc = readWord(vector6803::softwareInterrupt);
@@ -573,37 +572,37 @@ void Cpu6803::Run<watchesArmed>::executeOpcode(std::uint8_t opcode) {
         QUILLON_READ_MODIFY_WRITE(0xA, decrement)             // DECA DECB DEC DEC
         QUILLON_READ_MODIFY_WRITE(0xB, decrement)             // illegal ($6B, $7B: TIM on the 6301)
         QUILLON_READ_MODIFY_WRITE(0xC, increment)             // INCA INCB INC INC
-        case 0x41: spend<0x41>(); testKeepingValue(cc, a()); break;  // illegal
-        case 0x51: spend<0x51>(); testKeepingValue(cc, b()); break;  // illegal
-        case 0x61: spend<0x61>(); testKeepingValue(cc, read(indexedAddress())); break;  // illegal (AIM on the 6301)
-        case 0x71: spend<0x71>(); testKeepingValue(cc, read(extendedAddress())); break;  // illegal (AIM on the 6301)
-        case 0x42: spend<0x42>(); setA(subtract8(cc, 0, a(), cc & ccbit::C)); break;  // illegal
-        case 0x52: spend<0x52>(); setB(subtract8(cc, 0, b(), cc & ccbit::C)); break;  // illegal
-        case 0x62: case 0x72: spendCyclesOf(opcode); {  // illegal (OIM on the 6301)
+        case 0x41: spend(0x41); testKeepingValue(cc, a()); break;  // illegal
+        case 0x51: spend(0x51); testKeepingValue(cc, b()); break;  // illegal
+        case 0x61: spend(0x61); testKeepingValue(cc, read(indexedAddress())); break;  // illegal (AIM on the 6301)
+        case 0x71: spend(0x71); testKeepingValue(cc, read(extendedAddress())); break;  // illegal (AIM on the 6301)
+        case 0x42: spend(0x42); setA(subtract8(cc, 0, a(), cc & ccbit::C)); break;  // illegal
+        case 0x52: spend(0x52); setB(subtract8(cc, 0, b(), cc & ccbit::C)); break;  // illegal
+        case 0x62: case 0x72: spend(opcode); {  // illegal (OIM on the 6301)
             const std::uint16_t ea = opcode == 0x62 ? indexedAddress() : extendedAddress();
             write(ea, negateWithBorrowIn(cc, read(ea)));
             break;
         }
-        case 0x45: spend<0x45>(); setA(logicalShiftRight(cc, a())); break;  // illegal
-        case 0x55: spend<0x55>(); setB(logicalShiftRight(cc, b())); break;  // illegal
-        case 0x65: case 0x75: spendCyclesOf(opcode); {  // illegal (EIM on the 6301)
+        case 0x45: spend(0x45); setA(logicalShiftRight(cc, a())); break;  // illegal
+        case 0x55: spend(0x55); setB(logicalShiftRight(cc, b())); break;  // illegal
+        case 0x65: case 0x75: spend(opcode); {  // illegal (EIM on the 6301)
             const std::uint16_t ea = opcode == 0x65 ? indexedAddress() : extendedAddress();
             const std::uint8_t value = read(ea);
             logicalShiftRight(cc, value);  // flags of the shift, value written back as it was
             write(ea, value);
             break;
         }
-        case 0x4D: spend<0x4D>(); test(cc, a()); break;  // TSTA
-        case 0x5D: spend<0x5D>(); test(cc, b()); break;  // TSTB
-        case 0x6D: spend<0x6D>(); test(cc, read(indexedAddress())); break;  // TST
-        case 0x7D: spend<0x7D>(); test(cc, read(extendedAddress())); break;  // TST
-        case 0x4E: case 0x5E: spendCyclesOf(opcode); haltAndCatchFire(); break;  // illegal: halts
-        case 0x4F: spend<0x4F>(); setA(0); clear(cc); break;  // CLRA
-        case 0x5F: spend<0x5F>(); setB(0); clear(cc); break;  // CLRB
-        case 0x6E: spend<0x6E>(); pc = indexedAddress(); break;  // JMP
-        case 0x7E: spend<0x7E>(); pc = extendedAddress(); break;  // JMP
-        case 0x6F: spend<0x6F>(); write(indexedAddress(), 0); clear(cc); break;  // CLR
-        case 0x7F: spend<0x7F>(); write(extendedAddress(), 0); clear(cc); break;  // CLR
+        case 0x4D: spend(0x4D); test(cc, a()); break;  // TSTA
+        case 0x5D: spend(0x5D); test(cc, b()); break;  // TSTB
+        case 0x6D: spend(0x6D); test(cc, read(indexedAddress())); break;  // TST
+        case 0x7D: spend(0x7D); test(cc, read(extendedAddress())); break;  // TST
+        case 0x4E: case 0x5E: spend(opcode); haltAndCatchFire(); break;  // illegal: halts
+        case 0x4F: spend(0x4F); setA(0); clear(cc); break;  // CLRA
+        case 0x5F: spend(0x5F); setB(0); clear(cc); break;  // CLRB
+        case 0x6E: spend(0x6E); pc = indexedAddress(); break;  // JMP
+        case 0x7E: spend(0x7E); pc = extendedAddress(); break;  // JMP
+        case 0x6F: spend(0x6F); write(indexedAddress(), 0); clear(cc); break;  // CLR
+        case 0x7F: spend(0x7F); write(extendedAddress(), 0); clear(cc); break;  // CLR
 
         // Rows 8-B: accumulator A, X and S.
         // SUBA
@@ -642,7 +641,7 @@ void Cpu6803::Run<watchesArmed>::executeOpcode(std::uint8_t opcode) {
         })
         // STS
         QUILLON_THREE_MODES(0x8F, writeWord(effectiveAddress<mode>(), sp); setMove16(cc, sp))
-        case 0x8D: spend<0x8D>(); {  // BSR
+        case 0x8D: spend(0x8D); {  // BSR
             const std::uint8_t offset = nextByte();
             pushWord(static_cast<std::uint16_t>(pc));
             pc += static_cast<std::uint32_t>(static_cast<std::int8_t>(offset));
@@ -683,7 +682,7 @@ void Cpu6803::Run<watchesArmed>::executeOpcode(std::uint8_t opcode) {
         // STX
         QUILLON_THREE_MODES(0xCF, writeWord(effectiveAddress<mode>(), x); setMove16(cc, x))
         // Store-immediate forms: the operand bytes themselves are the destination.
-        case 0x87: case 0xC7: spendCyclesOf(opcode); {  // STAA, STAB
+        case 0x87: case 0xC7: spend(opcode); {  // STAA, STAB
             const auto ea = static_cast<std::uint16_t>(pc);
             pc = pc + 1;
             const std::uint8_t value = opcode == 0x87 ? a() : b();
@@ -691,7 +690,7 @@ void Cpu6803::Run<watchesArmed>::executeOpcode(std::uint8_t opcode) {
             setLogical8(cc, value);
             break;
         }
-        case 0x8F: case 0xCD: case 0xCF: spendCyclesOf(opcode); {  // STS, STD, STX
+        case 0x8F: case 0xCD: case 0xCF: spend(opcode); {  // STS, STD, STX
             const auto ea = static_cast<std::uint16_t>(pc);
             pc = pc + 2;
             const std::uint16_t value = opcode == 0x8F ? sp : opcode == 0xCD ? d : x;
