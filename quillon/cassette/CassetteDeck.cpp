@@ -50,10 +50,6 @@ void CassetteDeck::setInputLevel(bool high) {
     port2 = static_cast<std::uint8_t>(high ? port2 | port2::cassetteIn : port2 & ~port2::cassetteIn);
 }
 
-std::uint8_t CassetteDeck::peekInput() const {
-    return static_cast<std::uint8_t>(machine.memoryImage[chipreg::port2Data] & port2::cassetteIn);
-}
-
 // ---------------------------------------------------------------------------------------
 // Mounting.
 
@@ -266,8 +262,7 @@ void CassetteDeck::startPlayback() {
     started = true;
 }
 
-std::uint8_t CassetteDeck::updateInput() {
-    if (!hasTape()) return peekInput();
+std::uint8_t CassetteDeck::updateTapeInput() {
     const bool tapeLoop = tapeLoopPoll();
     if (tapeLoop) lastTapeReadAt = now();
     if (!playing) {

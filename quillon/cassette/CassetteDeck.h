@@ -7,6 +7,9 @@
 
 #include "cassette/CassetteActivity.h"
 #include "cassette/WavTape.h"
+#include "machine/ChipRegisters6803.h"
+#include "machine/Machine.h"
+#include "machine/Port2.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -18,7 +21,6 @@ namespace quillon {
 
 struct Cpu6803;
 struct HostServices;
-struct Machine;
 struct Settings;
 
 // The ROM addresses whose opcode fetches the fast I/O option intercepts.
@@ -134,11 +136,14 @@ struct CassetteDeck {
     // remembers it as the last and a recent tape; refused while a tape or QuickType plays.
     bool playFile(const std::string& path, bool quickTypeActive);
     // A processor read of Port 2: advances playback and returns the input bit (0 or $10).
-    std::uint8_t updateInput();
+    // With no tape in the deck (a program at its prompt) the bit only stands.
+    std::uint8_t updateInput() { return hasTape() ? updateTapeInput() : peekInput(); }
     // A processor read of the keyboard rows: whatever polls them is no tape routine.
     void noteKeyboardRead() { pollRun = 0; }
     // The input bit as it stands, for the debugger's look.
-    std::uint8_t peekInput() const;
+    std::uint8_t peekInput() const {
+        return static_cast<std::uint8_t>(machine.memoryImage[chipreg::port2Data] & port2::cassetteIn);
+    }
     void frameIdleCheck();
     void stopPlayback();
     void freeImage();
@@ -165,6 +170,7 @@ private:
     bool parseImage(int target);
     bool hasTape() const { return wavSource || !stream.empty(); }
     bool tapeLoopPoll();
+    std::uint8_t updateTapeInput();
     void engage();
     void pause();
     void setInputLevel(bool high);

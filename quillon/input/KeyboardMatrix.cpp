@@ -46,28 +46,14 @@ constexpr RowReadTables makeRowReadTables() {
 }
 
 constexpr RowReadTables rowReadTables = makeRowReadTables();
-// The execute loop reads the port itself without bringing the cycle count up to date.
+// The latch's own address is answered without the tables: the execute loop reads it
+// without bringing the cycle count up to date.
+static_assert(rowReadTables.base[ioLatchAddress & 0xFF] == KeyboardMatrix::latchRowsNoKey);
 static_assert(rowReadTables.oddCycleMask[ioLatchAddress & 0xFF] == 0);
 
 // The rows (as data bits) that have a key in each column: codes 27..29 sit in the middle
 // row of columns 2..4 and are not wired.
 constexpr std::uint8_t wiredRows[8] = {0x3F, 0x3F, 0x37, 0x37, 0x37, 0x3F, 0x3F, 0x3F};
-
-constexpr int matrixFlags = 8 * 6;
-
-// A program waiting at its prompt scans the keyboard all the time with no key down: a
-// few word loads say so before any column is looked at.
-bool anyMatrixKeyDown(const std::array<std::uint8_t, keyflag::count>& keyDown) {
-    static_assert(matrixFlags % 8 == 0 && matrixFlags <= keyflag::count);
-    std::uint64_t any = 0;
-#pragma GCC unroll 6
-    for (int i = 0; i < matrixFlags; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, keyDown.data() + i, sizeof word);
-        any |= word;
-    }
-    return any != 0;
-}
 
 }  // namespace
 
@@ -78,16 +64,12 @@ KeyboardMatrix::KeyboardMatrix(Emulator& systemRef, const Machine& machineRef, c
     selectModel();
 }
 
-std::uint8_t KeyboardMatrix::readRows(std::uint8_t port1Data, std::uint8_t port1Direction, std::uint16_t address,
-                                      bool cpuRead) {
+std::uint8_t KeyboardMatrix::readImageRows(std::uint8_t port1Data, std::uint8_t port1Direction, std::uint16_t address,
+                                           bool cpuRead) {
     const unsigned low = address & 0xFFu;
     auto value = rowReadTables.base[low];
     if ((machine.cycleCounter & 1u) && rowReadTables.oddCycleMask[low]) value &= rowReadTables.oddCycleMask[low];
-
-    // A column is selected by an output line driven low; an input line selects nothing.
-    const unsigned selected = ~port1Data & port1Direction & 0xFFu;
-    if (selected == 0 || !anyMatrixKeyDown(keyDown)) return value;
-    return rowsWithKeysDown(value, selected, cpuRead);
+    return pullRows(value, port1Data, port1Direction, cpuRead);
 }
 
 // Out of line: a prompt's scans find no key down, and return before saving a register.
@@ -109,16 +91,16 @@ std::uint8_t KeyboardMatrix::rowsWithKeysDown(std::uint8_t value, unsigned selec
     return value;
 }
 
-bool KeyboardMatrix::keyLineLow(std::uint8_t port1Data, bool cpuRead) {
-    if (cpuRead && quickType.isActive() && scriptPlaying(system)) ++quickType.stallCount;
+// A CPU read while QuickType types: the keys it holds change as it steps, so CONTROL is
+// looked at after the step, as the lines are read in turn.
+bool KeyboardMatrix::keyLineLowPacingQuickType(std::uint8_t port1Data) {
+    if (scriptPlaying(system)) ++quickType.stallCount;
     bool low = !(port1Data & 0x80) && keyDown[keyflag::Shift];
     if (!(port1Data & 0x04)) {
         low = low || keyDown[keyflag::Break];
         // The ROM reads BREAK's column once per keyboard scan: QuickType's clock.
-        if (cpuRead && quickType.isActive()) {
-            quickType.stallCount = 0;
-            quickType.step();
-        }
+        quickType.stallCount = 0;
+        quickType.step();
     }
     return low || (!(port1Data & 0x01) && keyDown[keyflag::Control]);
 }

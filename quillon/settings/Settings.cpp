@@ -34,14 +34,6 @@ Palette defaultPalette() {
     }};
 }
 
-SerialDevice serialDevice(const Settings& settings) {
-    switch (settings.connected) {
-        case 1: return SerialDevice::Printer;
-        case 2: return SerialDevice::Joystick;
-        default: return SerialDevice::None;
-    }
-}
-
 MemoryConfiguration memoryConfiguration(const Settings& settings) {
     if (settings.enhancedflag) return MemoryConfiguration::Enhanced;
     if (settings.expandertype == 1) return MemoryConfiguration::Expansion16K;

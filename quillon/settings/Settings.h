@@ -141,7 +141,14 @@ enum class SerialDevice { None = 0, Printer = 1, Joystick = 2 };
 enum class SpeedMode { Ntsc = 0, Pal = 1, Custom = 2, Fast = 3 };
 
 // A code the enum does not know reads as the first choice, as the emulator treats it.
-SerialDevice serialDevice(const Settings& settings);
+// Inline: Port 2's reads ask for it.
+inline SerialDevice serialDevice(const Settings& settings) {
+    switch (settings.connected) {
+        case 1: return SerialDevice::Printer;
+        case 2: return SerialDevice::Joystick;
+        default: return SerialDevice::None;
+    }
+}
 SpeedMode speedMode(const Settings& settings);
 
 inline void setSerialDevice(Settings& settings, SerialDevice device) { settings.connected = static_cast<int>(device); }
