@@ -95,14 +95,14 @@ std::uint8_t KeyboardMatrix::rowsWithKeysDown(std::uint8_t value, unsigned selec
 // looked at after the step, as the lines are read in turn.
 bool KeyboardMatrix::keyLineLowPacingQuickType(std::uint8_t port1Data) {
     if (scriptPlaying(system)) ++quickType.stallCount;
-    bool low = !(port1Data & 0x80) && keyDown[keyflag::Shift];
-    if (!(port1Data & 0x04)) {
-        low = low || keyDown[keyflag::Break];
+    const bool low = heldAndSelected(port1Data, shiftColumn, keyflag::Shift) ||
+                     heldAndSelected(port1Data, breakColumn, keyflag::Break);
+    if (!(port1Data & breakColumn)) {
         // The ROM reads BREAK's column once per keyboard scan: QuickType's clock.
         quickType.stallCount = 0;
         quickType.step();
     }
-    return low || (!(port1Data & 0x01) && keyDown[keyflag::Control]);
+    return low || heldAndSelected(port1Data, controlColumn, keyflag::Control);
 }
 
 void KeyboardMatrix::scanHost() {

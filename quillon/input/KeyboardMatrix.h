@@ -59,8 +59,9 @@ struct KeyboardMatrix {
     // read with P12 low also paces QuickType; `cpuRead` false only looks.
     bool keyLineLow(std::uint8_t port1Data, bool cpuRead = true) {
         if (cpuRead && quickType.isActive()) return keyLineLowPacingQuickType(port1Data);
-        return (!(port1Data & 0x80) && keyDown[keyflag::Shift]) || (!(port1Data & 0x04) && keyDown[keyflag::Break]) ||
-               (!(port1Data & 0x01) && keyDown[keyflag::Control]);
+        return heldAndSelected(port1Data, shiftColumn, keyflag::Shift) ||
+               heldAndSelected(port1Data, breakColumn, keyflag::Break) ||
+               heldAndSelected(port1Data, controlColumn, keyflag::Control);
     }
     // Once per frame, after the CPU has run.
     void scanHost();
@@ -96,6 +97,13 @@ private:
         return any != 0;
     }
     static constexpr int matrixFlags = 8 * 6;
+    // The Port 1 lines that select SHIFT (P17), BREAK (P12) and CONTROL (P10) on the key line.
+    static constexpr std::uint8_t shiftColumn = 0x80;
+    static constexpr std::uint8_t breakColumn = 0x04;
+    static constexpr std::uint8_t controlColumn = 0x01;
+    bool heldAndSelected(std::uint8_t port1Data, std::uint8_t column, int flag) const {
+        return !(port1Data & column) && keyDown[static_cast<std::size_t>(flag)];
+    }
     bool keyLineLowPacingQuickType(std::uint8_t port1Data);
     [[gnu::noinline]] std::uint8_t rowsWithKeysDown(std::uint8_t value, unsigned selected, bool cpuRead);
     void scanEmulated(const HostKeyboardState& keys);
