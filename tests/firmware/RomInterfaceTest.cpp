@@ -5,18 +5,16 @@
 // what the user can do afterwards.
 
 #include "cassette/TapeImages.h"
+#include "firmware/FirmwareRig.h"
 #include "firmware/FirmwareRun.h"
 #include "support/MachineRig.h"
 #include "support/RunQuillon.h"
 #include "support/TempDirectory.h"
-#include "video/ScreenText.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -28,56 +26,8 @@ namespace {
 constexpr std::uint16_t result = 0x4C00;  // where the programs leave what they saw
 constexpr std::uint16_t regA = result, regB = result + 1, regX = result + 2, regCC = result + 4, regSP = result + 5;
 constexpr std::uint16_t more = result + 8;
-constexpr std::uint16_t done = result + 0x3F;
 constexpr std::uint8_t ccC = 0x01, ccZ = 0x04, ccN = 0x08;
 constexpr std::uint8_t shiftKey = 0x10;
-
-std::vector<std::uint8_t> programBytes(const std::string& name) {
-    const std::string path = std::string(QUILLON_PROGRAM_DIR) + "/" + name + ".bin";
-    std::ifstream in(path, std::ios::binary);
-    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    EXPECT_FALSE(bytes.empty()) << path;
-    return bytes;
-}
-
-// The built-in firmware booted to "OK", frame by frame.
-struct FirmwareRig : testsupport::MachineRig {
-    explicit FirmwareRig(bool alice = false)
-        : MachineRig(testsupport::MachineStart::Running, [alice](MachineRig& rig) {
-              rig.host.now = 1'000'000'000;
-              rig.settings.IsAlice = alice;
-          }) {
-        runFrames(40);
-    }
-
-    void runFrames(int frames) {
-        for (int i = 0; i < frames; ++i) {
-            host.now += static_cast<std::uint64_t>(system->scheduler.framePeriodTicks);
-            system->scheduler.runFrameStep();
-        }
-    }
-
-    std::uint16_t word(std::uint16_t at) { return static_cast<std::uint16_t>(mem(at) << 8 | mem(at + 1)); }
-    std::string screen() const { return screenText(system->machine); }
-
-    // Places the program at `at` and runs it until it marks its end.
-    bool run(const std::string& name, std::uint16_t at = 0x4346, int frames = 300) {
-        place(name, at);
-        system->cpu.pc = at;
-        for (int i = 0; i < frames && mem(done) != 0xAA; ++i) runFrames(1);
-        return mem(done) == 0xAA;
-    }
-
-    void place(const std::string& name, std::uint16_t at) {
-        for (std::uint8_t byte : programBytes(name)) mem(at++) = byte;
-    }
-
-    void type(const std::string& text) {
-        system->quickType.start(text);
-        for (int i = 0; i < 600 && system->quickType.isActive(); ++i) runFrames(1);
-        runFrames(20);
-    }
-};
 
 struct Expect {
     std::uint16_t at;

@@ -39,7 +39,6 @@ FILLBYTE SET    FILLBYTE - (FILLBYTE == $FF)
 
         include "startup.asm"
         include "sound.asm"
-        include "printer.asm"
 
         FILLTO  $E238
         if      * != $E238
@@ -63,6 +62,7 @@ FILLBYTE SET    FILLBYTE - (FILLBYTE == $FF)
         include "statements.asm"
         include "expr.asm"
         include "tapeio.asm"
+        include "printer.asm"
 
         include "entries.asm"
         include "cassette.asm"

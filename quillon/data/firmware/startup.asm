@@ -152,13 +152,39 @@ homecursor: SUBROUTINE
         jmp     putch
 .fresh: jmp     freshline
 
-; X = the highest RAM address, found in 4 KiB steps above $4FFF. A page counts as RAM
-; when a byte written there reads back and the byte at $4000 stays as it was (the
-; partial-decode images of the first 4 KiB change it or ignore the write). The bytes
-; tried are put back and only the stack is used, so a program's memory survives.
+; X = the highest RAM address. Past the RAM of the 16K and 40K machines lie images of
+; the I/O port, where a probe's write would set the video mode, so the probe never goes
+; there: each memory configuration is told by a page that is RAM or nothing in all of
+; them, the smallest configuration first.
 ramtop: SUBROUTINE
-        ldx     #$5000
-.probe: ldaa    SCREEN
+        ldx     #ramtops
+.next:  pshx
+        ldx     0,x
+        bsr     isram
+        pulx
+        bne     .found
+        inx
+        inx
+        inx
+        inx
+        cpx     #ramtopsend
+        bne     .next
+        ldx     #$BEFF          ; RAM up to the port images at $BF00
+        rts
+.found: ldx     2,x
+        rts
+ramtops:                        ; the page tried, the top of RAM without it
+        dc.w    $5000, $4FFF    ; the 16K expansion's first page: 4K alone
+        dc.w    $1000, $8FFF    ; RAM below the screen only with 40K: the 16K expansion
+        dc.w    $0100, $9FFF    ; RAM above the direct page only when enhanced: 40K
+ramtopsend:
+
+; Z set when the byte at X is RAM: a byte written there reads back and the byte at $4000
+; stays as it was (the partial-decode images of the first 4 KiB change it or ignore the
+; write). The bytes tried are put back and only the stack is used, so a program's memory
+; survives.
+isram:  SUBROUTINE
+        ldaa    SCREEN
         psha
         ldaa    0,x
         psha
@@ -176,17 +202,6 @@ ramtop: SUBROUTINE
         pula
         staa    SCREEN
         cmpb    #$55
-        bne     .found
-        cpx     #$B000
-        beq     .full
-        pshx                    ; next 4 KiB page
-        pula
-        adda    #$10
-        psha
-        pulx
-        bra     .probe
-.full:  ldx     #$BF00          ; the I/O port images start at $BF00
-.found: dex
         rts
 
 ; Fills the RAM jump table with JMPs to the default handler, so a loaded program can take
