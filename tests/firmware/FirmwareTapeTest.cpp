@@ -10,8 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <ostream>
 #include <string>
+#include <tuple>
 
 namespace quillon {
 namespace {
@@ -81,6 +85,78 @@ TEST_P(FirmwareTape, MachineCodeTapeMadeElsewhereLoadsAndRuns) {
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(TrapsOnAndOff, FirmwareTape, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& param) { return param.param ? "FastLoad" : "BitByBit"; });
+// clang-format on
+
+// CLOADM of a tape made elsewhere, mounted before the command is typed, in each memory
+// configuration: an image that ends below the processor stack loads whole; one that
+// would pass it (beyond RAM, on the I/O port images, in the ROM, round the top of the
+// address space) stops with ?OM ERROR before storing a byte there, and the prompt works.
+struct ImageCase {
+    const char* name;
+    const char* memory;  // the settings' memory lines
+    std::uint16_t load;
+    std::size_t size;
+    const char* before;  // typed before CLOADM
+    const char* after;   // typed after it
+    const char* tail;    // how the screen ends
+};
+
+void PrintTo(const ImageCase& c, std::ostream* out) { *out << c.name; }
+
+class FirmwareImageFit : public ::testing::TestWithParam<std::tuple<ImageCase, bool>> {};
+
+TEST_P(FirmwareImageFit, LoadsWhenItFitsElseReportsOutOfMemory) {
+    const auto& [c, traps] = GetParam();
+    testsupport::TempDirectory dir;
+    const Bytes data = testsupport::pattern(c.size);
+    dir.write("image.c10", testsupport::tapeFile("IMAGE", c.load, data, c.load));
+    const std::string settings =
+        std::string("[MEMORY]\r\nenableromhacksflag=") + (traps ? "1" : "0") + "\r\n" + c.memory + "\r\n";
+    const auto run = typeIn(dir, std::string(c.before) + "CLOADM\n" + c.after,
+                            {"--cassette", "image.c10", "--save-ram", "ram.bin", "--seconds", "60"}, settings);
+    ASSERT_EQ(run.status, 0) << run.screen;
+    EXPECT_TRUE(run.screen.ends_with(c.tail)) << run.screen;
+
+    const Bytes memory = fileBytes(dir.file("ram.bin"));
+    ASSERT_EQ(memory.size(), 65536u);
+    EXPECT_EQ(memory[0xBFFF], 0x00) << "the latch: text mode";
+    const bool fits = std::string(c.tail).find("?OM ERROR") == std::string::npos;
+    if (fits) {
+        const auto from = memory.begin() + c.load;
+        EXPECT_EQ(Bytes(from, from + static_cast<std::ptrdiff_t>(c.size)), data);
+    }
+}
+
+const char* const omTail = "CLOADM\n?OM ERROR\nOK\nPRINT 6*7\n 42\nOK\n";
+
+// The images that fit are 256 bytes of the test pattern: 77 first, 40 last.
+const ImageCase imageCases[] = {
+    {"Standard4KImageBeyondRam", "expandertype=0", 0x5000, 4200, "", "PRINT 6*7\n", omTail},
+    {"Standard4KImageEndingBelowTheStack", "expandertype=0", 0x4E00, 256, "", "PRINT PEEK(19968);PEEK(20223)\n",
+     "CLOADM\nOK\nPRINT PEEK(19968);PEEK(20223)\n 77  40\nOK\n"},
+    {"Standard4KImageOneByteIntoTheStack", "expandertype=0", 0x4E00, 257, "", "PRINT 6*7\n", omTail},
+    {"Standard4KProgramKeptWhenNothingLoaded", "expandertype=0", 0x5000, 600, "10 PRINT 1\n", "LIST\n",
+     "CLOADM\n?OM ERROR\nOK\nLIST\n10 PRINT 1\nOK\n"},
+    {"Standard4KProgramGoneWhenPartlyOverwritten", "expandertype=0", 0x4346, 3200, "10 PRINT 1\n", "LIST\n",
+     "CLOADM\n?OM ERROR\nOK\nLIST\nOK\n"},
+    {"Expansion16KImageEndingBelowTheStack", "expandertype=1", 0x8E00, 256, "", "PRINT PEEK(36352);PEEK(36607)\n",
+     "CLOADM\nOK\nPRINT PEEK(36352);PEEK(36607)\n 77  40\nOK\n"},
+    {"Expansion16KImageOnThePortImages", "expandertype=1", 0x9000, 300, "", "PRINT 6*7\n", omTail},
+    {"Expansion40KImageEndingBelowTheStack", "expandertype=2", 0x9E00, 256, "", "PRINT PEEK(40448);PEEK(40703)\n",
+     "CLOADM\nOK\nPRINT PEEK(40448);PEEK(40703)\n 77  40\nOK\n"},
+    {"Expansion40KImageOnThePortImages", "expandertype=2", 0xA000, 300, "", "PRINT 6*7\n", omTail},
+    {"EnhancedImageEndingBelowTheStack", "enhancedflag=1", 0xBD00, 256, "", "PRINT PEEK(48384);PEEK(48639)\n",
+     "CLOADM\nOK\nPRINT PEEK(48384);PEEK(48639)\n 77  40\nOK\n"},
+    {"EnhancedImageInTheRom", "enhancedflag=1", 0xE000, 300, "", "PRINT 6*7\n", omTail},
+    {"EnhancedImageRoundTheTop", "enhancedflag=1", 0xFF80, 300, "", "PRINT 6*7\n", omTail},
+};
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    MemoryConfigurations, FirmwareImageFit, ::testing::Combine(::testing::ValuesIn(imageCases), ::testing::Bool()),
+    [](const ::testing::TestParamInfo<std::tuple<ImageCase, bool>>& param) {
+        return std::string(std::get<0>(param.param).name) + (std::get<1>(param.param) ? "FastLoad" : "BitByBit");
+    });
 // clang-format on
 
 // Keys typed while a save runs: the scan between blocks moves QuickType on, and the key

@@ -120,6 +120,7 @@ rdblock: SUBROUTINE
         staa    CHKSUM
         bsr     rdbyte          ; length
         staa    BLKLEN
+        jsr     blockfits
         adda    CHKSUM
         staa    CHKSUM
         ldab    BLKLEN

@@ -103,12 +103,19 @@ breaktext:
         dc.b    "BREAK", 0
 intext: dc.b    " IN ", 0
 
-; A CLOAD cut short leaves no half-loaded program behind.
+; A CLOAD cut short leaves no half-loaded program behind; a CLOADM cut short ends the
+; program when what it loaded reached it.
 abandonload: SUBROUTINE
-        tst     LOADING
+        ldaa    LOADING
         beq     .done
         clr     LOADING
-        jsr     newprogram
+        inca
+        beq     .image
+        jmp     newprogram
+.image: ldx     LOADEND         ; the block being read may have been stored
+        ldab    BLKLEN
+        abx
+        jmp     imageplaced
 .done:  rts
 
 ; Prints " IN line" and a new line when a program line is current.

@@ -46,15 +46,40 @@ tapename: SUBROUTINE
 .end:   stx     TXTPTR
 .done:  rts
 
-; X = a scratch buffer for one block, above the program; ?OM ERROR without room.
+; X = a scratch buffer for one block, above the program, and the block read limited to
+; it; ?OM ERROR without room.
 tapebuf:
         jsr     freebytes
         subd    #256
         bcs     .full
+        ldd     PROGEND
+        addd    #256
+        std     LOADLIMIT
         ldx     PROGEND
         inx
         rts
 .full:  jmp     omerr
+
+; Before a block's bytes are stored: the BLKLEN bytes from BLKPTR must end by LOADLIMIT,
+; else ?OM ERROR with nothing of the block stored. Counted as room left, so no address
+; wraps round. Keeps A.
+blockfits: SUBROUTINE
+        psha
+        ldab    BLKLEN
+        beq     .fits
+        ldd     LOADLIMIT
+        subd    BLKPTR          ; room - 1
+        bcs     .full
+        tsta
+        bne     .fits
+        ldaa    BLKLEN
+        deca
+        cba
+        bhi     .full
+.fits:  pula
+        rts
+.full:  clr     BLKLEN
+        jmp     omerr
 
 ; Reads blocks until the namefile of the file asked for; NAMEBLK then holds it.
 findfile: SUBROUTINE
@@ -90,23 +115,9 @@ findfile: SUBROUTINE
 .found: rts
 
 ; Reads the data blocks of a file to X onwards, up to its end block; X = the end of the
-; data. While LOADING is set no block may reach the control stack, and no machine code
-; may reach the processor stack it would crash (?OM ERROR); above RAM anything goes.
+; data. A block that would pass LOADLIMIT stops the load with ?OM ERROR.
 readdata: SUBROUTINE
 .next:  stx     LOADEND
-        cpx     MEMTOP
-        bhi     .read
-        ldd     LOADEND
-        addd    #255
-        tst     LOADING
-        bne     .program
-        subd    CSTOP
-        bcc     .full
-        bra     .read
-.program:
-        subd    CSBASE
-        bcc     .full
-.read:  ldx     LOADEND
         jsr     rdblock
         bcs     .bad
         ldaa    BLKTYPE
@@ -120,7 +131,6 @@ readdata: SUBROUTINE
         bra     .next
 .done:  ldx     LOADEND
         rts
-.full:  jmp     omerr
 .bad:   jmp     ioerr
 
 ; CLOAD ["NAME"]: loads a program saved by this BASIC.
@@ -153,6 +163,9 @@ cload:  SUBROUTINE
         bne     .sign
         jsr     newprogram
         inc     LOADING
+        ldd     CSBASE          ; the program space ends below the control stack
+        subd    #1
+        std     LOADLIMIT
         ldx     #PROGSTART
         jsr     readdata
         stx     LOADEND
@@ -178,7 +191,9 @@ cload:  SUBROUTINE
 .io:    jmp     ioerr
 
 ; CLOADM ["NAME"] [, offset]: loads machine code at its address (plus the offset); the
-; EXEC address is set from the tape.
+; EXEC address is set from the tape. The image must end in RAM below the processor
+; stack: past it lie the stack, the I/O port (a byte there changes the picture), or
+; images of the first 4 KiB that would overwrite the screen and the system page.
 cloadm: SUBROUTINE
         jsr     tapename
         clr     LOADOFS
@@ -195,24 +210,33 @@ cloadm: SUBROUTINE
         ldd     NAMEBLK+11
         addd    LOADOFS
         std     EXECADDR
+        ldd     CSTOP
+        subd    #1
+        std     LOADLIMIT
         ldd     NAMEBLK+13
         addd    LOADOFS
-        std     T0
-        ldx     T0
-        pshx
+        std     LOADSTART
+        ldx     LOADSTART
+        ldaa    #$FF
+        staa    LOADING
         jsr     readdata        ; X = the end of the data
-        pula
-        pulb
+        clr     LOADING
+        jmp     imageplaced
+.format:
+        jmp     fmerr
+
+; X = the end of the image loaded from LOADSTART on. The program is gone when the image
+; reached it; the image stays whole for EXEC.
+imageplaced: SUBROUTINE
         cpx     #PROGSTART
         bls     .done           ; all below the program
+        ldd     LOADSTART
         subd    PROGEND
         bhi     .done           ; all above it
-        ldx     #PROGSTART      ; the program is gone; the image stays whole for EXEC
+        ldx     #PROGSTART
         stx     PROGEND
         inc     IMAGEOVER
 .done:  rts
-.format:
-        jmp     fmerr
 
 ; SKIPF ["NAME"]: reads past the next file (or the one named).
 skipf:  SUBROUTINE
