@@ -30,7 +30,10 @@ DebugWindow* DebugWindowSet::window(int id, int slot) const {
 
 void DebugWindowSet::opened(DebugWindow* window) {
     window->setAttribute(Qt::WA_DeleteOnClose);
-    connect(window, &DebugWindow::changedMachine, this, &DebugWindowSet::refreshAll);
+    connect(window, &DebugWindow::changedMachine, this, [this] {
+        refreshAll();
+        Q_EMIT changedMachine();
+    });
     window->show();
 }
 

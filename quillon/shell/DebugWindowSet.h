@@ -35,6 +35,10 @@ public:
     void refreshAll();
     void closeAll();
 
+Q_SIGNALS:
+    // A window's command or edit changed the machine, and every open window has shown it.
+    void changedMachine();
+
 private:
     void opened(DebugWindow* window);
     Emulator& system_;

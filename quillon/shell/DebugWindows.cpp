@@ -48,6 +48,10 @@ void setLines(QListWidget* list, const std::vector<std::string>& lines) {
     for (const std::string& line : lines) list->addItem(text(line));
 }
 
+// A field the user is editing keeps the typed text until Write takes it: a refresh that
+// another window's command brings must not overwrite it.
+bool beingEdited(const QLineEdit* field) { return field->hasFocus() || field->isModified(); }
+
 QLineEdit* smallField(int characters) {
     auto* field = new QLineEdit;
     field->setMaxLength(15);
@@ -125,18 +129,25 @@ void RegisterFields::show(const RegisterSnapshot& registers) {
         {a, &texts.a}, {b, &texts.b}, {d, &texts.d}, {x, &texts.x}, {cc, &texts.cc}, {s, &texts.s}, {pc, &texts.pc}};
     QLabel* besides[] = {aBeside, bBeside, dBeside, xBeside, ccBeside, sBeside, pcBeside};
     for (std::size_t i = 0; i < std::size(fields); ++i) {
-        setTextIfChanged(fields[i].first, fields[i].second->value);
+        if (!beingEdited(fields[i].first)) setTextIfChanged(fields[i].first, fields[i].second->value);
         setTextIfChanged(besides[i], fields[i].second->beside);
     }
 }
 
-RegisterEdits RegisterFields::edits() const {
-    auto typed = [](const QLineEdit* field) { return field->text().toStdString(); };
+RegisterEdits RegisterFields::takeEdits() {
+    auto typed = [](QLineEdit* field) {
+        field->setModified(false);
+        return field->text().toStdString();
+    };
     return {typed(a), typed(b), typed(x), typed(cc), typed(s), typed(pc)};
 }
 
 void RegisterFields::setStopped(bool stopped) {
-    for (QWidget* control : std::initializer_list<QWidget*>{a, b, x, cc, s, pc, write}) control->setEnabled(stopped);
+    for (QLineEdit* field : {a, b, x, cc, s, pc}) {
+        field->setEnabled(stopped);
+        if (!stopped) field->setModified(false);  // a running machine shows its registers
+    }
+    write->setEnabled(stopped);
 }
 
 // --- "Register Display" ---------------------------------------------------------------
@@ -152,7 +163,7 @@ RegisterWindow::RegisterWindow(Emulator& system, QWidget* parent)
     layout->addWidget(fields);
     layout->addLayout(buttons);
     connect(fields->write, &QPushButton::clicked, this, [this] {
-        writeRegisters(system_, fields->edits());
+        writeRegisters(system_, fields->takeEdits());
         Q_EMIT changedMachine();
     });
     refresh();
@@ -243,8 +254,7 @@ BreaksWindow::BreaksWindow(Emulator& system, QWidget* parent) : DebugWindow(syst
     commands->addWidget(commandButton(QStringLiteral("Break"), &breakNow));
     commands->addWidget(commandButton(QStringLiteral("Run"), &runFree));
     runUntilButton = new QPushButton(QStringLiteral("Run until"));
-    runUntilButton->setAutoDefault(false);
-    enableWhileStopped(runUntilButton);
+    runUntilButton->setAutoDefault(false);  // offered while running too: it stops first
     commands->addWidget(runUntilButton);
     connect(runUntilButton, &QPushButton::clicked, this, &BreaksWindow::runUntil);
 
@@ -269,8 +279,9 @@ BreaksWindow::BreaksWindow(Emulator& system, QWidget* parent) : DebugWindow(syst
     connect(breakpointField, &QLineEdit::returnPressed, this, &BreaksWindow::addBreakpoint);
     connect(breakpointList, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
         system_.debugger.breakpoints.remove(item->data(Qt::UserRole).toInt());
-        // The list is rebuilt once the view is done with the click on the item it removes.
-        QMetaObject::invokeMethod(this, &BreaksWindow::rebuildBreakpointList, Qt::QueuedConnection);
+        // The list is rebuilt once the view is done with the click on the item it removes;
+        // the listing window marks breakpoint lines too.
+        QMetaObject::invokeMethod(this, &BreaksWindow::changedMachine, Qt::QueuedConnection);
     });
 
     auto* currently = new QGroupBox(QStringLiteral("Currently"));
@@ -278,7 +289,7 @@ BreaksWindow::BreaksWindow(Emulator& system, QWidget* parent) : DebugWindow(syst
     registers = new RegisterFields(QStringLiteral("Write regs"));
     currentlyLayout->addWidget(registers);
     connect(registers->write, &QPushButton::clicked, this, [this] {
-        writeRegisters(system_, registers->edits());
+        writeRegisters(system_, registers->takeEdits());
         Q_EMIT changedMachine();
     });
 
@@ -327,6 +338,7 @@ void BreaksWindow::runUntil() {
 void BreaksWindow::addBreakpoint() {
     addBreakpointFromField(system_.debugger, breakpointField->text().toStdString());
     rebuildBreakpointList();
+    Q_EMIT changedMachine();  // the listing window marks breakpoint lines too
 }
 
 void BreaksWindow::rebuildBreakpointList() {

@@ -49,7 +49,8 @@ public:
     void refresh();
 
 Q_SIGNALS:
-    // A command or a register write changed the machine: every open window refreshes.
+    // A command, a register write or a breakpoint changed what the windows show: every
+    // open window refreshes.
     void changedMachine();
 
 protected:
@@ -72,7 +73,8 @@ class RegisterFields : public QWidget {
 public:
     RegisterFields(const QString& writeText, QWidget* parent = nullptr);
     void show(const RegisterSnapshot& registers);
-    RegisterEdits edits() const;
+    // The fields as typed, for Write; they show the registers again at the next refresh.
+    RegisterEdits takeEdits();
     void setStopped(bool stopped);
 
     QLineEdit *a, *b, *d, *x, *cc, *s, *pc;
