@@ -48,9 +48,11 @@ void setLines(QListWidget* list, const std::vector<std::string>& lines) {
     for (const std::string& line : lines) list->addItem(text(line));
 }
 
-// A field the user is editing keeps the typed text until Write takes it: a refresh that
-// another window's command brings must not overwrite it.
-bool beingEdited(const QLineEdit* field) { return field->hasFocus() || field->isModified(); }
+// A field the user has typed into since it was last shown keeps the text until Write
+// takes it: a refresh that another window's command brings must not overwrite it. The
+// focus alone does not count: where a click leaves the focus in the field (no button
+// takes it), the field would stop following the machine.
+bool beingEdited(const QLineEdit* field) { return field->isModified(); }
 
 QLineEdit* smallField(int characters) {
     auto* field = new QLineEdit;
