@@ -26,8 +26,12 @@ Layout layoutFor(const std::string& path) {
     return {7, 10};
 }
 
+// The index in its line of the character after `c`, which sits at index `column`. Tab
+// stops count from the line break before the line, the break itself being column 0: they
+// fall on every eighth column from there, so what follows a tab starts at index 7, 15,
+// 23... of the line, and "00010", a tab and "C000" put the address at index 7.
 std::size_t nextColumn(char c, std::size_t column) {
-    if (c == '\t') return column + tabWidth - column % tabWidth;
+    if (c == '\t') return ((column + 1) / tabWidth + 1) * tabWidth - 1;
     return (c == '\r' || c == '\n') ? 0 : column + 1;
 }
 
@@ -76,6 +80,41 @@ std::int32_t addressAt(std::string_view line, std::size_t column) {
     return address;
 }
 
+// The suite's own listings, known by their shape where the listing's column holds no
+// address. dasm -l: the source line number right-aligned in seven columns, two spaces,
+// the address at index 9; "????" after it marks a line before the address is known (the
+// lines above the first org), which maps nothing.
+std::int32_t dasmListingAddress(std::string_view line) {
+    constexpr std::size_t numberWidth = 7;
+    constexpr std::size_t addressColumn = numberWidth + 2;
+    if (line.size() < addressColumn + addressDigits || line.substr(numberWidth, 2) != "  ") return noLstAddress;
+    const std::string_view number = line.substr(0, numberWidth);
+    const std::size_t digits = number.find_first_not_of(' ');
+    if (digits == std::string_view::npos) return noLstAddress;
+    if (number.substr(digits).find_first_not_of("0123456789") != std::string_view::npos) return noLstAddress;
+    if (line.substr(addressColumn + addressDigits).starts_with(" ????")) return noLstAddress;
+    return addressAt(line, addressColumn);
+}
+
+// opsift: the address at the line's start and " : " before the bytes. Its label lines and
+// its symbol table also start with an address but go on otherwise; they stay unmapped, or
+// the symbol table at the end would win every address of a named line.
+std::int32_t opsiftListingAddress(std::string_view line) {
+    constexpr std::string_view separator = " : ";
+    if (line.size() < addressDigits + separator.size() || line.substr(addressDigits, separator.size()) != separator)
+        return noLstAddress;
+    return addressAt(line, 0);
+}
+
+std::int32_t lineAddress(std::string_view line, Layout layout) {
+    if (line.size() > layout.minimumLength) {
+        const std::int32_t address = addressAt(line, layout.column);
+        if (address != noLstAddress) return address;
+    }
+    const std::int32_t address = dasmListingAddress(line);
+    return address != noLstAddress ? address : opsiftListingAddress(line);
+}
+
 // A line starts at the buffer's start and at the first character after each line feed
 // that is not a carriage return; every CR and LF then ends a line.
 void cutLines(LstFile& file) {
@@ -94,9 +133,7 @@ void cutLines(LstFile& file) {
 void mapAddresses(LstFile& file, Layout layout) {
     file.lineToAddress.assign(file.lineCount(), noLstAddress);
     for (std::size_t j = 0; j < file.lineCount(); ++j) {
-        const std::string_view line = file.line(j);
-        if (line.size() <= layout.minimumLength) continue;
-        const std::int32_t address = addressAt(line, layout.column);
+        const std::int32_t address = lineAddress(file.line(j), layout);
         if (address == noLstAddress) continue;
         file.addressToLine[static_cast<std::size_t>(address)] = static_cast<std::int32_t>(j);
         file.lineToAddress[j] = address;

@@ -31,7 +31,8 @@ struct LstFile {
 };
 
 // Splits and maps a listing's raw bytes; `path` decides the address column (".log" and
-// ".LOG" logs carry it at column 0, everything else at column 7).
+// ".LOG" logs carry it at column 0, everything else at column 7). A line with no address
+// there is mapped when it has the shape of a `dasm -l` or an opsift listing line.
 void parseLstFile(LstFile& file, std::string_view bytes);
 
 class LstFileSet {

@@ -65,6 +65,12 @@ int joystickPortValue(int joyBits0, int joyBits1) {
     return joyBits0 & joyBits1;
 }
 
+void Joysticks::release() {
+    states = {};
+    bits = {absentJoystick, absentJoystick};
+    portValue = absentJoystick;
+}
+
 void Joysticks::poll(HostServices& host) {
     for (int index = 0; index < 2; ++index) {
         const auto i = static_cast<std::size_t>(index);

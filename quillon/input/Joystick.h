@@ -48,6 +48,8 @@ struct Joysticks {
 
     // Polls both controllers and reduces them.
     void poll(HostServices& host);
+    // Both read as absent, as while the window does not have the focus.
+    void release();
     bool absent(int index) const { return bits[static_cast<std::size_t>(index)] == absentJoystick; }
     // The buttons of the last state (buttons[0] is button 1).
     const std::array<bool, 32>& buttons(int index) const { return states[static_cast<std::size_t>(index)].buttons; }

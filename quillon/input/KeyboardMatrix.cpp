@@ -112,8 +112,13 @@ void KeyboardMatrix::scanHost() {
     }
     clearKeys();
     HostKeyboardState keys = host.keyboardState();
-    if (!keys.focused) keys.down.fill(false);
-    joysticks.poll(host);
+    // The controllers are the window's only while it has the focus, like the keys.
+    if (keys.focused) {
+        joysticks.poll(host);
+    } else {
+        keys.down.fill(false);
+        joysticks.release();
+    }
     if (settings.emulatedflag) scanEmulated(keys);
     else scanSensible(keys);
     mergeOnScreenKeys();
@@ -123,7 +128,6 @@ void KeyboardMatrix::scanEmulated(const HostKeyboardState& keys) {
     for (int virtualKey = 0; virtualKey < 256; ++virtualKey)
         if (keys.down[static_cast<std::size_t>(virtualKey)]) pressHostCode(virtualKey);
 
-    joysticks.poll(host);
     if (!settings.joykeyenable) return;
     for (int index = 0; index < 2; ++index) {
         if (joysticks.absent(index)) continue;

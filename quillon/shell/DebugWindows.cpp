@@ -1,6 +1,5 @@
 #include "shell/DebugWindows.h"
 
-#include "shell/MemoryWindows.h"
 #include "system/Emulator.h"
 #include "system/Stepping.h"
 
@@ -48,6 +47,12 @@ void setLines(QListWidget* list, const std::vector<std::string>& lines) {
     list->clear();
     for (const std::string& line : lines) list->addItem(text(line));
 }
+
+// A field the user has typed into since it was last shown keeps the text until Write
+// takes it: a refresh that another window's command brings must not overwrite it. The
+// focus alone does not count: where a click leaves the focus in the field (no button
+// takes it), the field would stop following the machine.
+bool beingEdited(const QLineEdit* field) { return field->isModified(); }
 
 QLineEdit* smallField(int characters) {
     auto* field = new QLineEdit;
@@ -126,18 +131,25 @@ void RegisterFields::show(const RegisterSnapshot& registers) {
         {a, &texts.a}, {b, &texts.b}, {d, &texts.d}, {x, &texts.x}, {cc, &texts.cc}, {s, &texts.s}, {pc, &texts.pc}};
     QLabel* besides[] = {aBeside, bBeside, dBeside, xBeside, ccBeside, sBeside, pcBeside};
     for (std::size_t i = 0; i < std::size(fields); ++i) {
-        setTextIfChanged(fields[i].first, fields[i].second->value);
+        if (!beingEdited(fields[i].first)) setTextIfChanged(fields[i].first, fields[i].second->value);
         setTextIfChanged(besides[i], fields[i].second->beside);
     }
 }
 
-RegisterEdits RegisterFields::edits() const {
-    auto typed = [](const QLineEdit* field) { return field->text().toStdString(); };
+RegisterEdits RegisterFields::takeEdits() {
+    auto typed = [](QLineEdit* field) {
+        field->setModified(false);
+        return field->text().toStdString();
+    };
     return {typed(a), typed(b), typed(x), typed(cc), typed(s), typed(pc)};
 }
 
 void RegisterFields::setStopped(bool stopped) {
-    for (QWidget* control : std::initializer_list<QWidget*>{a, b, x, cc, s, pc, write}) control->setEnabled(stopped);
+    for (QLineEdit* field : {a, b, x, cc, s, pc}) {
+        field->setEnabled(stopped);
+        if (!stopped) field->setModified(false);  // a running machine shows its registers
+    }
+    write->setEnabled(stopped);
 }
 
 // --- "Register Display" ---------------------------------------------------------------
@@ -153,7 +165,7 @@ RegisterWindow::RegisterWindow(Emulator& system, QWidget* parent)
     layout->addWidget(fields);
     layout->addLayout(buttons);
     connect(fields->write, &QPushButton::clicked, this, [this] {
-        writeRegisters(system_, fields->edits());
+        writeRegisters(system_, fields->takeEdits());
         Q_EMIT changedMachine();
     });
     refresh();
@@ -244,8 +256,7 @@ BreaksWindow::BreaksWindow(Emulator& system, QWidget* parent) : DebugWindow(syst
     commands->addWidget(commandButton(QStringLiteral("Break"), &breakNow));
     commands->addWidget(commandButton(QStringLiteral("Run"), &runFree));
     runUntilButton = new QPushButton(QStringLiteral("Run until"));
-    runUntilButton->setAutoDefault(false);
-    enableWhileStopped(runUntilButton);
+    runUntilButton->setAutoDefault(false);  // offered while running too: it stops first
     commands->addWidget(runUntilButton);
     connect(runUntilButton, &QPushButton::clicked, this, &BreaksWindow::runUntil);
 
@@ -270,8 +281,9 @@ BreaksWindow::BreaksWindow(Emulator& system, QWidget* parent) : DebugWindow(syst
     connect(breakpointField, &QLineEdit::returnPressed, this, &BreaksWindow::addBreakpoint);
     connect(breakpointList, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
         system_.debugger.breakpoints.remove(item->data(Qt::UserRole).toInt());
-        // The list is rebuilt once the view is done with the click on the item it removes.
-        QMetaObject::invokeMethod(this, &BreaksWindow::rebuildBreakpointList, Qt::QueuedConnection);
+        // The list is rebuilt once the view is done with the click on the item it removes;
+        // the listing window marks breakpoint lines too.
+        QMetaObject::invokeMethod(this, &BreaksWindow::changedMachine, Qt::QueuedConnection);
     });
 
     auto* currently = new QGroupBox(QStringLiteral("Currently"));
@@ -279,7 +291,7 @@ BreaksWindow::BreaksWindow(Emulator& system, QWidget* parent) : DebugWindow(syst
     registers = new RegisterFields(QStringLiteral("Write regs"));
     currentlyLayout->addWidget(registers);
     connect(registers->write, &QPushButton::clicked, this, [this] {
-        writeRegisters(system_, registers->edits());
+        writeRegisters(system_, registers->takeEdits());
         Q_EMIT changedMachine();
     });
 
@@ -328,6 +340,7 @@ void BreaksWindow::runUntil() {
 void BreaksWindow::addBreakpoint() {
     addBreakpointFromField(system_.debugger, breakpointField->text().toStdString());
     rebuildBreakpointList();
+    Q_EMIT changedMachine();  // the listing window marks breakpoint lines too
 }
 
 void BreaksWindow::rebuildBreakpointList() {
@@ -501,88 +514,6 @@ void DisassemblyWindow::repaintView() {
         const QString line = text(lines[static_cast<std::size_t>(i)]);
         if (list->item(i)->text() != line) list->item(i)->setText(line);
     }
-}
-
-// --- The set of open windows ----------------------------------------------------------
-
-namespace {
-
-bool isSlotted(int id) { return id == command::memoryWindow || id == command::mapWindow; }
-
-}  // namespace
-
-bool DebugWindowSet::isDebugCommand(int id) {
-    return id == command::registerWindow || id == command::historyWindow || id == command::disassemblyWindow ||
-           id == command::breaksWindow || id == command::lstWindow || id == command::loadLstFile || isSlotted(id);
-}
-
-DebugWindow* DebugWindowSet::window(int id) const {
-    if (isSlotted(id)) return window(id, 0);
-    const auto found = open_.find(id);
-    return found == open_.end() ? nullptr : found->second.data();
-}
-
-DebugWindow* DebugWindowSet::window(int id, int slot) const {
-    const auto found = slots_.find(id);
-    if (found == slots_.end() || slot < 0 || slot >= slotCount) return nullptr;
-    return found->second[static_cast<std::size_t>(slot)].data();
-}
-
-void DebugWindowSet::opened(DebugWindow* window) {
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    connect(window, &DebugWindow::changedMachine, this, &DebugWindowSet::refreshAll);
-    window->show();
-}
-
-void DebugWindowSet::run(int id, bool fullScreen) {
-    if (id == command::loadLstFile) {
-        chooseListing(system_);
-        refreshAll();  // a stopped machine refreshes nothing by itself
-        return;
-    }
-    if (isSlotted(id)) {
-        if (fullScreen) return;
-        auto& windows = slots_[id];
-        for (auto& slot : windows) {
-            if (slot) continue;
-            if (id == command::memoryWindow) slot = new MemoryWindow(system_, parent_);
-            else slot = new MapWindow(system_, parent_);
-            opened(slot);
-            return;
-        }
-        return;
-    }
-    if (DebugWindow* shown = window(id)) {
-        shown->close();
-        return;
-    }
-    if (fullScreen || !isDebugCommand(id)) return;
-    DebugWindow* made = nullptr;
-    switch (id) {
-        case command::registerWindow: made = new RegisterWindow(system_, parent_); break;
-        case command::historyWindow: made = new HistoryWindow(system_, parent_); break;
-        case command::disassemblyWindow: made = new DisassemblyWindow(system_, parent_); break;
-        case command::lstWindow: made = new LstWindow(system_, parent_); break;
-        default: made = new BreaksWindow(system_, parent_); break;
-    }
-    open_[id] = made;
-    opened(made);
-}
-
-void DebugWindowSet::refreshAll() {
-    for (const auto& [id, shown] : open_)
-        if (shown) shown->refresh();
-    for (const auto& [id, windows] : slots_)
-        for (const auto& shown : windows)
-            if (shown) shown->refresh();
-}
-
-void DebugWindowSet::closeAll() {
-    for (auto& [id, shown] : open_) delete shown.data();
-    open_.clear();
-    for (auto& [id, windows] : slots_)
-        for (auto& shown : windows) delete shown.data();
-    slots_.clear();
 }
 
 }  // namespace quillon

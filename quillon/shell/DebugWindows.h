@@ -8,7 +8,6 @@
 
 #include <QAbstractListModel>
 #include <QDialog>
-#include <QPointer>
 
 #include <array>
 #include <functional>
@@ -50,7 +49,8 @@ public:
     void refresh();
 
 Q_SIGNALS:
-    // A command or a register write changed the machine: every open window refreshes.
+    // A command, a register write or a breakpoint changed what the windows show: every
+    // open window refreshes.
     void changedMachine();
 
 protected:
@@ -73,7 +73,8 @@ class RegisterFields : public QWidget {
 public:
     RegisterFields(const QString& writeText, QWidget* parent = nullptr);
     void show(const RegisterSnapshot& registers);
-    RegisterEdits edits() const;
+    // The fields as typed, for Write; they show the registers again at the next refresh.
+    RegisterEdits takeEdits();
     void setStopped(bool stopped);
 
     QLineEdit *a, *b, *d, *x, *cc, *s, *pc;
@@ -160,34 +161,6 @@ protected:
 private:
     std::unique_ptr<MemoryCopy> copy_;
     DisassemblyStart start_;
-};
-
-// The debug windows that are open, by menu command.
-class DebugWindowSet : public QObject {
-    Q_OBJECT
-public:
-    static constexpr int slotCount = 4;  // memory and map windows each
-
-    DebugWindowSet(Emulator& system, QWidget* parent) : QObject(parent), system_(system), parent_(parent) {}
-    ~DebugWindowSet() override { closeAll(); }
-    // The Debug menu's window commands and "Load LST file".
-    static bool isDebugCommand(int id);
-    // A single window opens, or closes when open; a memory or map window opens in the lowest
-    // free slot (nothing when all four are open); nothing opens in full screen. "Load LST
-    // file" shows the chooser.
-    void run(int id, bool fullScreen);
-    // The open window of a single-window command, else the one in slot 0.
-    DebugWindow* window(int id) const;
-    DebugWindow* window(int id, int slot) const;
-    void refreshAll();
-    void closeAll();
-
-private:
-    void opened(DebugWindow* window);
-    Emulator& system_;
-    QWidget* parent_;
-    std::map<int, QPointer<DebugWindow>> open_;
-    std::map<int, std::array<QPointer<DebugWindow>, slotCount>> slots_;
 };
 
 }  // namespace quillon

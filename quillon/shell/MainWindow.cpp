@@ -50,6 +50,12 @@ MainWindow::MainWindow(Emulator& system, QtHost& host) : system_(system), host_(
     setCentralWidget(screen_);
     screen_->setFocus();
     debugWindows_ = new DebugWindowSet(system_, this);
+    // A memory edit committed while stopped shows at once; a running machine's next frame shows it anyway.
+    connect(debugWindows_, &DebugWindowSet::changedMachine, this, [this] {
+        if (!commandsEnabled(system_.debugger.stopReasons)) return;
+        system_.video.renderFrame();
+        screen_->showFrame();
+    });
     buildMenus();  // first: the window's size takes in the menu bar
     setAcceptDrops(true);
     setScale(system_.settings.windowscaling);

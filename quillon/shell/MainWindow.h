@@ -2,7 +2,7 @@
 // The emulator's main window: the picture, the menus and their commands, and the frame
 // loop that runs between events.
 
-#include "shell/DebugWindows.h"
+#include "shell/DebugWindowSet.h"
 #include "shell/KeyboardWindow.h"
 #include "shell/ScriptWindow.h"
 #include "shell/SettingsDialogs.h"

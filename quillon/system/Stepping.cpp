@@ -96,6 +96,12 @@ void runFree(Emulator& system) {
 
 void runUntil(Emulator& system, const BreaksFields& fields) {
     Debugger& debugger = system.debugger;
+    // Offered while running too: the machine stops first, its registers taken as at any
+    // stop, and goes on under the new conditions.
+    if (breakEnabled(debugger.stopReasons)) {
+        breakNow(system);
+        refreshDebugWindows(system);
+    }
     armChecks(debugger, 0);
     debugger.configuredChecks = fields.tickedChecks & breaksWindowChecks;
 

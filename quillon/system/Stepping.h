@@ -46,6 +46,7 @@ void stepNext(Emulator& system);
 void stepOut(Emulator& system);
 void runToCursor(Emulator& system);
 void runFree(Emulator& system);
+// Stops a running machine first.
 void runUntil(Emulator& system, const BreaksFields& fields);
 void breakNow(Emulator& system);
 

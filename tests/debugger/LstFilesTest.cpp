@@ -7,10 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace quillon {
 namespace {
@@ -55,19 +57,31 @@ INSTANTIATE_TEST_SUITE_P(
                       AddressCase{"trace.log", "4C12 NOP", 0x4C12},
                       AddressCase{"trace.Log", "4C12 LDAA #$01", noLstAddress},
                       AddressCase{"trace.Log", "0001   4C12 86 01 LDAA", 0x4C12},
-                      // The tab moves the address to column 8.
-                      AddressCase{"prog.lst", "00010\tC000 86 2A     LDAA", noLstAddress},
+                      // Tab stops count from the line break: what follows a tab starts
+                      // at column 7, 15, ...
+                      AddressCase{"prog.lst", "00010\tC000 86 2A     LDAA", 0xC000},
+                      AddressCase{"prog.lst", "\tC000 86 2A     LDAA", 0xC000},
+                      AddressCase{"prog.lst", "000100\tC000 86 2A    LDAA", 0xC000},
                       AddressCase{"prog.lst", "0\t\tC000 86 2A", noLstAddress},
-                      AddressCase{"prog.lst", "\t   C000 86 2A", noLstAddress}));
+                      AddressCase{"prog.lst", "\t   C000 86 2A", noLstAddress},
+                      // The shapes of dasm's and opsift's listings, at their own columns.
+                      AddressCase{"prog.lst", "     12  4c0d\t\t       bd 4c 12", 0x4C0D},
+                      AddressCase{"prog.lst", "      1  4c13 ????\t\t\t; before the org", noLstAddress},
+                      AddressCase{"prog.lst", "     1x  4c0d\t\t       bd 4c 12", noLstAddress},
+                      AddressCase{"prog.lst", "4C0D : BD 4C 12\tJSR\tdone", 0x4C0D},
+                      AddressCase{"prog.lst", "4C12\t\t\t\tdone:", noLstAddress},
+                      AddressCase{"prog.lst", "4C12\t 01\tdone", noLstAddress}));
 // clang-format on
 
-TEST(LstParsing, TabsExpandToEightColumnsAndLinesAreCut) {
-    const LstFile file = parsed("prog.lst", "ab\tcd\r\n\r\n0001\t\tX\n\rlast");
-    ASSERT_EQ(file.lineCount(), 4u);
-    EXPECT_EQ(file.line(0), "ab      cd");
+TEST(LstParsing, TabStopsCountFromTheLineBreakAndLinesAreCut) {
+    const LstFile file = parsed("prog.lst", "ab\tcd\r\n\r\n0001\t\tX\n\r00010\tC000 86 2A LDAA\r\nlast");
+    ASSERT_EQ(file.lineCount(), 5u);
+    EXPECT_EQ(file.line(0), "ab     cd");
     EXPECT_EQ(file.line(1), "");
-    EXPECT_EQ(file.line(2), "0001            X");
-    EXPECT_EQ(file.line(3), "last");
+    EXPECT_EQ(file.line(2), "0001           X");
+    EXPECT_EQ(file.line(3), "00010  C000 86 2A LDAA");
+    EXPECT_EQ(file.line(4), "last");
+    EXPECT_EQ(file.addressToLine[0xC000], 3);
 }
 
 TEST(LstParsing, TheLastLineWithAnAddressWinsAndClicksTargetTheNextAddressedLine) {
@@ -162,6 +176,50 @@ TEST_F(LstSetFixture, ALoadRemembersThePathAndAFailureSaysWhy) {
     EXPECT_EQ(host.debugLines.back(), "Could not open LST file\n");
     EXPECT_EQ(system->settings.lst1, path);
 }
+
+// The listings that dasm and opsift write of debugger/listings/listed.asm, made by the
+// build: the PC finds each instruction's line, and a click on that line aims at its address.
+struct ToolListing {
+    const char* name;
+    const char* file;
+};
+
+class ToolListings : public ::testing::TestWithParam<ToolListing> {};
+
+std::string lowerCase(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower;
+}
+
+TEST_P(ToolListings, EveryInstructionMapsToItsLine) {
+    struct Instruction {
+        std::uint16_t address;
+        const char* mnemonic;
+    };
+    const Instruction program[] = {{0x4C00, "ldaa"}, {0x4C02, "ldx"}, {0x4C05, "staa"},
+                                   {0x4C07, "inx"},  {0x4C08, "cpx"}, {0x4C0B, "bne"},
+                                   {0x4C0D, "jsr"},  {0x4C10, "bra"}, {0x4C12, "rts"}};
+    LstFileSet set;
+    ASSERT_TRUE(set.load(std::string(QUILLON_LISTING_DIR) + "/" + GetParam().file));
+    const LstFile& file = set.file(0);
+    for (const Instruction& instruction : program) {
+        set.currentLine = -1;
+        set.locatePc(instruction.address);
+        ASSERT_GE(set.currentLine, 0) << std::hex << instruction.address;
+        const auto line = static_cast<std::size_t>(set.currentLine);
+        EXPECT_NE(lowerCase(file.line(line)).find(instruction.mnemonic), std::string::npos)
+            << std::hex << instruction.address << ": " << file.line(line);
+        EXPECT_EQ(file.addressAtOrAfter(line), instruction.address) << file.line(line);
+    }
+    // Lines before the program (title, symbol, equate) and after it map nothing there.
+    for (std::size_t address : {0x0000u, 0x4000u, 0x4C13u})
+        EXPECT_EQ(file.addressToLine[address], noLstLine) << address;
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, ToolListings,
+                         ::testing::Values(ToolListing{"dasm", "listed_dasm.lst"}, ToolListing{"opsift", "listed.lst"}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace quillon

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace quillon {
@@ -171,6 +172,31 @@ TEST(JoystickKeys, DirectionsAndButtonsPressTheirBindings) {
             rig.host.joysticks = c.joysticks;
             rig.keyboard.scanHost();
             EXPECT_EQ(rig.flagsDown(), enabled ? c.expected : std::vector<int>{}) << c.name << " enabled " << enabled;
+        }
+    }
+}
+
+// A controller drives the machine only while its window has the focus, as the keys do,
+// and both controllers are read once a frame in either mapping mode.
+TEST(JoystickFocus, OnlyTheFocusedWindowsControllersDriveTheMachineOnceAFrame) {
+    const HostJoystickState pushedLeftFiring = withButton(stick(-700, 0), 1);
+    for (bool emulated : {true, false}) {
+        for (bool focused : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "emulated " << emulated << " focused " << focused);
+            KeyboardRig rig;
+            rig.settings.connected = 2;
+            rig.settings.emulatedflag = emulated;
+            rig.host.joysticks = {pushedLeftFiring, HostJoystickState{}};
+            rig.host.keyboard.focused = focused;
+            rig.keyboard.scanHost();
+            EXPECT_EQ(rig.host.joystickPolls, focused ? 2 : 0);
+            EXPECT_EQ(readPort2(*rig.system, 0xFF), focused ? 0x42 : 0x4E) << "fire, or the idle lines";
+            std::vector<int> bound{flagIndexOfCode(key::A), flagIndexOfCode(key::Space)};
+            std::sort(bound.begin(), bound.end());
+            EXPECT_EQ(rig.flagsDown(), focused && emulated ? bound : std::vector<int>{});
+            rig.host.keyboard.focused = true;  // the focus comes back
+            rig.keyboard.scanHost();
+            EXPECT_EQ(readPort2(*rig.system, 0xFF), 0x42);
         }
     }
 }

@@ -1,4 +1,5 @@
 #include "shell/DebugWindows.h"
+#include "shell/MemoryWindows.h"
 #include "shell/WindowRig.h"
 
 #include <QApplication>
@@ -14,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
+#include <utility>
 
 namespace quillon {
 namespace {
@@ -161,7 +164,7 @@ TEST_F(DebugWindowTest, BreaksWindowArmsABreakpointAndStopsOnIt) {
     QTest::mouseClick(window->runUntilButton, Qt::LeftButton);
 
     Cpu6803& cpu = rig.system->cpu;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->runUntilButton->isEnabled(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return button(window, "Run")->isEnabled(); }));
     EXPECT_EQ(cpu.pc, 0x4C03);
     EXPECT_EQ(cpu.a(), 6);  // LDAA and one INCA ran; the INCB at the breakpoint did not
     EXPECT_EQ(window->reasons->item(0)->text(), QStringLiteral("Hit breakpoint"));
@@ -186,6 +189,56 @@ TEST_F(DebugWindowTest, BreaksWindowArmsABreakpointAndStopsOnIt) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return window->breakpointList->count() == 0; }));
 }
 
+// "Run until" on a running machine stops it first and arms what is ticked.
+TEST_F(DebugWindowTest, BreaksWindowOffersRunUntilWhileRunning) {
+    auto* window = static_cast<BreaksWindow*>(open(command::breaksWindow));
+    ASSERT_EQ(rig.system->debugger.stopReasons, 0u);
+    EXPECT_TRUE(window->runUntilButton->isEnabled());
+    EXPECT_FALSE(button(window, "Run")->isEnabled());
+    window->checks.at(stop::stepIn)->setChecked(true);
+    QTest::mouseClick(window->runUntilButton, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return button(window, "Run")->isEnabled(); }));
+    EXPECT_EQ(rig.system->debugger.stopReasons, stop::stepIn);
+    EXPECT_EQ(window->reasons->item(0)->text(), QStringLiteral("Step in"));
+    EXPECT_TRUE(window->runUntilButton->isEnabled());
+}
+
+// A register field the user is typing keeps the text when another window's command
+// refreshes every window; Write takes it, and the field follows the machine again.
+TEST_F(DebugWindowTest, RegisterFieldBeingTypedKeepsItsTextThroughOtherWindowsCommands) {
+    auto* registersWindow = static_cast<RegisterWindow*>(open(command::registerWindow));
+    auto* breaks = static_cast<BreaksWindow*>(open(command::breaksWindow));
+    auto* memory = dynamic_cast<MemoryWindow*>(open(command::memoryWindow));
+    ASSERT_NE(memory, nullptr);
+    stopWith(breaks);
+    loadProgram(*rig.system);
+    RegisterFields* typing = registersWindow->fields;
+    Cpu6803& cpu = rig.system->cpu;
+    const std::pair<const char*, std::function<void()>> otherCommands[] = {
+        {"Write regs", [&] { writeRegisters(breaks->registers, "$4c00"); }},
+        {"Commit edits", [&] { QTest::mouseClick(memory->commit, Qt::LeftButton); }},
+    };
+    for (const auto& [name, command] : otherCommands) {
+        SCOPED_TRACE(name);
+        cpu.x = 0x0042;
+        refreshDebugWindows(*rig.system);
+        rig.window->debugWindows().refreshAll();
+        ASSERT_EQ(typing->x->text(), QStringLiteral("$0042"));
+        type(typing->x, "$1234");
+        command();
+        EXPECT_EQ(typing->x->text(), QStringLiteral("$1234"));
+        EXPECT_EQ(breaks->registers->x->text(), QStringLiteral("$0042"));
+        EXPECT_EQ(typing->pc->text(), QStringLiteral("$4c00"));  // untouched fields show the machine
+        QTest::mouseClick(typing->write, Qt::LeftButton);
+        EXPECT_EQ(cpu.x, 0x1234);
+        EXPECT_EQ(breaks->registers->x->text(), QStringLiteral("$1234"));
+    }
+    writeRegisters(breaks->registers, "$4c00");
+    type(breaks->registers->x, "$0077");
+    QTest::mouseClick(breaks->registers->write, Qt::LeftButton);
+    EXPECT_EQ(typing->x->text(), QStringLiteral("$0077")) << "written, the field follows the machine again";
+}
+
 TEST_F(DebugWindowTest, BreaksWindowRunUntilMemoryAtStopsWhenTheValueArrives) {
     auto* window = static_cast<BreaksWindow*>(open(command::breaksWindow));
     stopWith(window);
@@ -200,7 +253,7 @@ TEST_F(DebugWindowTest, BreaksWindowRunUntilMemoryAtStopsWhenTheValueArrives) {
 
     QTest::mouseClick(window->runUntilButton, Qt::LeftButton);
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->runUntilButton->isEnabled(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return button(window, "Run")->isEnabled(); }));
     EXPECT_EQ(rig.system->machine.memoryImage[0x4D00], 7);
     EXPECT_EQ(rig.system->cpu.pc, 0x4C06);  // right after the store
     ASSERT_EQ(window->reasons->count(), 2);

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace quillon {
 namespace {
 
@@ -181,6 +183,60 @@ TEST_F(MemoryWindowTest, ListingFileListRemovesAFileByDoubleClickWhileStopped) {
     EXPECT_EQ(window->files->item(0)->text(), QStringLiteral("second"));
     EXPECT_EQ(rig.system->debugger.lstFiles.fileCount(), 1);
     EXPECT_EQ(window->model->rowCount(), 6);
+}
+
+// The listing window shows dasm's own listing, and a breakpoint added or removed in the
+// Breaks window shows on its line at once.
+TEST_F(MemoryWindowTest, BreakpointsOfTheBreaksWindowShowAtOnceInADasmListing) {
+    auto* window = open<LstWindow>(command::lstWindow);
+    stopAtProgram(window);
+    ASSERT_TRUE(loadListing(*rig.system, std::string(QUILLON_LISTING_DIR) + "/listed_dasm.lst"));
+    rig.window->debugWindows().refreshAll();
+    const LstFile& file = rig.system->debugger.lstFiles.file(0);
+    EXPECT_EQ(rig.system->debugger.lstFiles.currentLine, file.addressToLine[programStart]);
+    const int staa = file.addressToLine[0x4C05];
+    ASSERT_GE(staa, 0);
+    ASSERT_NE(std::string(file.line(static_cast<std::size_t>(staa))).find("staa"), std::string::npos);
+
+    auto* breaks = open<BreaksWindow>(command::breaksWindow);
+    QWidget* viewport = window->lines->viewport();
+    const QPoint onLine = viewport->mapTo(
+        window, QPoint(viewport->width() - 5, window->lines->visualRect(window->model->index(staa)).center().y()));
+    auto lineColour = [&] { return testsupport::shownOnScreen(window).pixelColor(onLine); };
+    ASSERT_EQ(lineColour(), colourOf(lstLineBackground(LstLineLook::Plain)));
+
+    type(breaks->breakpointField, "$4c05");
+    QTest::mouseClick(breaks->addButton, Qt::LeftButton);
+    EXPECT_EQ(lineColour(), colourOf(lstLineBackground(LstLineLook::Breakpoint)));
+
+    const QRect item = breaks->breakpointList->visualItemRect(breaks->breakpointList->item(0));
+    doubleClick(breaks->breakpointList->viewport(), item.center());
+    EXPECT_EQ(rig.system->debugger.breakpoints.count, 0);
+    EXPECT_EQ(lineColour(), colourOf(lstLineBackground(LstLineLook::Plain)));
+}
+
+// An edit committed while the machine is stopped shows in the main picture before Run.
+TEST_F(MemoryWindowTest, MemoryCommittedWhileStoppedShowsInThePicture) {
+    auto* window = open<MemoryWindow>(command::memoryWindow);
+    stopAtProgram(window);
+    // The frame step that follows the stop draws the last frame; then the picture holds.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !rig.system->scheduler.wasRunning; }));
+    const QImage before = testsupport::shownOnScreen(rig.window.get());
+    ASSERT_EQ(testsupport::shownOnScreen(rig.window.get()), before);
+    QListView* list = window->list;
+    list->scrollTo(list->model()->index(videoRamAddress / 16, 0), QAbstractItemView::PositionAtTop);
+    const QRect row = list->visualRect(list->model()->index(videoRamAddress / 16, 0));
+    const int x = MemoryWindow::textLeft + static_cast<int>((memoryColumnStart(0) + 1.5) * window->text().advance());
+    doubleClick(list->viewport(), QPoint(x, row.center().y()));
+    ASSERT_EQ(window->editor().cursor, videoRamAddress);
+    // The top-left character, inverted: its cell cannot look the same.
+    const std::uint8_t inverted = rig.system->machine.memoryImage[videoRamAddress] ^ 0x40;
+    list->setFocus();
+    QTest::keyClicks(list, QString::asprintf("%02x", inverted));
+    QTest::mouseClick(window->commit, Qt::LeftButton);
+    ASSERT_EQ(rig.system->machine.memoryImage[videoRamAddress], inverted);
+    ASSERT_NE(rig.system->debugger.stopReasons, 0u);
+    EXPECT_NE(testsupport::shownOnScreen(rig.window.get()), before);
 }
 
 TEST_F(MemoryWindowTest, MemoryEditedInTheWindowIsCommittedThroughTheCpuWrite) {

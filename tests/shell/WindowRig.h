@@ -10,7 +10,9 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QImage>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -86,6 +88,13 @@ inline void pickInChooser(QFileDialog* chooser, const QString& path) {
     chooser->selectFile(path);
     if (auto* name = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) name->setText(path);
     chooser->QDialog::accept();
+}
+
+// What a top-level window shows now, as the window system holds it: only what was
+// repainted, where a grab of the widget would draw everything afresh.
+inline QImage shownOnScreen(QWidget* window) {
+    QTest::qWait(50);  // the repaints that are due
+    return window->screen()->grabWindow(window->winId()).toImage();
 }
 
 }  // namespace quillon::testsupport

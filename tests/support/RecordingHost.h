@@ -28,6 +28,7 @@ public:
     std::vector<std::size_t> soundBufferRequests;  // sizes asked for; there is no sound device
     HostKeyboardState keyboard{{}, true};          // the window has the focus, no key is down
     std::vector<HostJoystickState> joysticks = std::vector<HostJoystickState>(2);  // none attached
+    int joystickPolls = 0;                                                         // one per controller asked
 
     void messageBox(const std::string& title, const std::string& text) override { messages.push_back({title, text}); }
     void debugOutput(const std::string& text) override { debugLines.push_back(text); }
@@ -45,6 +46,7 @@ public:
     }
     HostKeyboardState keyboardState() override { return keyboard; }
     HostJoystickState pollJoystick(int index) override {
+        ++joystickPolls;
         const auto i = static_cast<std::size_t>(index);
         return i < joysticks.size() ? joysticks[i] : HostJoystickState{};
     }
