@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace quillon {
 
@@ -21,12 +22,13 @@ std::string colourText(Colour colour) {
     return text;
 }
 
-// Loads the file once, lets `fill` set the keys, and saves once.
-template <typename Fill>
-bool rewrite(const std::string& path, Fill fill) {
-    IniDocument file = IniDocument::load(path);
-    fill(file);
-    return file.save(path);
+void makeOwnSettingsFolder(const std::string& path);
+
+// Reads the file as it is now, under its lock, lets `fill` set the keys, and saves once:
+// the sections that another program wrote meanwhile stay as it wrote them.
+bool rewrite(const std::string& path, const std::function<void(IniDocument&)>& fill) {
+    makeOwnSettingsFolder(path);
+    return IniDocument::update(path, fill);
 }
 
 void setFlag(IniDocument& file, std::string_view section, std::string_view key, bool value) {
@@ -88,13 +90,32 @@ std::string picturesFromUserDirs(const std::string& configFolder, const std::str
     return "";
 }
 
+std::string configFolder() {
+    const std::string config = environmentPath("XDG_CONFIG_HOME");
+    const std::string home = environmentPath("HOME");
+    return config.empty() && !home.empty() ? home + "/.config" : config;
+}
+
+std::filesystem::path ownSettingsFolder(const std::string& configFolder) {
+    return std::filesystem::path(configFolder) / "quillon";
+}
+
+// The user's own settings folder is made by the first write of its file: a run that
+// writes nothing leaves nothing behind. A file anywhere else is written where it is or
+// not at all, as Windows does.
+void makeOwnSettingsFolder(const std::string& path) {
+    const std::string config = configFolder();
+    if (config.empty() || std::filesystem::path(path).parent_path() != ownSettingsFolder(config)) return;
+    std::error_code error;
+    std::filesystem::create_directories(ownSettingsFolder(config), error);  // a failure shows as settings not kept
+}
+
 }  // namespace
 
 UserFolders userFolders() {
     const std::string home = environmentPath("HOME");
     UserFolders user;
-    user.config = environmentPath("XDG_CONFIG_HOME");
-    if (user.config.empty() && !home.empty()) user.config = home + "/.config";
+    user.config = configFolder();
     user.pictures = environmentPath("XDG_PICTURES_DIR");
     if (user.pictures.empty() && !user.config.empty()) user.pictures = picturesFromUserDirs(user.config, home);
     std::error_code error;
@@ -116,8 +137,7 @@ SettingsLocation locateSettings(const std::string& startDirectory, const std::st
         // operator/ keeps an absolute name as it is.
         return {(folder / name).string(), ""};
     }
-    const std::filesystem::path own = std::filesystem::path(user.config) / "quillon";
-    std::filesystem::create_directories(own, error);  // a failure shows as settings not kept
+    const std::filesystem::path own = ownSettingsFolder(user.config);
     const std::string pictures =
         user.pictures.empty() ? "" : (std::filesystem::path(user.pictures) / "quillon").string();
     return {(own / "quillon.ini").string(), pictures};
