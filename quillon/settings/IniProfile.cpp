@@ -1,8 +1,10 @@
 #include "settings/IniProfile.h"
 
 #include "host/AtomicFile.h"
+#include "host/FileLock.h"
 #include "host/FileReading.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <utility>
@@ -27,10 +29,18 @@ std::string_view trim(std::string_view text) {
 char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Names are compared without regard to case, as Windows does.
-std::string lowerCase(std::string_view name) {
-    std::string lower(name);
-    for (char& c : lower) c = lowerAscii(c);
-    return lower;
+bool sameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
+}
+
+// FNV-1a over the owner and the name in lower case.
+std::uint32_t nameHash(std::uint32_t owner, std::string_view name) {
+    std::uint32_t hash = 2166136261u;
+    auto mix = [&hash](unsigned char byte) { hash = (hash ^ byte) * 16777619u; };
+    for (int shift = 0; shift < 32; shift += 8) mix(static_cast<unsigned char>(owner >> shift));
+    for (char c : name) mix(static_cast<unsigned char>(lowerAscii(c)));
+    return hash;
 }
 
 // A value written with a line break in it would turn its tail into lines of its own.
@@ -38,54 +48,75 @@ std::string_view firstLineOf(std::string_view value) { return value.substr(0, va
 
 }  // namespace
 
-IniDocument::Line IniDocument::parseLine(std::string text, std::string ending) {
-    Line line{std::move(text), std::move(ending), LineKind::Other, {}, 0};
-    const std::string_view view = line.text;
+IniDocument::LineParts IniDocument::parse(std::string_view text) {
+    LineParts parts;
     std::size_t begin = 0;
-    while (begin < view.size() && isBlank(view[begin])) ++begin;
-    if (begin == view.size()) return line;
+    while (begin < text.size() && isBlank(text[begin])) ++begin;
+    if (begin == text.size()) return parts;
 
-    if (view[begin] == '[') {
-        const std::size_t close = view.rfind(']');
+    if (text[begin] == '[') {
+        const std::size_t close = text.rfind(']');
         if (close != std::string_view::npos && close > begin) {
-            line.kind = LineKind::Section;
-            line.name = trim(view.substr(begin + 1, close - begin - 1));
-            return line;
+            parts.kind = LineKind::Section;
+            parts.name = trim(text.substr(begin + 1, close - begin - 1));
+            return parts;
         }
     }
-    if (view[begin] == ';') return line;  // a comment
+    if (text[begin] == ';') return parts;  // a comment
 
-    const std::size_t equals = view.find('=', begin);
-    if (equals == std::string_view::npos) return line;
-    line.kind = LineKind::Key;
-    line.name = trim(view.substr(begin, equals - begin));
+    const std::size_t equals = text.find('=', begin);
+    if (equals == std::string_view::npos) return parts;
+    parts.kind = LineKind::Key;
+    parts.name = trim(text.substr(begin, equals - begin));
     std::size_t valueStart = equals + 1;
-    while (valueStart < view.size() && (view[valueStart] == ' ' || view[valueStart] == '\t')) ++valueStart;
-    line.valueStart = valueStart;
-    return line;
+    while (valueStart < text.size() && (text[valueStart] == ' ' || text[valueStart] == '\t')) ++valueStart;
+    parts.valueStart = valueStart;
+    return parts;
 }
 
-IniDocument IniDocument::fromText(std::string_view text) {
+std::string_view IniDocument::textOf(const Line& line) const {
+    const std::string& source = line.written ? written_ : bytes_;
+    return std::string_view(source).substr(line.begin, line.length);
+}
+
+IniDocument IniDocument::fromText(std::string_view text) { return fromBytes(std::string(text)); }
+
+IniDocument IniDocument::fromBytes(std::string bytes) {
     IniDocument document;
+    document.bytes_ = std::move(bytes);
+    const std::string_view text = document.bytes_;
     const std::size_t firstNewline = text.find('\n');
     if (firstNewline != std::string_view::npos)
-        document.newline_ = (firstNewline > 0 && text[firstNewline - 1] == '\r') ? "\r\n" : "\n";
+        document.newline_ = (firstNewline > 0 && text[firstNewline - 1] == '\r') ? Ending::CrLf : Ending::Lf;
 
+    std::vector<Line>& lines = document.lines_;
+    lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     std::size_t start = 0;
     while (start < text.size()) {
         const std::size_t newline = text.find('\n', start);
-        if (newline == std::string_view::npos) {
-            document.lines_.push_back(parseLine(std::string(text.substr(start)), ""));
-            break;
+        std::size_t end = newline == std::string_view::npos ? text.size() : newline;
+        Ending ending = Ending::None;
+        if (newline != std::string_view::npos) {
+            ending = Ending::Lf;
+            if (end > start && text[end - 1] == '\r') {
+                --end;
+                ending = Ending::CrLf;
+            }
         }
-        std::size_t end = newline;
-        std::string ending = "\n";
-        if (end > start && text[end - 1] == '\r') {
-            --end;
-            ending = "\r\n";
-        }
-        document.lines_.push_back(parseLine(std::string(text.substr(start, end - start)), std::move(ending)));
+        Line line;
+        line.begin = static_cast<std::uint32_t>(start);
+        line.length = static_cast<std::uint32_t>(end - start);
+        line.next = static_cast<std::uint32_t>(lines.size() + 1);
+        line.kind = parse(text.substr(start, end - start)).kind;
+        line.ending = ending;
+        lines.push_back(line);
+        if (newline == std::string_view::npos) break;
         start = newline + 1;
+    }
+    if (!lines.empty()) {
+        lines.back().next = noLine;
+        document.first_ = 0;
+        document.last_ = static_cast<std::uint32_t>(lines.size() - 1);
     }
     return document;
 }
@@ -98,47 +129,85 @@ IniDocument IniDocument::load(const std::string& path) {
         unreadable.readable_ = false;
         return unreadable;
     }
-    return fromText(read.bytes);
+    return fromBytes(std::move(read.bytes));
 }
 
-const IniDocument::Index& IniDocument::index() const {
+bool IniDocument::update(const std::string& path, const std::function<void(IniDocument&)>& edit) {
+    const FileLock lock(path);
+    IniDocument document = load(path);
+    edit(document);
+    return document.save(path);
+}
+
+// --- The index ---------------------------------------------------------------------------
+
+IniDocument::Index& IniDocument::index() const {
     if (index_) return *index_;
-    Index& built = index_.emplace();
+    index_.emplace();
+    index_->slots.assign(64, 0);
     // Keys of a later section with a name already seen are never found: only the first counts.
-    SectionIndex* section = nullptr;
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
-        const Line& line = lines_[i];
-        if (line.kind == LineKind::Section) {
-            const auto [entry, added] = built.try_emplace(lowerCase(line.name), SectionIndex{i, {}});
-            section = added ? &entry->second : nullptr;
-        } else if (line.kind == LineKind::Key && section) {
-            section->keys.try_emplace(lowerCase(line.name), i);
+    std::uint32_t section = noEntry;
+    for (std::uint32_t line = first_; line != noLine; line = lines_[line].next) {
+        const LineKind kind = lines_[line].kind;
+        if (kind == LineKind::Section) {
+            section = addEntry(noLine, line);
+        } else if (kind == LineKind::Key && section != noEntry) {
+            Entry& owner = index_->entries[section];
+            owner.lastKey = line;
+            addEntry(owner.line, line);
         }
     }
-    return built;
+    return *index_;
 }
 
-const IniDocument::SectionIndex* IniDocument::findSection(std::string_view section) const {
-    const Index& sections = index();
-    const auto found = sections.find(lowerCase(section));
-    return found == sections.end() ? nullptr : &found->second;
+std::uint32_t IniDocument::find(std::uint32_t owner, std::string_view name) const {
+    const Index& built = index();
+    const std::uint32_t hash = nameHash(owner, name);
+    const std::size_t mask = built.slots.size() - 1;
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const std::uint32_t held = built.slots[slot];
+        if (held == 0) return noEntry;
+        const Entry& entry = built.entries[held - 1];
+        if (entry.hash == hash && entry.owner == owner && sameName(nameOf(entry.line), name)) return held - 1;
+    }
 }
 
-std::optional<std::size_t> IniDocument::findKey(const SectionIndex& section, std::string_view key) {
-    const auto found = section.keys.find(lowerCase(key));
-    if (found == section.keys.end()) return std::nullopt;
-    return found->second;
+// Adds `line`'s name under `owner` unless a line of that name is there already; returns the
+// new entry's number, or noEntry.
+std::uint32_t IniDocument::addEntry(std::uint32_t owner, std::uint32_t line) const {
+    Index& built = *index_;
+    const std::string_view name = nameOf(line);
+    if (find(owner, name) != noEntry) return noEntry;
+    // Kept at most half full, so that every probe soon meets a free slot.
+    if ((built.entries.size() + 1) * 2 > built.slots.size()) {
+        built.slots.assign(built.slots.size() * 2, 0);
+        const std::size_t mask = built.slots.size() - 1;
+        for (std::size_t i = 0; i < built.entries.size(); ++i) {
+            std::size_t slot = built.entries[i].hash & mask;
+            while (built.slots[slot] != 0) slot = (slot + 1) & mask;
+            built.slots[slot] = static_cast<std::uint32_t>(i + 1);
+        }
+    }
+    const std::uint32_t number = static_cast<std::uint32_t>(built.entries.size());
+    built.entries.push_back(Entry{owner, line, line, nameHash(owner, name)});
+    const std::size_t mask = built.slots.size() - 1;
+    std::size_t slot = built.entries.back().hash & mask;
+    while (built.slots[slot] != 0) slot = (slot + 1) & mask;
+    built.slots[slot] = number + 1;
+    return number;
 }
+
+// --- Reading -----------------------------------------------------------------------------
 
 std::optional<std::string> IniDocument::getString(std::string_view section, std::string_view key,
                                                   std::size_t maxLength) const {
-    const SectionIndex* found = findSection(section);
-    if (!found) return std::nullopt;
-    const auto keyLine = findKey(*found, key);
-    if (!keyLine) return std::nullopt;
+    const std::uint32_t sectionEntry = findSection(section);
+    if (sectionEntry == noEntry) return std::nullopt;
+    const std::uint32_t keyEntry = find(index_->entries[sectionEntry].line, key);
+    if (keyEntry == noEntry) return std::nullopt;
 
-    const Line& line = lines_[*keyLine];
-    std::string_view value = trim(std::string_view(line.text).substr(line.valueStart));
+    const std::string_view text = textOf(lines_[index_->entries[keyEntry].line]);
+    std::string_view value = trim(text.substr(parse(text).valueStart));
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
         value = value.substr(1, value.size() - 2);
     return std::string(value.substr(0, maxLength));
@@ -165,47 +234,75 @@ int IniDocument::getInt(std::string_view section, std::string_view key, int defa
     return static_cast<int>(signedValue);
 }
 
-void IniDocument::insertLine(std::size_t position, std::string text) {
-    index_.reset();
-    // The new line takes the ending of the line it follows, which then gets the file's own
-    // ending: a file that ended without a line break still does.
-    std::string ending = newline_;
-    if (position > 0) ending = std::exchange(lines_[position - 1].ending, newline_);
-    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(position),
-                  parseLine(std::move(text), std::move(ending)));
+// --- Writing -----------------------------------------------------------------------------
+
+// The new line takes the ending of the line it follows, which then gets the file's own
+// ending: a file that ended without a line break still does. Returns the new line.
+std::uint32_t IniDocument::insertAfter(std::uint32_t previous, std::string_view text) {
+    Line line;
+    line.begin = static_cast<std::uint32_t>(written_.size());
+    line.length = static_cast<std::uint32_t>(text.size());
+    line.kind = parse(text).kind;
+    line.written = true;
+    written_ += text;
+    const auto added = static_cast<std::uint32_t>(lines_.size());
+    if (previous == noLine) {  // the document's first line
+        line.ending = newline_;
+        line.next = first_;
+        first_ = added;
+        if (last_ == noLine) last_ = added;
+    } else {
+        Line& before = lines_[previous];
+        line.ending = std::exchange(before.ending, newline_);
+        line.next = std::exchange(before.next, added);
+        if (last_ == previous) last_ = added;
+    }
+    lines_.push_back(line);
+    return added;
 }
 
 void IniDocument::setString(std::string_view section, std::string_view key, std::string_view value) {
     value = firstLineOf(value);
     std::string keyLine = std::string(key) + "=" + std::string(value);
 
-    const SectionIndex* found = findSection(section);
-    if (!found) {
-        if (!lines_.empty() && !trim(lines_.back().text).empty()) insertLine(lines_.size(), "");
-        insertLine(lines_.size(), "[" + std::string(section) + "]");
-        insertLine(lines_.size(), std::move(keyLine));
+    std::uint32_t sectionEntry = findSection(section);
+    if (sectionEntry == noEntry) {
+        if (last_ != noLine && !trim(textOf(lines_[last_])).empty()) insertAfter(last_, "");
+        const std::uint32_t header = insertAfter(last_, "[" + std::string(section) + "]");
+        sectionEntry = lines_[header].kind == LineKind::Section ? addEntry(noLine, header) : noEntry;
+        if (sectionEntry == noEntry) {  // a name that finds no section: written all the same
+            insertAfter(header, keyLine);
+            return;
+        }
+    }
+
+    const std::uint32_t sectionLine = index_->entries[sectionEntry].line;
+    if (const std::uint32_t existing = find(sectionLine, key); existing != noEntry) {
+        Line& line = lines_[index_->entries[existing].line];
+        const std::string_view old = textOf(line);
+        const std::size_t keep = parse(old).valueStart;
+        std::string replaced = std::string(old.substr(0, keep)) + std::string(value);
+        line.begin = static_cast<std::uint32_t>(written_.size());
+        line.length = static_cast<std::uint32_t>(replaced.size());
+        line.written = true;
+        written_ += replaced;
         return;
     }
 
-    if (const auto existing = findKey(*found, key)) {
-        Line& line = lines_[*existing];
-        line.text.resize(line.valueStart);
-        line.text += value;
-        return;
-    }
-
-    const std::size_t sectionLine = found->line;
-    std::size_t after = sectionLine;
-    for (std::size_t i = sectionLine + 1; i < lines_.size() && lines_[i].kind != LineKind::Section; ++i)
-        if (lines_[i].kind == LineKind::Key) after = i;
-    insertLine(after + 1, std::move(keyLine));
+    const std::uint32_t added = insertAfter(index_->entries[sectionEntry].lastKey, keyLine);
+    if (lines_[added].kind != LineKind::Key) return;
+    index_->entries[sectionEntry].lastKey = added;
+    addEntry(sectionLine, added);
 }
 
 std::string IniDocument::text() const {
     std::string result;
-    for (const Line& line : lines_) {
-        result += line.text;
-        result += line.ending;
+    result.reserve(bytes_.size() + written_.size() + 2 * lines_.size());
+    for (std::uint32_t i = first_; i != noLine; i = lines_[i].next) {
+        const Line& line = lines_[i];
+        result += textOf(line);
+        if (line.ending == Ending::CrLf) result += "\r\n";
+        else if (line.ending == Ending::Lf) result += '\n';
     }
     return result;
 }

@@ -3,12 +3,17 @@
 // functions (GetPrivateProfileString, GetPrivateProfileInt, WritePrivateProfileString) do,
 // so settings files made on Windows keep working and are changed no more than Windows
 // would change them. Load once and make many reads; make many writes and save once.
+//
+// The file's bytes are kept as they came, with a small record per line pointing into them
+// and an index of the names that count: loading takes time and memory in proportion to
+// the file, whatever its lines hold, and a line written later keeps its own text.
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace quillon {
@@ -25,7 +30,15 @@ public:
     // cannot be read (or is no regular file, or is larger than maxFileBytes) gives an empty
     // document that refuses to be saved, so that a write never replaces what could not be read.
     static IniDocument load(const std::string& path);
-    static constexpr std::size_t maxFileBytes = 64u << 20;
+    // The program's own settings file holds some 30 KB: a file many times that size was
+    // not written by it, and is not read.
+    static constexpr std::size_t maxFileBytes = 4u << 20;
+
+    // Changes the file at `path` as another program may be changing it too: under an
+    // exclusive lock on the file, it is read as it is now, `edit` makes its changes, and it
+    // is saved. What another program wrote before the lock was taken stays. False when the
+    // file could not be saved.
+    static bool update(const std::string& path, const std::function<void(IniDocument&)>& edit);
 
     // The value of the first matching key in the first matching section (names compared
     // without regard to case), trimmed of blanks and of one pair of enclosing quotes, cut
@@ -33,7 +46,7 @@ public:
     std::optional<std::string> getString(std::string_view section, std::string_view key,
                                          std::size_t maxLength = std::string::npos) const;
 
-    bool hasSection(std::string_view section) const { return findSection(section) != nullptr; }
+    bool hasSection(std::string_view section) const { return findSection(section) != noEntry; }
 
     // The value read as a whole number: optional sign, then decimal digits up to the first
     // other character; text without digits gives 0, a missing or empty value gives
@@ -55,34 +68,60 @@ public:
     bool readable() const { return readable_; }
 
 private:
-    enum class LineKind { Other, Section, Key };
+    enum class LineKind : std::uint8_t { Other, Section, Key };
+    enum class Ending : std::uint8_t { None, Lf, CrLf };
+    static constexpr std::uint32_t noLine = 0xFFFFFFFFu;
+    static constexpr std::uint32_t noEntry = 0xFFFFFFFFu;
 
+    // A line's text lies in the loaded bytes, or in the text of lines written since.
     struct Line {
-        std::string text;    // without its line ending
-        std::string ending;  // "\r\n", "\n", or "" for a last line without one
+        std::uint32_t begin = 0;
+        std::uint32_t length = 0;         // without the line ending
+        std::uint32_t next = noLine;      // the line after it in the document
+        LineKind kind = LineKind::Other;  // what it is, found once
+        Ending ending = Ending::None;
+        bool written = false;  // its text is in written_
+    };
+
+    // What a line holds, read from its text when asked.
+    struct LineParts {
         LineKind kind = LineKind::Other;
-        std::string name;            // section or key name, trimmed
-        std::size_t valueStart = 0;  // Key: where the value's text may begin in `text`
+        std::string_view name;       // section or key name, trimmed
+        std::size_t valueStart = 0;  // Key: where the value's text may begin
     };
 
-    // Where the first section of each name starts and where the first key of each name is
-    // in it, names in lower case. Built at the first lookup after lines were added, so a
-    // large file is read in one pass and not once per key.
-    struct SectionIndex {
-        std::size_t line = 0;
-        std::unordered_map<std::string, std::size_t> keys;
+    // A name that counts: the first section of its name (owner noLine), or the first key of
+    // its name in such a section (owner the section's line). Names are read from the lines.
+    struct Entry {
+        std::uint32_t owner = noLine;
+        std::uint32_t line = noLine;
+        std::uint32_t lastKey = noLine;  // a section: the line a new key goes after
+        std::uint32_t hash = 0;
     };
-    using Index = std::unordered_map<std::string, SectionIndex>;
+    // Open addressing over the entries: a slot holds an entry number + 1, or 0.
+    struct Index {
+        std::vector<Entry> entries;
+        std::vector<std::uint32_t> slots;
+    };
 
-    static Line parseLine(std::string text, std::string ending);
-    const Index& index() const;
-    const SectionIndex* findSection(std::string_view section) const;
-    static std::optional<std::size_t> findKey(const SectionIndex& section, std::string_view key);
-    void insertLine(std::size_t position, std::string text);
+    static IniDocument fromBytes(std::string bytes);
+    static LineParts parse(std::string_view text);
+    std::string_view textOf(const Line& line) const;
+    std::string_view nameOf(std::uint32_t line) const { return parse(textOf(lines_[line])).name; }
 
+    Index& index() const;
+    std::uint32_t find(std::uint32_t owner, std::string_view name) const;
+    std::uint32_t addEntry(std::uint32_t owner, std::uint32_t line) const;
+    std::uint32_t findSection(std::string_view section) const { return find(noLine, section); }
+    std::uint32_t insertAfter(std::uint32_t previous, std::string_view text);
+
+    std::string bytes_;    // the text as loaded
+    std::string written_;  // the text of every line written since
     std::vector<Line> lines_;
-    mutable std::optional<Index> index_;
-    std::string newline_ = "\r\n";  // used for lines this document adds
+    std::uint32_t first_ = noLine;
+    std::uint32_t last_ = noLine;
+    Ending newline_ = Ending::CrLf;       // used for lines this document adds
+    mutable std::optional<Index> index_;  // built at the first lookup, then kept up to date
     bool readable_ = true;
 };
 

@@ -34,6 +34,98 @@ Palette defaultPalette() {
     }};
 }
 
+namespace {
+
+// The members named, taken from `kept` when the dialog left every one of them as shown.
+template <typename... Members>
+void keepUnlessChanged(Settings& out, const Settings& kept, const Settings& shown, const Settings& result,
+                       Members... members) {
+    if (((shown.*members == result.*members) && ...)) ((out.*members = kept.*members), ...);
+}
+
+}  // namespace
+
+Settings withChangesMade(const Settings& kept, const Settings& shown, const Settings& result) {
+    Settings out = result;
+    auto group = [&](auto... members) { keepUnlessChanged(out, kept, shown, result, members...); };
+    // A file chosen for a ROM is also the choice to load it; choosing the built-in image
+    // leaves the file name as it was.
+    auto choiceAndFile = [&](auto useBuiltin, auto fileName) {
+        group(fileName);
+        group(useBuiltin, fileName);
+    };
+    using S = Settings;
+    group(&S::IsAlice);
+
+    group(&S::enhancedflag, &S::expandertype);
+    group(&S::writeROMflag);
+    choiceAndFile(&S::usebuiltinromflag, &S::ROMfilename);
+    group(&S::enableromhacksflag);
+    choiceAndFile(&S::usebuiltincharflag, &S::CHARfilename);
+    choiceAndFile(&S::usebuiltincharxflag, &S::CHARXfilename);
+
+    group(&S::connected);
+    group(&S::autolinefeedflag);
+    group(&S::fixedwidthflag);
+    group(&S::width);
+    group(&S::filename);
+
+    group(&S::emulatedflag);
+    group(&S::qtuselowerflag);
+    group(&S::joykeyenable);
+    group(&S::sensibleKeys);
+    group(&S::aliceSensibleKeys);
+    group(&S::emulatedKeys);
+    group(&S::aliceEmulatedKeys);
+
+    group(&S::windowscaling);
+    group(&S::palette);
+
+    group(&S::clickerflag);
+    group(&S::clickervolpct);
+
+    group(&S::cassette);
+    group(&S::quicktype);
+    group(&S::cassettewr);
+    group(&S::lst1);
+    group(&S::script);
+    group(&S::nscreenshot);
+    group(&S::recentTapes);
+
+    group(&S::execaddrishex);
+    group(&S::loadaddrishex);
+    group(&S::pokeexecaddr);
+    group(&S::bloadaddr);
+    group(&S::bexecaddr);
+    group(&S::bloadfilename);
+
+    group(&S::csavexecishex);
+    group(&S::csavstartishex);
+    group(&S::csavendishex);
+    group(&S::csavstart);
+    group(&S::csavend);
+    group(&S::csavexec);
+    group(&S::csavfilename);
+    group(&S::csavtapename);
+
+    group(&S::cpuspeedopt);
+    group(&S::ntscmultiplierpct);
+    group(&S::palmultiplierpct);
+    group(&S::activescancust);
+    group(&S::vblankcust);
+    group(&S::fpscust);
+    group(&S::usevideoupdatepsflag);
+    group(&S::videoupdatesps);
+    group(&S::speedupfilesflag);
+
+    group(&S::qtframedelay);
+    group(&S::qtframedelayreturn);
+    group(&S::qtkeydownduration);
+    group(&S::qtkeyupduration);
+    group(&S::qtkeyupdurationreturn);
+    return out;
+}
+
 MemoryConfiguration memoryConfiguration(const Settings& settings) {
     if (settings.enhancedflag) return MemoryConfiguration::Enhanced;
     if (settings.expandertype == 1) return MemoryConfiguration::Expansion16K;

@@ -133,6 +133,15 @@ struct Settings {
     friend bool operator==(const Settings&, const Settings&) = default;
 };
 
+// What a confirmed dialog keeps in the settings file. `kept` is what the file holds; the
+// dialog opened showing `shown`, the run's own settings (which may hold choices made for
+// this run only, such as a ROM given on the command line), and OK left `result`. Each
+// field the user changed is taken from `result`, every other one stays as `kept` has it,
+// so a choice for this run only never reaches the file unless the user changed that very
+// field. The memory map's two codes count as one field, and a ROM file chosen counts as
+// the choice to load it too.
+Settings withChangesMade(const Settings& kept, const Settings& shown, const Settings& result);
+
 // Typed views of the file's raw codes; the record keeps the numbers the file holds.
 
 // PRINTER "connected": what answers on the serial port.

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace quillon {
 
@@ -21,12 +22,13 @@ std::string colourText(Colour colour) {
     return text;
 }
 
-// Loads the file once, lets `fill` set the keys, and saves once.
-template <typename Fill>
-bool rewrite(const std::string& path, Fill fill) {
-    IniDocument file = IniDocument::load(path);
-    fill(file);
-    return file.save(path);
+void makeOwnSettingsFolder(const std::string& path);
+
+// Reads the file as it is now, under its lock, lets `fill` set the keys, and saves once:
+// the sections that another program wrote meanwhile stay as it wrote them.
+bool rewrite(const std::string& path, const std::function<void(IniDocument&)>& fill) {
+    makeOwnSettingsFolder(path);
+    return IniDocument::update(path, fill);
 }
 
 void setFlag(IniDocument& file, std::string_view section, std::string_view key, bool value) {
@@ -88,13 +90,32 @@ std::string picturesFromUserDirs(const std::string& configFolder, const std::str
     return "";
 }
 
+std::string configFolder() {
+    const std::string config = environmentPath("XDG_CONFIG_HOME");
+    const std::string home = environmentPath("HOME");
+    return config.empty() && !home.empty() ? home + "/.config" : config;
+}
+
+std::filesystem::path ownSettingsFolder(const std::string& configFolder) {
+    return std::filesystem::path(configFolder) / "quillon";
+}
+
+// The user's own settings folder is made by the first write of its file: a run that
+// writes nothing leaves nothing behind. A file anywhere else is written where it is or
+// not at all, as Windows does.
+void makeOwnSettingsFolder(const std::string& path) {
+    const std::string config = configFolder();
+    if (config.empty() || std::filesystem::path(path).parent_path() != ownSettingsFolder(config)) return;
+    std::error_code error;
+    std::filesystem::create_directories(ownSettingsFolder(config), error);  // a failure shows as settings not kept
+}
+
 }  // namespace
 
 UserFolders userFolders() {
     const std::string home = environmentPath("HOME");
     UserFolders user;
-    user.config = environmentPath("XDG_CONFIG_HOME");
-    if (user.config.empty() && !home.empty()) user.config = home + "/.config";
+    user.config = configFolder();
     user.pictures = environmentPath("XDG_PICTURES_DIR");
     if (user.pictures.empty() && !user.config.empty()) user.pictures = picturesFromUserDirs(user.config, home);
     std::error_code error;
@@ -116,8 +137,7 @@ SettingsLocation locateSettings(const std::string& startDirectory, const std::st
         // operator/ keeps an absolute name as it is.
         return {(folder / name).string(), ""};
     }
-    const std::filesystem::path own = std::filesystem::path(user.config) / "quillon";
-    std::filesystem::create_directories(own, error);  // a failure shows as settings not kept
+    const std::filesystem::path own = ownSettingsFolder(user.config);
     const std::string pictures =
         user.pictures.empty() ? "" : (std::filesystem::path(user.pictures) / "quillon").string();
     return {(own / "quillon.ini").string(), pictures};
@@ -275,123 +295,171 @@ void readEmulatedKeySettings(Settings& s, const IniDocument& file) {
     }
 }
 
+namespace {
+
+void fillSystem(const Settings& s, IniDocument& file) { setFlag(file, "SYSTEM", "IsAlice", s.IsAlice); }
+
+void fillMemory(const Settings& s, IniDocument& file) {
+    setFlag(file, "MEMORY", "enhancedflag", s.enhancedflag);
+    setNumber(file, "MEMORY", "expandertype", s.expandertype);
+    setFlag(file, "MEMORY", "writeROMflag", s.writeROMflag);
+    file.setString("MEMORY", "ROMfilename", s.ROMfilename);
+    file.setString("MEMORY", "CHARfilename", s.CHARfilename);
+    file.setString("MEMORY", "CHARXfilename", s.CHARXfilename);
+    setFlag(file, "MEMORY", "usebuiltinromflag", s.usebuiltinromflag);
+    setFlag(file, "MEMORY", "enableromhacksflag", s.enableromhacksflag);
+    setFlag(file, "MEMORY", "usebuiltincharflag", s.usebuiltincharflag);
+    setFlag(file, "MEMORY", "usebuiltincharxflag", s.usebuiltincharxflag);
+}
+
+void fillPrinter(const Settings& s, IniDocument& file) {
+    setNumber(file, "PRINTER", "connected", s.connected);
+    setFlag(file, "PRINTER", "autolinefeedflag", s.autolinefeedflag);
+    setFlag(file, "PRINTER", "fixedwidthflag", s.fixedwidthflag);
+    setNumber(file, "PRINTER", "width", s.width);
+    file.setString("PRINTER", "filename", s.filename);
+}
+
+void fillSensibleKeys(const Settings& s, bool alice, IniDocument& file) {
+    setFlag(file, "KEYBOARD", "emulatedflag", s.emulatedflag);
+    setFlag(file, "KEYBOARD", "qtuselowerflag", s.qtuselowerflag);
+    const SensibleTables& tables = s.sensibleTables(alice);
+    for (const NamedTable& named : sensibleTableNames) {
+        const SensibleTable& table = tables.*named.table;
+        for (int virtualKey = 0; virtualKey < 256; ++virtualKey)
+            setNumber(file, sensibleSection(alice), sensibleKeyName(named.letter, virtualKey),
+                      table[static_cast<std::size_t>(virtualKey)]);
+    }
+}
+
+void fillEmulatedKeys(const Settings& s, bool alice, IniDocument& file) {
+    setFlag(file, "KEYBOARD", "emulatedflag", s.emulatedflag);
+    setFlag(file, "KEYBOARD", "joykeyenable", s.joykeyenable);
+    const KeyBindings& bindings = s.keyBindings(alice);
+    for (int flag = 0; flag < keyflag::count; ++flag)
+        file.setString(bindingSection(alice), bindingKeyName(flag),
+                       std::string_view(bindings[static_cast<std::size_t>(flag)]).substr(0, maxBindingLength));
+}
+
+void fillVideo(const Settings& s, IniDocument& file) {
+    setNumber(file, "VIDEO", "windowscaling", s.windowscaling);
+    for (int i = 0; i < paletteSize; ++i)
+        file.setString("COLOR", colourKey(i), colourText(s.palette[static_cast<std::size_t>(i)]));
+}
+
+void fillSound(const Settings& s, IniDocument& file) {
+    setFlag(file, "SOUND", "clickerflag", s.clickerflag);
+    setNumber(file, "SOUND", "clickervolpct", s.clickervolpct);
+}
+
+void fillSpeed(const Settings& s, IniDocument& file) {
+    setNumber(file, "SPEED", "cpuspeedopt", s.cpuspeedopt);
+    setNumber(file, "SPEED", "ntscmultiplierpct", s.ntscmultiplierpct);
+    setNumber(file, "SPEED", "palmultiplierpct", s.palmultiplierpct);
+    setNumber(file, "SPEED", "activescancust", s.activescancust);
+    setNumber(file, "SPEED", "vblankcust", s.vblankcust);
+    setNumber(file, "SPEED", "fpscust", s.fpscust);
+    setFlag(file, "SPEED", "usevideoupdatepsflag", s.usevideoupdatepsflag);
+    setNumber(file, "SPEED", "videoupdatesps", s.videoupdatesps);
+    setFlag(file, "SPEED", "speedupfilesflag", s.speedupfilesflag);
+}
+
+void fillQuickType(const Settings& s, IniDocument& file) {
+    setNumber(file, "QUICKTYPE", "qtframedelay", s.qtframedelay);
+    setNumber(file, "QUICKTYPE", "qtframedelayreturn", s.qtframedelayreturn);
+    setNumber(file, "QUICKTYPE", "qtkeydownduration", s.qtkeydownduration);
+    setNumber(file, "QUICKTYPE", "qtkeyupduration", s.qtkeyupduration);
+    setNumber(file, "QUICKTYPE", "qtkeyupdurationreturn", s.qtkeyupdurationreturn);
+    setFlag(file, "SPEED", "speedupfilesflag", s.speedupfilesflag);
+    setFlag(file, "KEYBOARD", "qtuselowerflag", s.qtuselowerflag);
+}
+
+void fillLoadBinary(const Settings& s, IniDocument& file) {
+    setFlag(file, "LOADBINARY", "execaddrishex", s.execaddrishex);
+    setFlag(file, "LOADBINARY", "loadaddrishex", s.loadaddrishex);
+    setFlag(file, "LOADBINARY", "pokeexecaddr", s.pokeexecaddr);
+    setNumber(file, "LOADBINARY", "bloadaddr", s.bloadaddr);
+    setNumber(file, "LOADBINARY", "bexecaddr", s.bexecaddr);
+    file.setString("LOADBINARY", "bloadfilename", s.bloadfilename);
+}
+
+void fillCsavem(const Settings& s, IniDocument& file) {
+    setFlag(file, "CSAVEM", "csavexecishex", s.csavexecishex);
+    setFlag(file, "CSAVEM", "csavstartishex", s.csavstartishex);
+    setFlag(file, "CSAVEM", "csavendishex", s.csavendishex);
+    setNumber(file, "CSAVEM", "csavstart", s.csavstart);
+    setNumber(file, "CSAVEM", "csavend", s.csavend);
+    setNumber(file, "CSAVEM", "csavexec", s.csavexec);
+    file.setString("CSAVEM", "csavfilename", s.csavfilename);
+    file.setString("CSAVEM", "csavtapename", s.csavtapename);
+}
+
+// The key tables written are those of `alice`'s model.
+void fillSection(SettingsSection section, const Settings& s, bool alice, IniDocument& file) {
+    switch (section) {
+        case SettingsSection::System: return fillSystem(s, file);
+        case SettingsSection::Memory: return fillMemory(s, file);
+        case SettingsSection::Printer: return fillPrinter(s, file);
+        case SettingsSection::SensibleKeys: return fillSensibleKeys(s, alice, file);
+        case SettingsSection::EmulatedKeys: return fillEmulatedKeys(s, alice, file);
+        case SettingsSection::Video: return fillVideo(s, file);
+        case SettingsSection::Sound: return fillSound(s, file);
+        case SettingsSection::Speed: return fillSpeed(s, file);
+        case SettingsSection::QuickType: return fillQuickType(s, file);
+        case SettingsSection::LoadBinary: return fillLoadBinary(s, file);
+        case SettingsSection::Csavem: return fillCsavem(s, file);
+    }
+}
+
+}  // namespace
+
+bool writeSettingsSection(SettingsSection section, const Settings& s, const std::string& path) {
+    return rewrite(path, [&](IniDocument& file) { fillSection(section, s, s.IsAlice, file); });
+}
+
+bool writeChangedSettings(SettingsSection section, const Settings& shown, const Settings& result,
+                          const std::string& path) {
+    return rewrite(path, [&](IniDocument& file) {
+        Settings kept;
+        readSettingsBeforeRoms(kept, file);
+        readSettingsAfterRoms(kept, file);
+        // The key tables the user edited are the run's model's, whichever model the file names.
+        fillSection(section, withChangesMade(kept, shown, result), result.IsAlice, file);
+    });
+}
+
 bool writeSystemSettings(const Settings& s, const std::string& path) {
-    return rewrite(path, [&](IniDocument& file) { setFlag(file, "SYSTEM", "IsAlice", s.IsAlice); });
+    return writeSettingsSection(SettingsSection::System, s, path);
 }
-
 bool writeMemorySettings(const Settings& s, const std::string& path) {
-    return rewrite(path, [&](IniDocument& file) {
-        setFlag(file, "MEMORY", "enhancedflag", s.enhancedflag);
-        setNumber(file, "MEMORY", "expandertype", s.expandertype);
-        setFlag(file, "MEMORY", "writeROMflag", s.writeROMflag);
-        file.setString("MEMORY", "ROMfilename", s.ROMfilename);
-        file.setString("MEMORY", "CHARfilename", s.CHARfilename);
-        file.setString("MEMORY", "CHARXfilename", s.CHARXfilename);
-        setFlag(file, "MEMORY", "usebuiltinromflag", s.usebuiltinromflag);
-        setFlag(file, "MEMORY", "enableromhacksflag", s.enableromhacksflag);
-        setFlag(file, "MEMORY", "usebuiltincharflag", s.usebuiltincharflag);
-        setFlag(file, "MEMORY", "usebuiltincharxflag", s.usebuiltincharxflag);
-    });
+    return writeSettingsSection(SettingsSection::Memory, s, path);
 }
-
 bool writePrinterSettings(const Settings& s, const std::string& path) {
-    return rewrite(path, [&](IniDocument& file) {
-        setNumber(file, "PRINTER", "connected", s.connected);
-        setFlag(file, "PRINTER", "autolinefeedflag", s.autolinefeedflag);
-        setFlag(file, "PRINTER", "fixedwidthflag", s.fixedwidthflag);
-        setNumber(file, "PRINTER", "width", s.width);
-        file.setString("PRINTER", "filename", s.filename);
-    });
+    return writeSettingsSection(SettingsSection::Printer, s, path);
 }
-
 bool writeSensibleKeySettings(const Settings& s, const std::string& path) {
-    return rewrite(path, [&](IniDocument& file) {
-        setFlag(file, "KEYBOARD", "emulatedflag", s.emulatedflag);
-        setFlag(file, "KEYBOARD", "qtuselowerflag", s.qtuselowerflag);
-        const SensibleTables& tables = s.sensibleTables(s.IsAlice);
-        for (const NamedTable& named : sensibleTableNames) {
-            const SensibleTable& table = tables.*named.table;
-            for (int virtualKey = 0; virtualKey < 256; ++virtualKey)
-                setNumber(file, sensibleSection(s.IsAlice), sensibleKeyName(named.letter, virtualKey),
-                          table[static_cast<std::size_t>(virtualKey)]);
-        }
-    });
+    return writeSettingsSection(SettingsSection::SensibleKeys, s, path);
 }
-
 bool writeEmulatedKeySettings(const Settings& s, const std::string& path) {
-    return rewrite(path, [&](IniDocument& file) {
-        setFlag(file, "KEYBOARD", "emulatedflag", s.emulatedflag);
-        setFlag(file, "KEYBOARD", "joykeyenable", s.joykeyenable);
-        const KeyBindings& bindings = s.keyBindings(s.IsAlice);
-        for (int flag = 0; flag < keyflag::count; ++flag)
-            file.setString(bindingSection(s.IsAlice), bindingKeyName(flag),
-                           std::string_view(bindings[static_cast<std::size_t>(flag)]).substr(0, maxBindingLength));
-    });
+    return writeSettingsSection(SettingsSection::EmulatedKeys, s, path);
 }
-
 bool writeVideoSettings(const Settings& s, const std::string& path) {
-    return rewrite(path, [&](IniDocument& file) {
-        setNumber(file, "VIDEO", "windowscaling", s.windowscaling);
-        for (int i = 0; i < paletteSize; ++i)
-            file.setString("COLOR", colourKey(i), colourText(s.palette[static_cast<std::size_t>(i)]));
-    });
+    return writeSettingsSection(SettingsSection::Video, s, path);
 }
-
 bool writeSoundSettings(const Settings& s, const std::string& path) {
-    return rewrite(path, [&](IniDocument& file) {
-        setFlag(file, "SOUND", "clickerflag", s.clickerflag);
-        setNumber(file, "SOUND", "clickervolpct", s.clickervolpct);
-    });
+    return writeSettingsSection(SettingsSection::Sound, s, path);
 }
-
 bool writeSpeedSettings(const Settings& s, const std::string& path) {
-    return rewrite(path, [&](IniDocument& file) {
-        setNumber(file, "SPEED", "cpuspeedopt", s.cpuspeedopt);
-        setNumber(file, "SPEED", "ntscmultiplierpct", s.ntscmultiplierpct);
-        setNumber(file, "SPEED", "palmultiplierpct", s.palmultiplierpct);
-        setNumber(file, "SPEED", "activescancust", s.activescancust);
-        setNumber(file, "SPEED", "vblankcust", s.vblankcust);
-        setNumber(file, "SPEED", "fpscust", s.fpscust);
-        setFlag(file, "SPEED", "usevideoupdatepsflag", s.usevideoupdatepsflag);
-        setNumber(file, "SPEED", "videoupdatesps", s.videoupdatesps);
-        setFlag(file, "SPEED", "speedupfilesflag", s.speedupfilesflag);
-    });
+    return writeSettingsSection(SettingsSection::Speed, s, path);
 }
-
 bool writeQuickTypeSettings(const Settings& s, const std::string& path) {
-    return rewrite(path, [&](IniDocument& file) {
-        setNumber(file, "QUICKTYPE", "qtframedelay", s.qtframedelay);
-        setNumber(file, "QUICKTYPE", "qtframedelayreturn", s.qtframedelayreturn);
-        setNumber(file, "QUICKTYPE", "qtkeydownduration", s.qtkeydownduration);
-        setNumber(file, "QUICKTYPE", "qtkeyupduration", s.qtkeyupduration);
-        setNumber(file, "QUICKTYPE", "qtkeyupdurationreturn", s.qtkeyupdurationreturn);
-        setFlag(file, "SPEED", "speedupfilesflag", s.speedupfilesflag);
-        setFlag(file, "KEYBOARD", "qtuselowerflag", s.qtuselowerflag);
-    });
+    return writeSettingsSection(SettingsSection::QuickType, s, path);
 }
-
 bool writeLoadBinarySettings(const Settings& s, const std::string& path) {
-    return rewrite(path, [&](IniDocument& file) {
-        setFlag(file, "LOADBINARY", "execaddrishex", s.execaddrishex);
-        setFlag(file, "LOADBINARY", "loadaddrishex", s.loadaddrishex);
-        setFlag(file, "LOADBINARY", "pokeexecaddr", s.pokeexecaddr);
-        setNumber(file, "LOADBINARY", "bloadaddr", s.bloadaddr);
-        setNumber(file, "LOADBINARY", "bexecaddr", s.bexecaddr);
-        file.setString("LOADBINARY", "bloadfilename", s.bloadfilename);
-    });
+    return writeSettingsSection(SettingsSection::LoadBinary, s, path);
 }
-
 bool writeCsavemSettings(const Settings& s, const std::string& path) {
-    return rewrite(path, [&](IniDocument& file) {
-        setFlag(file, "CSAVEM", "csavexecishex", s.csavexecishex);
-        setFlag(file, "CSAVEM", "csavstartishex", s.csavstartishex);
-        setFlag(file, "CSAVEM", "csavendishex", s.csavendishex);
-        setNumber(file, "CSAVEM", "csavstart", s.csavstart);
-        setNumber(file, "CSAVEM", "csavend", s.csavend);
-        setNumber(file, "CSAVEM", "csavexec", s.csavexec);
-        file.setString("CSAVEM", "csavfilename", s.csavfilename);
-        file.setString("CSAVEM", "csavtapename", s.csavtapename);
-    });
+    return writeSettingsSection(SettingsSection::Csavem, s, path);
 }
 
 bool writeCassetteFileSetting(const Settings& s, const std::string& path) {

@@ -72,8 +72,33 @@ Colour readColour(const IniDocument& file, std::string_view section, std::string
 // The COLOR key of palette entry `index`: "c" and two lower-case hex digits.
 std::string colourKey(int index);
 
-// The section writers. Each loads the file once, writes its keys in order and saves once;
-// false when the file could not be written.
+// The section writers. Each reads the file as it is now, under its lock (see
+// IniDocument::update), writes its keys in order and saves once; false when the file could
+// not be written. Every other section stays as the file has it.
+enum class SettingsSection {
+    System,
+    Memory,
+    Printer,
+    SensibleKeys,  // KEYBOARD emulatedflag and qtuselowerflag, and the model's sensible tables
+    EmulatedKeys,  // KEYBOARD emulatedflag and joykeyenable, and the model's bindings
+    Video,         // VIDEO and COLOR
+    Sound,
+    Speed,
+    QuickType,  // QUICKTYPE, with SPEED speedupfilesflag and KEYBOARD qtuselowerflag
+    LoadBinary,
+    Csavem,
+};
+// The key tables written are those of the model `settings` names.
+bool writeSettingsSection(SettingsSection section, const Settings& settings, const std::string& path);
+
+// A confirmed dialog's section: the dialog opened showing `shown` (the run's settings) and
+// OK left `result`. What the file holds now is read, each field the user changed is taken
+// from `result` (see withChangesMade), and the section is written from that: a choice made
+// for this run only stays out of the file unless the user changed that very field. The key
+// tables written are those of `result`'s model, the one the dialog edited.
+bool writeChangedSettings(SettingsSection section, const Settings& shown, const Settings& result,
+                          const std::string& path);
+
 bool writeSystemSettings(const Settings& settings, const std::string& path);
 bool writeMemorySettings(const Settings& settings, const std::string& path);
 bool writePrinterSettings(const Settings& settings, const std::string& path);

@@ -18,6 +18,8 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace quillon {
 
 namespace {
@@ -350,8 +352,8 @@ bool openEmulatedKeyboardDialog(Emulator& system, QWidget* owner) {
     }
     EmulatedKeyboardDialog dialog(system, owner);
     if (dialog.exec() != QDialog::Accepted) return false;
-    system.settings = dialog.working();
-    writeEmulatedKeySettings(system.settings, system.settingsPath);
+    const Settings shown = std::exchange(system.settings, dialog.working());
+    writeChangedSettings(SettingsSection::EmulatedKeys, shown, system.settings, system.settingsPath);
     system.keyboard.selectModel();
     return true;
 }
@@ -359,8 +361,8 @@ bool openEmulatedKeyboardDialog(Emulator& system, QWidget* owner) {
 bool openSensibleKeyboardDialog(Emulator& system, QWidget* owner) {
     SensibleKeyboardDialog dialog(system.settings, owner);
     if (dialog.exec() != QDialog::Accepted) return false;
-    system.settings = dialog.working();
-    writeSensibleKeySettings(system.settings, system.settingsPath);
+    const Settings shown = std::exchange(system.settings, dialog.working());
+    writeChangedSettings(SettingsSection::SensibleKeys, shown, system.settings, system.settingsPath);
     return true;
 }
 

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace quillon {
@@ -80,12 +81,12 @@ void seedCustomColoursOnce() {
         QColorDialog::setCustomColor(static_cast<int>(i), qColour(colours[i]));
 }
 
-// Runs a dialog; on OK, commits its copy and writes its section.
+// Runs a dialog; on OK, the run takes its copy and the file the fields the user changed.
 template <typename Dialog>
-bool commitIfAccepted(Dialog& dialog, Emulator& system, bool (*write)(const Settings&, const std::string&)) {
+bool commitIfAccepted(Dialog& dialog, Emulator& system, SettingsSection section) {
     if (dialog.exec() != QDialog::Accepted) return false;
-    system.settings = dialog.working();
-    write(system.settings, system.settingsPath);
+    const Settings shown = std::exchange(system.settings, dialog.working());
+    writeChangedSettings(section, shown, system.settings, system.settingsPath);
     return true;
 }
 
@@ -569,7 +570,7 @@ void QuickTypeDialog::accept() {
 
 bool openSystemDialog(Emulator& system, QWidget* owner) {
     SystemDialog dialog(system.settings, owner);
-    if (!commitIfAccepted(dialog, system, writeSystemSettings)) return false;
+    if (!commitIfAccepted(dialog, system, SettingsSection::System)) return false;
     loadRomImages(system);
     system.keyboard.selectModel();
     return true;
@@ -577,7 +578,7 @@ bool openSystemDialog(Emulator& system, QWidget* owner) {
 
 bool openMemoryDialog(Emulator& system, QWidget* owner) {
     MemoryDialog dialog(system, owner);
-    if (!commitIfAccepted(dialog, system, writeMemorySettings)) return false;
+    if (!commitIfAccepted(dialog, system, SettingsSection::Memory)) return false;
     // A missing ROM file is reported here and the built-in image stays.
     loadRomImages(system);
     return true;
@@ -585,29 +586,33 @@ bool openMemoryDialog(Emulator& system, QWidget* owner) {
 
 bool openPrinterDialog(Emulator& system, QWidget* owner) {
     PrinterDialog dialog(system, owner);
-    return commitIfAccepted(dialog, system, writePrinterSettings);
+    const std::string fileBefore = system.settings.filename;
+    if (!commitIfAccepted(dialog, system, SettingsSection::Printer)) return false;
+    // A file chosen here ends the one this run was given.
+    if (system.settings.filename != fileBefore) system.printer.outputPathOverride.clear();
+    return true;
 }
 
 bool openVideoDialog(Emulator& system, QWidget* owner) {
     ColorsDialog dialog(system.settings, owner);
-    if (!commitIfAccepted(dialog, system, writeVideoSettings)) return false;
+    if (!commitIfAccepted(dialog, system, SettingsSection::Video)) return false;
     system.video.rebuildVideoTables();
     return true;
 }
 
 bool openSoundDialog(Emulator& system, QWidget* owner) {
     SoundDialog dialog(system.settings, owner);
-    return commitIfAccepted(dialog, system, writeSoundSettings);
+    return commitIfAccepted(dialog, system, SettingsSection::Sound);
 }
 
 bool openTimingDialog(Emulator& system, QWidget* owner) {
     TimingDialog dialog(system.settings, owner);
-    return commitIfAccepted(dialog, system, writeSpeedSettings);
+    return commitIfAccepted(dialog, system, SettingsSection::Speed);
 }
 
 bool openQuickTypeDialog(Emulator& system, QWidget* owner) {
     QuickTypeDialog dialog(system.settings, owner);
-    return commitIfAccepted(dialog, system, writeQuickTypeSettings);
+    return commitIfAccepted(dialog, system, SettingsSection::QuickType);
 }
 
 bool isSettingsCommand(int id) {

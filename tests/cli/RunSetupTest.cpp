@@ -1,9 +1,12 @@
 #include "cli/RunSetup.h"
 #include "support/MachineRig.h"
+#include "support/RunQuillon.h"
 #include "support/TempDirectory.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -53,6 +56,21 @@ TEST(RunSetup, TheRunsChangesOutweighTheSettingsFile) {
     EXPECT_EQ(system->scheduler.framesPerSecond, 60) << "timed as Fast!, not as the file's PAL";
     EXPECT_EQ(system->port2Output.recordDirectoryOverride, dir.file(""));
     EXPECT_EQ(system->printer.outputPathOverride, dir.file("out.txt"));
+}
+
+// The settings live in the user's configuration folder, which a run without a window
+// never writes: it makes nothing there either.
+TEST(RunSetup, AHeadlessRunLeavesNoSettingsFolderBehind) {
+    testsupport::TempDirectory dir;
+    const std::string config = dir.file("config");
+    std::filesystem::create_directory(config);
+    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    const testsupport::ProgramRun run =
+        testsupport::runQuillon(dir.path(), {"--headless", "--fast", "--type", "PRINT 1\\n", "--screen-text"});
+    ::unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(std::filesystem::is_empty(config)) << "no quillon folder made";
+    EXPECT_FALSE(std::filesystem::exists(dir.file("foo.ini")));
 }
 
 TEST(RunSetup, StartingSaysWhatFailedFirstAndStartsTheRest) {

@@ -398,7 +398,7 @@ TEST(SettingsLocation, FollowsMc10IniElseTheUsersOwnFile) {
 }
 
 // The user's folders come from the desktop conventions' variables, then user-dirs.dirs,
-// then home; a relative value is ignored, and the configuration folder is made.
+// then home; a relative value is ignored. The settings folder is made by the first write.
 TEST(SettingsLocation, TheUsersFoldersFollowTheDesktopConventions) {
     TempDirectory folder;
     const std::string home = folder.file("home");
@@ -420,8 +420,9 @@ TEST(SettingsLocation, TheUsersFoldersFollowTheDesktopConventions) {
     EXPECT_EQ(user.pictures, folder.path().string());
     const std::string path = locateSettingsFile(home, "");
     EXPECT_EQ(path, folder.file("cfg/quillon/quillon.ini"));
-    EXPECT_TRUE(std::filesystem::is_directory(folder.file("cfg/quillon")));
+    EXPECT_FALSE(std::filesystem::exists(folder.file("cfg"))) << "nothing is made before a setting is written";
     ASSERT_TRUE(writeSoundSettings(Settings{}, path));
+    EXPECT_TRUE(std::filesystem::is_regular_file(path));
 
     ::setenv("XDG_PICTURES_DIR", folder.file("gone").c_str(), 1);
     EXPECT_EQ(userFolders().pictures, home) << "a pictures folder that is not there";

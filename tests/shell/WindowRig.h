@@ -2,6 +2,7 @@
 // A main window on a fresh machine for the window tests, and a way to answer the modal
 // dialogs and message boxes that a command opens.
 
+#include "cli/RunSetup.h"
 #include "shell/MainWindow.h"
 #include "shell/QtHost.h"
 #include "support/TempDirectory.h"
@@ -22,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace quillon::testsupport {
 
@@ -40,6 +42,18 @@ struct WindowRig {
         readAllSettings(*system, dir.file("quillon.ini"));
         setSpeedMode(system->settings, SpeedMode::Fast);  // so the tests wait little
         system->scheduler.applyTimingSettings();
+        window = std::make_unique<MainWindow>(*system, *host);
+    }
+    // A window started as `quillon ARGUMENTS` starts one: the run set-up reads the settings
+    // file (quillon.ini in the rig's folder) and makes the run's own choices.
+    explicit WindowRig(std::vector<std::string> arguments) {
+        std::filesystem::current_path(dir.path());
+        arguments.insert(arguments.begin(), {"--ini", dir.file("quillon.ini")});
+        const CommandLine line = parseCommandLine(arguments);
+        EXPECT_EQ(line.error, "");
+        host = std::make_unique<QtHost>();
+        system = std::make_unique<Emulator>(*host);
+        readSettingsForRun(*system, line);
         window = std::make_unique<MainWindow>(*system, *host);
     }
     ~WindowRig() {
