@@ -19,10 +19,12 @@ class HostServices;
 struct Machine;
 struct Settings;
 
-// Cycles without a cassette write after which a recording ends (about a second).
+// Cycles without a cassette write after which a recording ends (about a second), unless
+// it stands between a file's namefile block and its end block: a save pauses there for
+// as long as it likes, and the file waits for the rest.
 inline constexpr std::uint32_t recordingIdleCycles = 890000;
-// A pause between writes this long is no half bit (those are under 500 cycles): a write
-// of 1 after it is the first write of the next save.
+// A pause between writes this long is no half bit (those are under 500 cycles): the line
+// rested, between two blocks of a save or two saves.
 inline constexpr std::uint32_t recordingRestCycles = 3000;
 // The bytes kept before the tape's name is known: the leader, the namefile block's
 // header and its eight name bytes.
@@ -62,6 +64,11 @@ struct Port2Output {
     // A CPU write of `value` to $03.
     void onPort2Write(std::uint8_t value);
     bool isRecording() const { return activity.has(activity::recording); }
+    // A file has begun (its namefile block was written) and its end block has not come:
+    // the save goes on in the same file, whatever pause comes first.
+    bool isInsideFile() const { return namefileSeen; }
+    // Recording, or waiting inside a file for the rest of it.
+    bool inSave() const { return isRecording() || isInsideFile(); }
     // Once per frame: ends a recording the machine has stopped writing.
     void recorderIdleCheck();
     // Once per frame: closes the printer file after a pause in printing.
@@ -82,6 +89,15 @@ struct Port2Output {
     std::uint8_t byteValue = 0;
     std::uint64_t byteCount = 0;
     std::array<std::uint8_t, recordingHeadBytes> headBuffer{};
+    // Where the decoded bytes stand in the tape's blocks.
+    enum class BlockPart { Leader, Type, Length, Data, Checksum, Closing };
+    BlockPart blockPart = BlockPart::Leader;
+    std::uint8_t blockType = 0;
+    int blockBytesLeft = 0;
+    bool namefileSeen = false;
+    std::uint8_t lastByte = 0;
+    // A leader and its sync byte, kept until the block after them tells whose they are.
+    std::vector<std::uint8_t> leaderBytes;
     std::FILE* outputFile = nullptr;
     std::string outputPath;
     // Recordings that could not be created or written whole, each named once: a run with
@@ -92,8 +108,19 @@ private:
     void endRecording();
     void reportUnwritten(const std::string& path, const std::string& message);
     void startIfRecognised(std::uint32_t interval, std::uint8_t value);
+    void decodeAfterRest(std::uint8_t value);
     void decode(std::uint32_t interval, std::uint8_t value);
+    void noteRest();
+    void finishPendingBit();
+    bool bitFromHalves(std::uint32_t lowHalf);
+    void addBit(bool one);
+    void trackBlock(std::uint8_t byte);
+    void beginBlock(std::uint8_t type);
+    void storeLeader();
     void storeByte(std::uint8_t byte);
+    void endFile();
+    void resetBlocks();
+    void pauseRecording();
     void openRecording();
     void writeOutput(const std::uint8_t* bytes, std::size_t count);
     void closeOutput();

@@ -26,7 +26,7 @@ std::string tapeStatusText(const Emulator& system) {
     const std::string tape = describeTape(system.cassette.status());
     if (!tape.empty()) text = "Tape: " + tape;
     const Port2Output& output = system.port2Output;
-    if (output.isRecording() && output.outputFile) {
+    if (output.inSave() && output.outputFile) {
         if (!text.empty()) text += "   ";
         text += "Recording: " + std::filesystem::path(output.outputPath).filename().string();
     }

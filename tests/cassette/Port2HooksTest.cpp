@@ -24,7 +24,8 @@ TEST(Port2Hooks, WritesToPort2ReachTheRecorderAndResetEndsIt) {
     HookRig rig;
     rig.system->settingsPath = dir.file("quillon.ini");
     rig.host.nextChosenFile = dir.file("T.C10");
-    const auto tape = testsupport::tapeFile("T", {1, 2, 3});
+    const auto whole = testsupport::tapeFile("T", {1, 2, 3});
+    const std::vector<std::uint8_t> tape(whole.begin(), whole.end() - 6);  // before the end block
     rig.write(5000, 1);
     for (std::uint8_t byte : tape)
         for (int bit = 0; bit < 8; ++bit) {

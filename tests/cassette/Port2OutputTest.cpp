@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,9 +11,11 @@
 namespace quillon {
 namespace {
 
+using testsupport::oneHalf;
 using testsupport::Port2Rig;
 using testsupport::printerBitTime;
 using testsupport::tapeFile;
+using testsupport::zeroHalf;
 
 std::vector<std::uint8_t> asBytes(const std::string& text) { return {text.begin(), text.end()}; }
 
@@ -133,11 +136,7 @@ TEST_F(Recording, SavesTheBytesWrittenUnderTheTapeName) {
     EXPECT_EQ(request.defaultExtension, ".C10");
     EXPECT_EQ(request.mode, FileDialogMode::SaveAskOverwrite);
 
-    rig.wait(recordingIdleCycles);
-    rig.output.recorderIdleCheck();
-    EXPECT_TRUE(rig.output.isRecording()) << "exactly the idle time is not yet idle";
-    rig.wait(1);
-    rig.output.recorderIdleCheck();
+    // The end block ends the file at once.
     EXPECT_FALSE(rig.output.isRecording());
     EXPECT_FALSE(rig.output.armed);
     EXPECT_EQ(fileBytes("HI_THERE.C10"), tape);
@@ -145,6 +144,36 @@ TEST_F(Recording, SavesTheBytesWrittenUnderTheTapeName) {
     EXPECT_NE(testsupport::readFile(rig.settingsPath).find("cassettewr=" + dir.file("HI_THERE.C10")),
               std::string::npos);
     EXPECT_EQ(rig.linesContaining("cassette"), 0);
+}
+
+// Writes that make no file (a leader, then bytes that are no block) end a second after
+// the last one; inside a file the recording only waits, with nothing in progress.
+TEST_F(Recording, IdleTimeEndsWhatIsNoFileAndHoldsAFileOpen) {
+    auto leaderOnly = std::vector<std::uint8_t>(100, 0x55);
+    leaderOnly.push_back(0x12);
+    rig.record(leaderOnly);
+    rig.wait(recordingIdleCycles);
+    rig.output.recorderIdleCheck();
+    EXPECT_TRUE(rig.output.isRecording()) << "exactly the idle time is not yet idle";
+    rig.wait(1);
+    rig.output.recorderIdleCheck();
+    EXPECT_FALSE(rig.output.isRecording());
+    EXPECT_FALSE(rig.output.armed);
+
+    const auto tape = tapeFile("HELD", {7, 8});
+    const std::vector<std::uint8_t> head(tape.begin(), tape.begin() + 149);
+    rig.host.nextChosenFile = dir.file("HELD.C10");
+    rig.record(head);
+    rig.wait(recordingIdleCycles + 1);
+    rig.output.recorderIdleCheck();
+    EXPECT_FALSE(rig.output.isRecording()) << "no speed-up while the machine waits";
+    EXPECT_TRUE(rig.output.isInsideFile());
+    ASSERT_NE(rig.output.outputFile, nullptr);
+    EXPECT_EQ(fileBytes("HELD.C10"), head) << "what it holds is on disk";
+    for (auto at = tape.begin() + 149; at != tape.end(); ++at) rig.tapeByte(*at);
+    EXPECT_FALSE(rig.output.isRecording());
+    EXPECT_EQ(fileBytes("HELD.C10"), tape);
+    EXPECT_EQ(rig.host.fileRequests.size(), 1u);
 }
 
 TEST_F(Recording, AFolderForThisRunLeavesTheSettingsFileAlone) {
@@ -163,7 +192,7 @@ TEST_F(Recording, ANewSaveAfterTheIdleStopProposesANewFile) {
     rig.record(tapeFile("ONE", {1}));
     rig.wait(recordingIdleCycles + 1);
     rig.output.recorderIdleCheck();
-    rig.tapeBit(true);  // not armed: ignored
+    rig.write(zeroHalf, 0);  // not armed: ignored
     EXPECT_FALSE(rig.output.isRecording());
     rig.host.nextChosenFile = dir.file("TWO.C10");
     rig.record(tapeFile("TWO", {2}));
@@ -179,11 +208,13 @@ TEST_F(Recording, ShortOrCancelledRecordingsWriteNoFile) {
     rig.output.stopRecording();
     EXPECT_TRUE(rig.host.fileRequests.empty());
 
-    rig.record(tapeFile("GONE", {1, 2}));  // the chooser is cancelled
+    const auto gone = tapeFile("GONE", {1, 2});
+    rig.record(std::vector<std::uint8_t>(gone.begin(), gone.end() - 1));  // the chooser is cancelled
     EXPECT_EQ(rig.host.fileRequests.size(), 1u);
     EXPECT_TRUE(rig.output.isRecording());
-    EXPECT_EQ(rig.output.byteCount, tapeFile("GONE", {1, 2}).size());
-    rig.output.stopRecording();
+    EXPECT_EQ(rig.output.byteCount, gone.size() - 1);
+    rig.tapeByte(gone.back());
+    EXPECT_FALSE(rig.output.isRecording());
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
@@ -204,36 +235,126 @@ TEST_F(Recording, FilesThatFailAreReported) {
 TEST_F(Recording, ASaveAfterARestBeginsAFileOfItsOwn) {
     rig.host.nextChosenFile = dir.file("ONE.C10");
     rig.record(tapeFile("ONE", {1, 2, 3}));
-    EXPECT_TRUE(rig.output.isRecording()) << "well inside the idle time";
+    EXPECT_FALSE(rig.output.isRecording()) << "its end block ended it";
     rig.host.nextChosenFile = dir.file("TWO.C10");
-    rig.record(tapeFile("TWO", {4, 5, 6}));  // its first write comes after a rest
-    EXPECT_FALSE(rig.output.outputFile == nullptr);
-    rig.output.stopRecording();
+    rig.record(tapeFile("TWO", {4, 5, 6}));  // well inside the idle time
+    EXPECT_EQ(rig.output.outputFile, nullptr);
     ASSERT_EQ(rig.host.fileRequests.size(), 2u);
     EXPECT_EQ(fileBytes("ONE.C10"), tapeFile("ONE", {1, 2, 3}));
     EXPECT_EQ(fileBytes("TWO.C10"), tapeFile("TWO", {4, 5, 6}));
     EXPECT_EQ(rig.linesContaining("cassette"), 0);
 }
 
-TEST(Port2Output, OnlyAOneAfterARestBeginsTheNextSave) {
-    struct Case {
-        std::uint32_t pause;
-        std::uint8_t value;
-        bool sameSave;
-    };
-    const Case cases[] = {{recordingRestCycles, 1, true},
-                          {recordingRestCycles + 1, 1, false},
-                          {100000, 0, true}};  // a pause between blocks
-    for (const Case& c : cases) {
-        Port2Rig rig;
-        rig.record(std::vector<std::uint8_t>(3, 0x55));
-        rig.write(c.pause, c.value);
-        EXPECT_EQ(rig.output.isRecording(), c.sameSave) << c.pause;
-        EXPECT_EQ(rig.output.byteCount, c.sameSave ? 3u : 0u) << c.pause;
-        EXPECT_TRUE(rig.output.armed) << c.pause;
-        rig.tapeBit(true);
-        EXPECT_TRUE(rig.output.isRecording()) << c.pause;
+// How a writer holds the line while it pauses between two blocks.
+enum class PauseStyle {
+    HighThenBit,      // each bit a 0 after its high half and a 1 after its low half; the
+                      // first bit after the pause starts from the line left high
+    HighRewritten,    // the same, with a write of 1 at the end of the pause
+    LowHalfStretched  // each bit a 1, then a 0 after its high half: the pause stretches
+                      // the low half of the block's last bit
+};
+
+// A save as a ROM makes it: the pieces of a file with a pause before each but the first,
+// the recorder's idle check once a frame meanwhile.
+struct PausingWriter {
+    Port2Rig& rig;
+    PauseStyle style;
+    std::uint32_t pending = 0;  // cycles before the next write
+
+    void rest(std::uint32_t cycles) {
+        constexpr std::uint32_t frame = 14934;
+        for (; cycles > frame; cycles -= frame) {
+            rig.wait(frame);
+            rig.output.recorderIdleCheck();
+        }
+        rig.wait(cycles);
+        pending = 0;
     }
+    void bit(bool one) {
+        const std::uint32_t half = one ? oneHalf : zeroHalf;
+        if (style == PauseStyle::LowHalfStretched) {
+            rig.write(pending, 1);
+            rig.write(half, 0);
+            pending = half;
+        } else {
+            rig.write(pending + half, 0);
+            rig.write(half, 1);
+        }
+    }
+    void bytes(const std::vector<std::uint8_t>& piece) {
+        for (std::uint8_t byte : piece)
+            for (int i = 0; i < 8; ++i) bit((byte >> i) & 1);
+    }
+    void save(const std::vector<std::vector<std::uint8_t>>& pieces, std::uint32_t pauseCycles) {
+        if (style != PauseStyle::LowHalfStretched) rig.write(pending, 1);  // the line to 1
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            if (i > 0) {
+                rest(pauseCycles);
+                if (style == PauseStyle::HighRewritten) rig.write(0, 1);
+            }
+            bytes(pieces[i]);
+        }
+    }
+};
+
+// The pieces of a file a ROM writes with pauses between them: the leader and namefile
+// block, the second leader and the data block, the end block.
+std::vector<std::vector<std::uint8_t>> piecesOf(const std::vector<std::uint8_t>& tape) {
+    const auto nameEnd = tape.begin() + 149;
+    const auto endBlock = tape.end() - 6;
+    return {{tape.begin(), nameEnd}, {nameEnd, endBlock}, {endBlock, tape.end()}};
+}
+
+// A save pauses between its blocks, about half a second or longer between the namefile
+// block and the second leader: one file, whatever the pause and however the line rests;
+// two saves in a row, two files.
+TEST(Port2Output, PausesBetweenBlocksKeepOneFileAndTheEndBlockEndsIt) {
+    const PauseStyle styles[] = {PauseStyle::HighThenBit, PauseStyle::HighRewritten, PauseStyle::LowHalfStretched};
+    const std::uint32_t pauses[] = {recordingRestCycles + 1, 447450, 1789800};
+    const auto one = tapeFile("ONE", {1, 2, 3, 0x55, 0x3C, 0xFF});
+    const auto two = tapeFile("TWO", {4, 5, 6});
+    for (const PauseStyle style : styles) {
+        for (const std::uint32_t pause : pauses) {
+            const std::string what = std::to_string(static_cast<int>(style)) + ", pause " + std::to_string(pause);
+            testsupport::TempDirectory dir;
+            Port2Rig rig;
+            rig.settings.cassettewr = dir.file("last.c10");
+            PausingWriter writer{rig, style};
+            rig.host.nextChosenFile = dir.file("ONE.C10");
+            writer.rest(5000);
+            writer.save(piecesOf(one), pause);
+            writer.rest(100000);
+            EXPECT_FALSE(rig.output.isRecording()) << what;
+            rig.host.nextChosenFile = dir.file("TWO.C10");
+            writer.rest(200000);
+            writer.save(piecesOf(two), pause);
+            writer.rest(100000);
+            ASSERT_EQ(rig.host.fileRequests.size(), 2u) << what;
+            EXPECT_EQ(rig.host.fileRequests[1].proposedPath, dir.file("TWO.C10")) << what;
+            const std::string saved[] = {testsupport::readFile(dir.file("ONE.C10")),
+                                         testsupport::readFile(dir.file("TWO.C10"))};
+            EXPECT_EQ(std::vector<std::uint8_t>(saved[0].begin(), saved[0].end()), one) << what;
+            EXPECT_EQ(std::vector<std::uint8_t>(saved[1].begin(), saved[1].end()), two) << what;
+            EXPECT_EQ(rig.linesContaining("cassette"), 0) << what;
+        }
+    }
+}
+
+// A save broken off before its end block (BREAK), then a new one: the new namefile block
+// begins a file of its own, with the leader before it.
+TEST_F(Recording, ANamefileBlockInsideAFileBeginsTheNextOne) {
+    const auto broken = tapeFile("BROKEN", {9, 9, 9});
+    const std::vector<std::uint8_t> cut(broken.begin(), broken.end() - 20);
+    rig.host.nextChosenFile = dir.file("BROKEN.C10");
+    rig.record(cut);
+    rig.wait(recordingIdleCycles * 3);
+    rig.output.recorderIdleCheck();
+    rig.host.nextChosenFile = dir.file("NEXT.C10");
+    rig.record(tapeFile("NEXT", {1}));
+    ASSERT_EQ(rig.host.fileRequests.size(), 2u);
+    EXPECT_EQ(rig.host.fileRequests[1].proposedPath, dir.file("NEXT.C10"));
+    EXPECT_EQ(fileBytes("BROKEN.C10"), cut);
+    EXPECT_EQ(fileBytes("NEXT.C10"), tapeFile("NEXT", {1}));
 }
 
 TEST_F(Recording, FilesThatFailAreNamedOnceForTheRunToReport) {
@@ -300,7 +421,8 @@ TEST(Port2Output, OutputOfTheOtherKindEndsTheOneInProgress) {
 }
 
 TEST_F(Recording, ARecordingOpenAtExitKeepsItsBytes) {
-    const auto tape = tapeFile("EXIT", {4, 5, 6});
+    const auto whole = tapeFile("EXIT", {4, 5, 6});
+    const std::vector<std::uint8_t> tape(whole.begin(), whole.end() - 6);  // no end block yet
     {
         Port2Rig running;
         running.host.nextChosenFile = dir.file("EXIT.C10");

@@ -10,12 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <ostream>
 #include <string>
 #include <tuple>
+#include <vector>
 
 namespace quillon {
 namespace {
@@ -174,6 +176,32 @@ TEST(FirmwareTapes, TypingDuringASaveArrivesWhole) {
     EXPECT_FALSE(walk.failed);
     EXPECT_EQ(walk.fileCount, 1);
     EXPECT_EQ(walk.stream.size(), (128u + 21u) * 2 - 21u + (255u + 6u) * 2 + (107u + 6u) + 6u);
+}
+
+// Each save is one file, ended by its end block: two in a row give two files, each
+// loading back.
+TEST(FirmwareTapes, TwoSavesInARowGiveTwoFilesThatLoad) {
+    testsupport::TempDirectory dir;
+    std::filesystem::create_directory(dir.file("tapes"));
+    const auto saved =
+        typeIn(dir, "10 PRINT \"FIRST\"\nCSAVE \"ONE\"\nPOKE 17408,57\nCSAVEM \"TWO\",17408,17408,17408\n",
+               {"--record-dir", "tapes", "--seconds", "30"}, trapsOn);
+    ASSERT_EQ(saved.status, 0) << saved.screen;
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.file("tapes")))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"ONE.C10", "TWO.C10"})) << saved.screen;
+    for (const std::string name : {"ONE.C10", "TWO.C10"}) {
+        const ImageWalk walk = walkImage(fileBytes(dir.file("tapes/" + name)), -1);
+        EXPECT_FALSE(walk.failed) << name;
+        EXPECT_EQ(walk.fileCount, 1) << name;
+    }
+    EXPECT_EQ(fileBytes(dir.file("tapes/TWO.C10")), testsupport::tapeFile("TWO", 0x4400, Bytes{57}, 0x4400));
+
+    const auto loaded = typeIn(dir, "CLOAD\nRUN\n", {"--cassette", "tapes/ONE.C10"}, trapsOff);
+    ASSERT_EQ(loaded.status, 0) << loaded.screen;
+    EXPECT_NE(loaded.screen.find("RUN\nFIRST\nOK"), std::string::npos) << loaded.screen;
 }
 
 // CSAVEM writes blocks of 255 bytes and a last one of the rest, up to the top of memory:

@@ -173,7 +173,7 @@ tapebreak: SUBROUTINE
         psha
         pshb
         pshx
-        jsr     pollkeys
+        jsr     tapekeys
         ldaa    #$FF            ; no column selected: tape polls are no keyboard scans
         staa    P1DATA
         pulx
@@ -195,7 +195,7 @@ findleader: SUBROUTINE
         if      * != $FF4E
         err     ; the fast-load trap expects the leader finder at $FF4E
         endif
-.poll:  jsr     pollkeys        ; a keyboard scan whenever a run breaks: BREAK stops the
+.poll:  jsr     tapekeys        ; a keyboard scan whenever a run breaks: BREAK stops the
 .next:  jsr     syncbody        ; search, other keys wait in the type-ahead; none inside
         ldab    SYNCHIST        ; a run, where it could cost an edge
         andb    #$FC

@@ -12,21 +12,11 @@ BLINKTIME       equ     2000    ; idle scans between cursor blinks
 ; code) or $FF for none; carry set when it was not down at the previous scan. Sets BRKHIT
 ; when BREAK goes down. Keeps B and X.
 scankb: SUBROUTINE
+        jsr     scanbreak
+; The rest of the scan, after BREAK.
+scanmatrix:
         pshb
         pshx
-        ldaa    #$FB            ; P12 low: BREAK
-        staa    P1DATA
-        ldaa    P2DATA
-        bita    #$02
-        bne     .nobreak
-        tst     BRKDOWN         ; a press counts once, however long it is held
-        bne     .anykey
-        inc     BRKDOWN
-        inc     BRKHIT
-        bra     .anykey
-.nobreak:
-        clr     BRKDOWN
-.anykey:
         clr     P1DATA          ; every column low: is any key down at all?
         ldaa    LATCH
         coma
@@ -103,6 +93,21 @@ scankb: SUBROUTINE
         stab    P1DATA
         pulx
         pulb
+        rts
+
+; Reads BREAK (Port 2 bit 1 with P12 low) and sets BRKHIT when it goes down. Changes A.
+scanbreak: SUBROUTINE
+        ldaa    #$FB            ; P12 low: BREAK
+        staa    P1DATA
+        ldaa    P2DATA
+        bita    #$02
+        bne     .up
+        tst     BRKDOWN         ; a press counts once, however long it is held
+        bne     .done
+        inc     BRKDOWN
+        inc     BRKHIT
+.done:  rts
+.up:    clr     BRKDOWN
         rts
 
 ; Turns the key code in A into the character it types: ASCII, a semigraphic block ($80+),
@@ -298,6 +303,8 @@ inkey:  SUBROUTINE
 ; A scan while a program runs: BREAK stops it, other keys wait in the type-ahead ring.
 pollkeys: SUBROUTINE
         jsr     scankb
+; What a scan found (carry and A as scankb leaves them): acted on.
+scanned:
         bcc     .old
         tst     BRKHIT
         bne     .break
@@ -310,6 +317,28 @@ pollkeys: SUBROUTINE
         beq     .done
 .break: clr     BRKHIT
         jmp     dobreak
+
+; The tape readers' scan, between bits: BREAK every time, the rest of the scan only when
+; the rows pulled low have changed since the last one. A key held through a load (the
+; ENTER that typed CLOAD, seconds long when the emulator runs fast) then costs no bits of
+; a recording, which goes on whether the reader listens or not. The rows are read right
+; after BREAK, as in a whole scan, so that QuickType's key is seen at the read it pressed.
+tapekeys: SUBROUTINE
+        jsr     scanbreak
+        clr     P1DATA          ; every column low: the rows any key pulls
+        ldaa    LATCH
+        coma
+        anda    #$3F
+        cmpa    TAPEROWS
+        bne     .changed
+        ldab    #$FF            ; no column selected
+        stab    P1DATA
+        clc                     ; no new key; BREAK, if it went down, stops the load
+        jmp     scanned
+.changed:
+        staa    TAPEROWS
+        jsr     scanmatrix
+        jmp     scanned
 
 ; Waits for a character, blinking the cursor. A = the character, 3 for BREAK.
 getkey: SUBROUTINE

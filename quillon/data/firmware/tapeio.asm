@@ -83,6 +83,8 @@ blockfits: SUBROUTINE
 
 ; Reads blocks until the namefile of the file asked for; NAMEBLK then holds it.
 findfile: SUBROUTINE
+        ldaa    #$FF            ; the first scan of the load is a full one
+        staa    TAPEROWS
 .next:  jsr     tapebuf
         jsr     rdblock
         bcs     .next           ; a damaged block: keep looking
