@@ -240,6 +240,12 @@ void CassetteDeck::engage() {
 }
 
 void CassetteDeck::pause() {
+    // A recording with nothing but silence left has played to its end, as an image has
+    // after its last byte.
+    if (wavSource && !wav.waveAhead()) {
+        stopPlayback();
+        return;
+    }
     playing = false;
     activity.clear(activity::playing);
     if (wavSource) wavElapsedAtPause = now() - startedAt;

@@ -5,6 +5,8 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <string_view>
 
@@ -54,6 +56,7 @@ std::string WavTape::open(const std::string& path) {
     frames_ = info.frames;
     framesRead_ = 0;
     currentLevel_ = 0;
+    loudest_ = 0;
     buffer_.assign(framesPerRead * static_cast<std::size_t>(channels_), 0.0f);
     bufferFrames_ = bufferPos_ = 0;
     return {};
@@ -75,13 +78,50 @@ bool WavTape::nextFrame(bool& ended) {
         bufferFrames_ = static_cast<std::size_t>(got);
         bufferPos_ = 0;
     }
-    // Normalised samples: the silent midpoint (an 8-bit $80) is exactly 0.
-    const float* frame = buffer_.data() + bufferPos_ * static_cast<std::size_t>(channels_);
-    double mixed = 0;
-    for (int channel = 0; channel < channels_; ++channel) mixed += frame[channel];
-    currentLevel_ = mixed;
+    currentLevel_ = mixedLevel(buffer_.data(), bufferPos_);
+    loudest_ = std::max(loudest_, std::abs(currentLevel_));
     ++bufferPos_;
     return true;
+}
+
+// Normalised samples: the silent midpoint (an 8-bit $80) is exactly 0.
+double WavTape::mixedLevel(const float* frames, std::size_t index) const {
+    const float* frame = frames + index * static_cast<std::size_t>(channels_);
+    double mixed = 0;
+    for (int channel = 0; channel < channels_; ++channel) mixed += frame[channel];
+    return mixed;
+}
+
+// A byte is sixteen swings. A tape's last block may be followed by a few bytes that no
+// loader reads, the stop byte and the rest of a bit among them; no block fits in so few.
+constexpr int trailingBytes = 8;
+constexpr int trailingSwings = trailingBytes * 16;
+
+bool WavTape::waveAhead() {
+    if (!file_) return false;
+    const double quiet = loudest_ / 4;
+    int side = 0;  // the side of silence the last loud sample was on
+    int swings = 0;
+    auto look = [&](const float* frames, std::size_t count) {
+        for (std::size_t i = 0; i < count && swings <= trailingSwings; ++i) {
+            const double level = mixedLevel(frames, i);
+            const int now = level > quiet ? 1 : level < -quiet ? -1 : side;
+            if (now != side) ++swings;
+            side = now;
+        }
+        return swings > trailingSwings;
+    };
+    const std::size_t buffered = bufferFrames_ - bufferPos_;
+    if (look(buffer_.data() + bufferPos_ * static_cast<std::size_t>(channels_), buffered)) return true;
+    const sf_count_t resumeAt = sf_seek(file_, 0, SEEK_CUR);
+    if (resumeAt < 0) return true;  // nothing to look with: it may hold anything
+    std::vector<float> ahead(buffer_.size());
+    bool found = false;
+    sf_count_t got = 0;
+    while (!found && (got = sf_readf_float(file_, ahead.data(), static_cast<sf_count_t>(framesPerRead))) > 0)
+        found = look(ahead.data(), static_cast<std::size_t>(got));
+    sf_seek(file_, resumeAt, SEEK_SET);
+    return found;
 }
 
 bool WavTape::levelAt(std::uint32_t elapsedCycles, bool& ended) {

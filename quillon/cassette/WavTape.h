@@ -29,12 +29,19 @@ public:
     // has run out; the level is then low.
     bool levelAt(std::uint32_t elapsedCycles, bool& ended);
 
+    // Whether the rest of the recording still holds a wave a loader could read: more than
+    // a few bytes' swings beyond a quarter of the loudest sample played so far. Silence,
+    // the hiss of a blank tape and the bytes after a tape's last block do not count. Reads
+    // ahead and comes back; the samples are consumed as before.
+    bool waveAhead();
+
     int sampleRate() const { return sampleRate_; }
     std::int64_t frameCount() const { return frames_; }
     std::int64_t framesRead() const { return framesRead_; }
 
 private:
     bool nextFrame(bool& ended);
+    double mixedLevel(const float* frames, std::size_t index) const;
 
     sf_private_tag* file_ = nullptr;
     int sampleRate_ = 0;
@@ -42,6 +49,7 @@ private:
     std::int64_t frames_ = 0;
     std::int64_t framesRead_ = 0;
     double currentLevel_ = 0;  // mixed level of the last frame; 0 is silence
+    double loudest_ = 0;       // the largest mixed level played, either side of silence
     std::vector<float> buffer_;
     std::size_t bufferFrames_ = 0;
     std::size_t bufferPos_ = 0;

@@ -1,7 +1,9 @@
 #include "cli/CommandLine.h"
 
 #include "debugger/DebugConsole.h"
+#include "debugger/Debugger.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -43,6 +45,18 @@ bool parseSeconds(const std::string& text, double& value) {
     return true;
 }
 
+// The debugger holds so many distinct addresses; one more would be dropped unseen.
+void addBreakpoint(CommandLine& line, std::uint16_t address, const std::string& text) {
+    auto& breakpoints = line.breakpoints;
+    if (std::find(breakpoints.begin(), breakpoints.end(), address) != breakpoints.end()) return;
+    if (breakpoints.size() >= static_cast<std::size_t>(BreakpointList::maxBreakpoints)) {
+        line.error =
+            "--break " + text + ": no room, " + std::to_string(BreakpointList::maxBreakpoints) + " breakpoints at most";
+        return;
+    }
+    breakpoints.push_back(address);
+}
+
 // Options that take a value, and where the value goes.
 bool takeValue(CommandLine& line, const std::string& option, const std::string& value) {
     if (option == "--ini") line.iniPath = value;
@@ -65,7 +79,7 @@ bool takeValue(CommandLine& line, const std::string& option, const std::string& 
             line.error = option + " needs an address ($FFFF, 0xFFFF or 0..65535), not '" + value + "'";
             return true;
         }
-        if (option == "--break") line.breakpoints.push_back(static_cast<std::uint16_t>(address));
+        if (option == "--break") addBreakpoint(line, static_cast<std::uint16_t>(address), value);
         else line.traceFrom = static_cast<std::uint16_t>(address);
     } else if (option == "--trace-frames") {
         std::uint64_t frames = 0;
@@ -139,6 +153,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     else if (line.debug && !line.headless) line.error = "--debug needs --headless";
     else if (!line.loadStatePath.empty() && !line.headless) line.error = "--load-state needs --headless";
     else if (!line.saveStatePath.empty() && !line.headless) line.error = "--save-state needs --headless";
+    else if (line.frames && line.seconds) line.error = "--frames and --seconds both end the run: give only one";
     return line;
 }
 
@@ -162,7 +177,8 @@ std::string usageText() {
            "  --mc10, --alice     emulate this model for this run\n"
            "  --fast              run unpaced (Fast!) for this run\n"
            "  --type TEXT         type TEXT after power-on; \\n in TEXT types ENTER\n"
-           "                      (repeat it to type more)\n"
+           "                      (repeat it to type more; after a --load-state, after the\n"
+           "                      text the state was still typing)\n"
            "  --quicktype FILE    type the text file FILE after power-on (before any --type)\n"
            "  --cassette FILE     put the tape image (.C10, .CAS, .K7) or WAV recording FILE\n"
            "                      in the deck; it plays when the program reads it (CLOAD)\n"
@@ -190,7 +206,7 @@ std::string usageText() {
            "                      (.qst) instead of from power-on; the model, memory and\n"
            "                      ROMs must be those it was saved with\n"
            "  --frames N          stop after N emulated frames\n"
-           "  --seconds S         stop after S seconds of emulated time\n"
+           "  --seconds S         stop after S seconds of emulated time (not with --frames)\n"
            "                      (without either, run until interrupted; with --type,\n"
            "                      --quicktype or --cassette, until 60 frames after the text\n"
            "                      is typed and the tape has stopped, and any recording or\n"
@@ -201,15 +217,18 @@ std::string usageText() {
            "                      standard input (end of input quits):\n"
            "                      r  d [addr] [n]  m addr [n]  h [n]  b addr  bc addr\n"
            "                      w addr value  s  o  u  c  q  (? lists them)\n"
-           "At exit (only with --headless):\n"
+           "At exit (only with --headless; Ctrl+C or SIGTERM ends the run at the next frame\n"
+           "and writes these as at its end):\n"
            "  --screenshot FILE   write the screen as a 280 x 216 BMP picture\n"
            "  --screen-text       print the 16 rows of the text screen\n"
            "  --save-ram FILE     write the 64 KiB memory image\n"
            "  --save-state FILE   save the whole machine as a state file (.qst) that\n"
-           "                      --load-state or File > Load State... continues from\n"
-           "  --audio-out FILE    write everything the speaker played as a WAV file\n"
-           "                      (a FIFO or a device such as /dev/stdout is written to as\n"
-           "                      it is; a regular file is replaced whole, never half-written)\n"
+           "                      --load-state or File > Load State... continues from;\n"
+           "                      a cassette recording under way is finished after it\n"
+           "  --audio-out FILE    write everything the speaker played as a WAV file, as it\n"
+           "                      plays (a regular file is replaced whole at the end, never\n"
+           "                      half-written; a FIFO or a device such as /dev/stdout is\n"
+           "                      written to as it is, its header's sizes at their largest)\n"
            "\n"
            "Exit status: 0 on success, 1 when the program stopped reading the keyboard\n"
            "before the text was typed or a script command failed (the line is printed),\n"

@@ -9,11 +9,13 @@
 #include "system/Emulator.h"
 #include "system/Presentation.h"
 #include "system/SaveState.h"
+#include "settings/Settings.h"
 #include "video/ScreenText.h"
 #include "video/Screenshot.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cmath>
 #include <csignal>
 #include <filesystem>
@@ -24,13 +26,47 @@
 #include <system_error>
 #include <thread>
 
+#include <signal.h>
+
 namespace quillon {
 
 namespace {
 
-volatile std::sig_atomic_t interrupted = 0;
+// The signal that asked the run to end, SIGINT or SIGTERM; 0 while none has. The handler
+// only sets it: the frame loop looks at it once a frame, and the run then ends as at its
+// limit, with its outputs written.
+volatile std::sig_atomic_t stopSignal = 0;
 
-void onInterrupt(int) { interrupted = 1; }
+void onStopSignal(int signalNumber) { stopSignal = signalNumber; }
+
+// The handlers, for as long as the run lasts. SIGTERM also cuts short a wait for a line of
+// console input (the console then ends); SIGINT, which breaks into the console, does not.
+class StopSignalHandlers {
+public:
+    StopSignalHandlers() {
+        stopSignal = 0;
+        install(SIGINT, SA_RESTART, previousInterrupt_);
+        install(SIGTERM, 0, previousTerminate_);
+    }
+    ~StopSignalHandlers() {
+        sigaction(SIGINT, &previousInterrupt_, nullptr);
+        sigaction(SIGTERM, &previousTerminate_, nullptr);
+    }
+    StopSignalHandlers(const StopSignalHandlers&) = delete;
+    StopSignalHandlers& operator=(const StopSignalHandlers&) = delete;
+
+private:
+    static void install(int signalNumber, int flags, struct sigaction& previous) {
+        struct sigaction action {};
+        action.sa_handler = onStopSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = flags;
+        sigaction(signalNumber, &action, &previous);
+    }
+
+    struct sigaction previousInterrupt_ {};
+    struct sigaction previousTerminate_ {};
+};
 
 // A device or a pipe: a tape read from it would never end, and opening a pipe blocks the
 // run until something writes to it.
@@ -103,7 +139,7 @@ struct TypingWatch {
 void runFrames(Emulator& system, HeadlessHost& host, std::uint64_t limit, TypingWatch& typing, bool scriptEndsRun) {
     FrameScheduler& scheduler = system.scheduler;
     const auto maxNap = std::chrono::milliseconds(50);
-    while (!interrupted && scheduler.framesRun < limit && !system.debugger.stopReasons &&
+    while (!stopSignal && scheduler.framesRun < limit && !system.debugger.stopReasons &&
            !(scriptEndsRun && !system.script.isPlaying())) {
         const auto nap = std::chrono::nanoseconds(scheduler.nanosecondsUntilDue());
         if (nap.count() > 0) {
@@ -121,15 +157,68 @@ void runFrames(Emulator& system, HeadlessHost& host, std::uint64_t limit, Typing
     }
 }
 
-// The speaker writes its frames a few frames ahead of the play cursor. Play those out,
-// and leave out the silence the cursor crossed before the first frame, so that the
-// recording holds every frame, each sample at its emulated time.
+// The speaker writes its frames a few frames ahead of the play cursor.
+std::size_t soundLeadBytes(const Emulator& system) {
+    return static_cast<std::size_t>(soundLeadFrames) * static_cast<std::size_t>(system.sound.bytesPerFrame());
+}
+
+// The sound goes to the file as it is played, leaving out the silence the cursor crosses
+// before the first frame, so that the file holds every frame, each sample at its
+// emulated time. False when the file cannot be written.
+bool startSoundFile(const CommandLine& line, Emulator& system, HeadlessHost& host) {
+    SoundRecording& recording = host.soundRecording();
+    recording.setKeeping(false);
+    if (line.audioOutPath.empty()) return true;
+    recording.skipNext(soundLeadBytes(system));
+    return recording.streamTo(line.audioOutPath);
+}
+
+// Plays out the frames written ahead of the cursor.
 void finishSound(Emulator& system, HeadlessHost& host) {
-    if (!host.soundBuffer()) return;
-    const auto lead =
-        static_cast<std::size_t>(soundLeadFrames) * static_cast<std::size_t>(system.sound.bytesPerFrame());
-    host.advanceSound(lead);
-    host.soundRecording().dropFront(lead);
+    if (host.soundBuffer()) host.advanceSound(soundLeadBytes(system));
+}
+
+// The file a cassette recording is being written to, or null.
+const std::FILE* recordingFile(const Emulator& system) {
+    return system.port2Output.isRecording() ? system.port2Output.outputFile : nullptr;
+}
+
+// A recording longer than this after the run's end is a program writing without end.
+constexpr int secondsToFinishRecording = 600;
+
+// A state takes no open file along: the run that loads it goes on with the recording but
+// writes nothing more of it. So the file is finished here: the machine runs on, unpaced
+// and unheard, until the recording ends by itself. Whatever else the run wrote was taken
+// at its end. Returns the frames run on; the file is still open when that failed.
+std::uint64_t runOnToFinishRecording(Emulator& system) {
+    FrameScheduler& scheduler = system.scheduler;
+    setSpeedMode(system.settings, SpeedMode::Fast);
+    const std::uint64_t start = scheduler.framesRun;
+    const std::uint64_t limit = start + static_cast<std::uint64_t>(secondsToFinishRecording) *
+                                            static_cast<std::uint64_t>(scheduler.framesPerSecond);
+    while (recordingFile(system) && !stopSignal && !system.debugger.stopReasons && scheduler.framesRun < limit) {
+        scheduler.runFrameStep();
+        runPostedCommands(system);
+    }
+    return scheduler.framesRun - start;
+}
+
+// A recording the run's end would cut off: with a state saved, finished after the run;
+// otherwise, or when it cannot be finished, cut off, and said so, since the file would
+// look finished.
+void endRecordingInProgress(const CommandLine& line, bool stateSaved, Emulator& system, std::ostream& errors) {
+    if (!recordingFile(system)) return;
+    const std::string path = system.port2Output.outputPath;
+    if (stateSaved) {
+        const std::uint64_t frames = runOnToFinishRecording(system);
+        if (!recordingFile(system)) {
+            errors << "quillon: " << line.saveStatePath << " was saved during the cassette recording " << path
+                   << ", which a run from it does not resume: the machine ran on " << frames
+                   << " frames after the state to finish it\n";
+            return;
+        }
+    }
+    errors << "quillon: the run ended during the cassette recording " << path << ": the file is cut off\n";
 }
 
 // Closes a recording or a printout the end of the run cut off, and names the files that
@@ -160,8 +249,10 @@ bool writeOutputs(const CommandLine& line, Emulator& system, HeadlessHost& host,
         if (!writeFileAtomically(line.saveRamPath, std::vector<std::uint8_t>(image.begin(), image.end())))
             fail("the memory image", line.saveRamPath);
     }
-    if (!line.audioOutPath.empty() && !host.writeSoundWav(line.audioOutPath)) fail("the sound", line.audioOutPath);
-    if (line.screenText) out << screenText(system.machine);
+    if (!line.audioOutPath.empty() && !host.soundRecording().finishStream()) fail("the sound", line.audioOutPath);
+    // A full disk or a closed standard output shows only when the text is flushed.
+    if (line.screenText && !(out << screenText(system.machine) << std::flush))
+        fail("the screen text", "to standard output");
     return ok;
 }
 
@@ -188,13 +279,14 @@ void powerOnHeadless(Emulator& system) {
 }
 
 int runHeadless(const CommandLine& line, std::ostream& out, std::ostream& errors) {
+    // From the start: a FIFO among the files opens only once it has a reader.
+    const StopSignalHandlers stopSignals;
     const RunInputs inputs = readHeadlessInputs(line);
     if (!inputs.failure.empty()) {
         errors << "quillon: " << inputs.failure << '\n';
         return 2;
     }
     HeadlessHost host(errors, line.verbose);
-    host.soundRecording().setKeeping(!line.audioOutPath.empty());
     auto system = std::make_unique<Emulator>(host);
     readSettingsForRun(*system, line);
     // The run reads the settings file and never writes it: what a script or a tape changes
@@ -219,30 +311,31 @@ int runHeadless(const CommandLine& line, std::ostream& out, std::ostream& errors
         case StartFailure::Cassette: return 2;  // the deck has said why
         case StartFailure::None: break;
     }
+    if (!startSoundFile(line, *system, host)) {
+        errors << "quillon: cannot write the sound " << line.audioOutPath << '\n';
+        return 2;
+    }
     const bool scripted = !line.scriptPath.empty();
     TypingWatch typing;
     const bool typesOrPlays = !line.quickTypePath.empty() || !line.typeText.empty() || !line.cassettePath.empty();
     typing.endsRun = typesOrPlays && !scripted && !line.frames && !line.seconds;
 
-    interrupted = 0;
-    auto previousHandler = std::signal(SIGINT, onInterrupt);
     FrameScheduler& scheduler = system->scheduler;
     Debugger& debugger = system->debugger;
     const std::uint64_t limit = frameLimit(line, scheduler.framesPerSecond);
     runFrames(*system, host, limit, typing, scripted);
     // With the console, Ctrl+C breaks into it instead of ending the run.
     while (line.debug) {
-        if (interrupted) {
-            interrupted = 0;
+        if (stopSignal == SIGINT) {
+            stopSignal = 0;
             if (!debugger.stopReasons) debugger.toggleManualBreak();
         }
-        if (!debugger.stopReasons) break;
+        if (stopSignal || !debugger.stopReasons) break;
         printStop(*system, out, defaultHistoryLines);
         if (runDebugConsole(*system, std::cin, out) == ConsoleEnd::Quit) break;
-        interrupted = 0;
+        if (stopSignal == SIGINT) stopSignal = 0;
         runFrames(*system, host, limit, typing, scripted);
     }
-    std::signal(SIGINT, previousHandler);
     const bool stopped = !line.debug && debugger.stopReasons;
     if (stopped) {
         errors << "quillon: the machine stopped after " << scheduler.framesRun << " frames\n";
@@ -263,12 +356,15 @@ int runHeadless(const CommandLine& line, std::ostream& out, std::ostream& errors
             stateLost = true;
         }
     }
-    const bool outputsLost = !finishPort2Output(*system, errors) || stateLost;
     finishSound(*system, host);
     if (!line.audioOutPath.empty() && !system->settings.clickerflag)
         errors << "quillon: the speaker is switched off in the settings (SOUND clickerflag=0): " << line.audioOutPath
                << " holds no sound\n";
-    if (!writeOutputs(line, *system, host, out, errors) || outputsLost || traceLost) return 2;
+    const bool written = writeOutputs(line, *system, host, out, errors);
+    // After the outputs, which show the machine as the run ended.
+    endRecordingInProgress(line, !line.saveStatePath.empty() && !stateLost, *system, errors);
+    const bool outputsLost = !finishPort2Output(*system, errors) || stateLost;
+    if (!written || outputsLost || traceLost) return 2;
     if (stopped) return stopStatus;
     return typing.gaveUp || scriptFailed ? 1 : 0;
 }

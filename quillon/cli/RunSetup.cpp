@@ -4,7 +4,9 @@
 #include "settings/Settings.h"
 #include "system/Emulator.h"
 
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 #include <utility>
 
 namespace quillon {
@@ -22,6 +24,13 @@ std::string unreadableFile(const CommandLine& line) {
         if (!path.empty() && !readableFile(path)) return std::string("cannot read the ") + what + " file " + path;
     }
     return {};
+}
+
+bool isFifoOrDevice(const std::string& path) {
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    return std::filesystem::exists(status) && !std::filesystem::is_regular_file(status) &&
+           !std::filesystem::is_directory(status);
 }
 
 // The memory and model settings, changed before the ROM images load.
@@ -47,8 +56,11 @@ RunInputs readRunInputs(const CommandLine& line) {
         inputs.typed = std::move(*text);
     }
     inputs.typed += line.typeText;
-    // Found out before the run starts; the run empties the file again when it opens it.
-    if (!line.tracePath.empty() && !std::ofstream(line.tracePath, std::ios::binary | std::ios::trunc))
+    // Found out before the run starts; the run empties the file again when it opens it. A
+    // FIFO or a device is opened once, by the run: its reader would take the close of a
+    // trial open for the end of the trace.
+    if (!line.tracePath.empty() && !isFifoOrDevice(line.tracePath) &&
+        !std::ofstream(line.tracePath, std::ios::binary | std::ios::trunc))
         inputs.failure = "cannot write the trace file " + line.tracePath;
     return inputs;
 }
@@ -76,7 +88,8 @@ StartFailure startRunInputs(Emulator& system, const CommandLine& line, const std
     armDebugger(system, line);
     // The run leaves the settings' own script alone.
     if (!line.scriptPath.empty() && !system.script.startScript(line.scriptPath, false)) failure = StartFailure::Script;
-    system.quickType.start(pressEnterAtLineEnds(typed));
+    // A loaded state may still be typing: its text comes first.
+    system.quickType.append(pressEnterAtLineEnds(typed));
     if (line.wavLog) system.cassette.toggleLogger();
     if (!line.cassettePath.empty() && !system.cassette.openImage(line.cassettePath) && failure == StartFailure::None)
         failure = StartFailure::Cassette;

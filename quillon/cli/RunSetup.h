@@ -32,7 +32,8 @@ enum class StartFailure { None, Script, Cassette };
 void armDebugger(Emulator& system, const CommandLine& line);
 
 // After power-on: the debugger's breakpoints and trace; the script, before the typing
-// that it then waits for; the typing; the WAV logger; and the tape, mounted at once, as
+// that it then waits for; the typing (after any text a loaded state is still typing);
+// the WAV logger; and the tape, mounted at once, as
 // the deck waits for the program to read it. Everything is started; the first failure
 // is returned.
 StartFailure startRunInputs(Emulator& system, const CommandLine& line, const std::string& typed);

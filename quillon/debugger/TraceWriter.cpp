@@ -40,6 +40,8 @@ bool TraceWriter::open(const std::string& path, std::optional<std::uint16_t> fro
                        std::optional<std::uint64_t> frames) {
     close();
     file_ = std::fopen(path.c_str(), "wb");
+    // Remembered, so that closing the trace that never opened reports it too.
+    failed_ = file_ == nullptr;
     if (!file_) return false;
     // A trace writes millions of short lines: write them in large blocks.
     std::setvbuf(file_, nullptr, _IOFBF, fileBufferSize);
@@ -48,7 +50,6 @@ bool TraceWriter::open(const std::string& path, std::optional<std::uint16_t> fro
     started_ = false;
     startFrame_ = 0;
     lines_ = 0;
-    failed_ = false;
     return true;
 }
 

@@ -34,7 +34,7 @@ public:
     // The instruction just completed, and the frame the machine is in. Returns false once
     // the trace has ended and the file is closed.
     bool record(const HistoryEntry& entry, std::uint32_t cycles, std::uint64_t frame);
-    // Flushes and closes; false if any write failed.
+    // Flushes and closes; false if any write failed, or the last open did.
     bool close();
 
     bool isOpen() const { return file_ != nullptr; }

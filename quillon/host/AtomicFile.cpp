@@ -54,46 +54,86 @@ int createTemporaryBeside(const std::filesystem::path& target, std::string& temp
     return -1;
 }
 
-// A FIFO, a device or a terminal is written to as it is: renaming over it would replace
-// it with a plain file (or, run as root, replace a system device node).
-bool writeInPlace(const std::string& path, std::string_view bytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool ok = writeAll(fd, bytes);
-    return (::close(fd) == 0) && ok;
-}
-
-bool replaceRegularFile(const std::filesystem::path& target, std::string_view bytes) {
-    std::string temporary;
-    const int fd = createTemporaryBeside(target, temporary);
-    if (fd < 0) return false;
-
-    // The replacement keeps the permissions of the file it replaces.
-    struct stat existing {};
-    if (::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
-        (void)::fchmod(fd, existing.st_mode & 07777);
-
-    bool ok = writeAll(fd, bytes);
-    ok = (::fsync(fd) == 0) && ok;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
-    if (!ok) ::unlink(temporary.c_str());
-    return ok;
+bool writeAllAt(int fd, std::string_view data, std::uint64_t offset) {
+    while (!data.empty()) {
+        const ssize_t written = ::pwrite(fd, data.data(), data.size(), static_cast<off_t>(offset));
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data.remove_prefix(static_cast<std::size_t>(written));
+        offset += static_cast<std::uint64_t>(written);
+    }
+    return true;
 }
 
 }  // namespace
 
-bool writeFileAtomically(const std::string& path, std::string_view bytes) {
+bool AtomicFileWriter::open(const std::string& path) {
+    abandon();
     if (path.empty()) return false;
     struct stat existing {};
     if (::stat(path.c_str(), &existing) == 0) {
-        if (!S_ISREG(existing.st_mode)) return writeInPlace(path, bytes);
+        // A FIFO, a device or a terminal is written to as it is: renaming over it would
+        // replace it with a plain file (or, run as root, replace a system device node).
+        if (!S_ISREG(existing.st_mode)) {
+            fd_ = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+            inPlace_ = fd_ >= 0;
+            return inPlace_;
+        }
         // Renaming needs only the folder's permission; a file its owner made read-only stays.
         if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return false;
     }
-    const std::filesystem::path target = followLinks(path);
-    if (target.filename().empty()) return false;
-    return replaceRegularFile(target, bytes);
+    target_ = followLinks(path);
+    if (target_.filename().empty()) return false;
+    fd_ = createTemporaryBeside(target_, temporary_);
+    if (fd_ < 0) return false;
+    // The replacement keeps the permissions of the file it replaces.
+    if (::stat(target_.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
+        (void)::fchmod(fd_, existing.st_mode & 07777);
+    return true;
+}
+
+bool AtomicFileWriter::write(std::string_view bytes) {
+    if (fd_ < 0 || failed_) return false;
+    failed_ = !writeAll(fd_, bytes);
+    return !failed_;
+}
+
+bool AtomicFileWriter::canRewrite() const { return fd_ >= 0 && (!inPlace_ || ::lseek(fd_, 0, SEEK_CUR) >= 0); }
+
+bool AtomicFileWriter::rewrite(std::uint64_t offset, std::string_view bytes) {
+    if (!canRewrite() || failed_) return false;
+    failed_ = !writeAllAt(fd_, bytes, offset);
+    return !failed_;
+}
+
+bool AtomicFileWriter::commit() {
+    if (fd_ < 0) return false;
+    bool ok = !failed_;
+    if (!inPlace_) ok = (::fsync(fd_) == 0) && ok;
+    ok = (::close(fd_) == 0) && ok;
+    fd_ = -1;
+    if (!inPlace_) {
+        ok = ok && ::rename(temporary_.c_str(), target_.c_str()) == 0;
+        if (!ok) ::unlink(temporary_.c_str());
+    }
+    temporary_.clear();
+    inPlace_ = failed_ = false;
+    return ok;
+}
+
+void AtomicFileWriter::abandon() {
+    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0 && !inPlace_) ::unlink(temporary_.c_str());
+    fd_ = -1;
+    temporary_.clear();
+    inPlace_ = failed_ = false;
+}
+
+bool writeFileAtomically(const std::string& path, std::string_view bytes) {
+    AtomicFileWriter file;
+    return file.open(path) && file.write(bytes) && file.commit();
 }
 
 bool writeFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes) {

@@ -59,24 +59,76 @@ std::array<std::uint8_t, wavHeaderSize> wavHeader(std::uint32_t dataBytes) {
 }
 }  // namespace
 
-void SoundRecording::append(const std::uint8_t* bytes, std::size_t count) {
-    if (!keeping_) return;
-    bytes_.insert(bytes_.end(), bytes, bytes + count);
+// Whole samples only, and no more than the RIFF size field can count.
+constexpr std::uint64_t maxWavDataBytes = (0xFFFFFFFFu - 36u) & ~1u;
+constexpr std::size_t wavBlockBytes = 64 * 1024;
+
+bool WavFileStream::open(const std::string& path) {
+    buffer_.clear();
+    dataBytes_ = 0;
+    if (!file_.open(path)) return false;
+    // Sizes to come; a pipe keeps them at their largest.
+    const auto header = wavHeader(0xFFFFFFFFu - 36u);
+    return file_.write(std::string_view(reinterpret_cast<const char*>(header.data()), header.size()));
 }
 
-void SoundRecording::dropFront(std::size_t count) {
-    bytes_.erase(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(std::min(count, bytes_.size())));
+void WavFileStream::write(const std::uint8_t* bytes, std::size_t count) {
+    const auto taken = static_cast<std::size_t>(std::min<std::uint64_t>(count, maxWavDataBytes - dataBytes_));
+    for (std::size_t at = 0; at < taken;) {
+        const std::size_t run = std::min(taken - at, wavBlockBytes - buffer_.size());
+        buffer_.insert(buffer_.end(), bytes + at, bytes + at + run);
+        at += run;
+        if (buffer_.size() == wavBlockBytes) writeBlock();
+    }
+    dataBytes_ += taken;
+}
+
+// The buffer's whole samples go to the file; half of one waits for its other half.
+void WavFileStream::writeBlock() {
+    const std::size_t whole = buffer_.size() & ~std::size_t{1};
+    file_.write(std::string_view(reinterpret_cast<const char*>(buffer_.data()), whole));
+    buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(whole));
+}
+
+bool WavFileStream::finish() {
+    if (!file_.isOpen()) return false;
+    writeBlock();
+    buffer_.clear();
+    if (file_.canRewrite()) {
+        const auto header = wavHeader(static_cast<std::uint32_t>(dataBytes_ & ~std::uint64_t{1}));
+        file_.rewrite(0, std::string_view(reinterpret_cast<const char*>(header.data()), header.size()));
+    }
+    return file_.commit();
+}
+
+void SoundRecording::append(const std::uint8_t* bytes, std::size_t count) {
+    const std::size_t skipped = std::min(count, toSkip_);
+    toSkip_ -= skipped;
+    bytes += skipped;
+    count -= skipped;
+    if (stream_) stream_->write(bytes, count);
+    else if (keeping_) bytes_.insert(bytes_.end(), bytes, bytes + count);
 }
 
 bool SoundRecording::writeWav(const std::string& path) const {
-    // Whole samples only, and no more than the RIFF size field can count.
-    const std::size_t limit = 0xFFFFFFFFu - 36u;
-    const auto dataBytes = static_cast<std::uint32_t>(std::min(bytes_.size(), limit) & ~std::size_t{1});
-    const auto header = wavHeader(dataBytes);
-    std::vector<std::uint8_t> file(wavHeaderSize + dataBytes);
-    std::copy(header.begin(), header.end(), file.begin());
-    std::copy_n(bytes_.begin(), dataBytes, file.begin() + static_cast<std::ptrdiff_t>(wavHeaderSize));
-    return writeFileAtomically(path, file);
+    WavFileStream file;
+    if (!file.open(path)) return false;
+    file.write(bytes_.data(), bytes_.size());
+    return file.finish();
+}
+
+bool SoundRecording::streamTo(const std::string& path) {
+    auto stream = std::make_unique<WavFileStream>();
+    if (!stream->open(path)) return false;
+    stream_ = std::move(stream);
+    return true;
+}
+
+bool SoundRecording::finishStream() {
+    if (!stream_) return false;
+    const bool ok = stream_->finish();
+    stream_.reset();
+    return ok;
 }
 
 EmulatedRateSoundBuffer::EmulatedRateSoundBuffer(std::size_t bytes, SoundRecording& recording,

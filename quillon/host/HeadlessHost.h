@@ -4,17 +4,41 @@
 // was wanted), open choosers find nothing, the clipboard lives in memory, and sound plays
 // at the emulated rate into a recording.
 
+#include "host/AtomicFile.h"
 #include "host/HostServices.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace quillon {
 
-// The sound a headless run made: 16-bit mono 44,100 Hz samples in the order played.
+// A 16-bit mono 44,100 Hz WAV file written as the sound is made: the header first, the
+// samples in blocks, and the sizes filled in at the end. Where the file cannot seek (a
+// pipe) the sizes stay at their largest, as streamed WAV files have them.
+class WavFileStream {
+public:
+    // False when the file cannot be written.
+    bool open(const std::string& path);
+    void write(const std::uint8_t* bytes, std::size_t count);
+    // False when any of the file could not be written; the target is then as it was.
+    bool finish();
+    // Bytes waiting in memory to be written: never more than one block.
+    std::size_t bufferedBytes() const { return buffer_.size(); }
+
+private:
+    void writeBlock();
+
+    AtomicFileWriter file_;
+    std::vector<std::uint8_t> buffer_;
+    std::uint64_t dataBytes_ = 0;  // taken so far, the buffered ones included
+};
+
+// The sound a headless run made: 16-bit mono 44,100 Hz samples in the order played, kept
+// in memory or streamed to a WAV file.
 class SoundRecording {
 public:
     void append(const std::uint8_t* bytes, std::size_t count);
@@ -22,15 +46,25 @@ public:
     void setKeeping(bool keeping) { keeping_ = keeping; }
     const std::vector<std::uint8_t>& bytes() const { return bytes_; }
     void clear() { bytes_.clear(); }
-    // Forgets the first `count` bytes (all of them when there are fewer).
-    void dropFront(std::size_t count);
+    // Leaves out the next `count` bytes played.
+    void skipNext(std::size_t count) { toSkip_ = count; }
     // Writes a PCM WAV file; a failed write leaves no half-written file. False when it
     // cannot be written.
     bool writeWav(const std::string& path) const;
+    // From now on what is played goes to a WAV file at `path` instead of memory, so that
+    // a long run does not grow; false when the file cannot be written.
+    bool streamTo(const std::string& path);
+    // Ends the stream, which then takes its place (a regular file is replaced whole);
+    // false when any of it could not be written.
+    bool finishStream();
+    // Bytes held in memory: the recording kept, or the stream's block.
+    std::size_t bufferedBytes() const { return bytes_.size() + (stream_ ? stream_->bufferedBytes() : 0); }
 
 private:
     std::vector<std::uint8_t> bytes_;
     bool keeping_ = true;
+    std::size_t toSkip_ = 0;
+    std::unique_ptr<WavFileStream> stream_;
 };
 
 // A looping sound buffer whose play cursor moves with emulated time, not host time: the

@@ -172,6 +172,14 @@ void QuickType::start(std::string hostText) {
     caseGuard.tries = colourGuard.tries = 0;
 }
 
+void QuickType::append(std::string hostText) {
+    if (!active) {
+        start(std::move(hostText));
+        return;
+    }
+    typeText += foldToAscii(hostText);
+}
+
 void QuickType::stop() {
     const bool hadText = !typeText.empty();
     typeText.clear();

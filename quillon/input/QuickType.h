@@ -60,6 +60,8 @@ struct QuickType {
     bool isActive() const { return active; }
     // Starts typing `text` (ignored when empty); any earlier text is dropped.
     void start(std::string text);
+    // Types `text` after what is still being typed, or starts it when nothing is.
+    void append(std::string text);
     // Drops the text, releases every key and goes idle.
     void stop();
     // One qualifying Port 2 read (Port 1 bit 2 low) while typing.

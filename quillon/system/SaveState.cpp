@@ -346,7 +346,9 @@ State capture(const Emulator& system) {
 
     const CassetteDeck& deck = system.cassette;
     Tape& t = s.tape;
-    t.mountedPath = deck.mountedPath;
+    // A WAV played to its end leaves nothing to rewind to that a state could hold: the deck
+    // is saved empty.
+    t.mountedPath = deck.rawImage.empty() ? std::string() : deck.mountedPath;
     t.rawImage = deck.rawImage;
     t.imageFileCount = deck.imageFileCount, t.mountedFile = deck.mountedFile;
     t.hasStream = !deck.stream.empty();
@@ -737,6 +739,11 @@ void apply(State& s, Emulator& system) {
 
 }  // namespace
 
+bool recordingLeftBehind(const Emulator& system) {
+    const Port2Output& out = system.port2Output;
+    return out.isRecording() && out.byteCount >= recordingHeadBytes && !out.outputFile;
+}
+
 StateBytes saveState(const Emulator& system) {
     StateBytes result;
     if (system.cassette.wavSource)
@@ -755,6 +762,7 @@ std::string loadState(Emulator& system, std::span<const std::uint8_t> bytes) {
     }
     if (std::string problem = checkFits(state, system); !problem.empty()) return problem;
     apply(state, system);
+    if (recordingLeftBehind(system)) system.host.messageBox(recordingNotResumedTitle, recordingNotResumedText);
     return {};
 }
 

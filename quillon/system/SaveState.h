@@ -52,8 +52,17 @@ struct StateBytes {
 StateBytes saveState(const Emulator& system);
 
 // Loads a state into `system`: "" when done, else the message that says why not; the
-// machine is then untouched.
+// machine is then untouched. A state saved during a cassette recording says, in a message
+// box, that the recording is not resumed.
 std::string loadState(Emulator& system, std::span<const std::uint8_t> bytes);
+
+// The machine is in a cassette recording whose file stayed with the run that saved the
+// state: the recording goes on, but nothing more of it reaches a file.
+bool recordingLeftBehind(const Emulator& system);
+inline constexpr const char* recordingNotResumedTitle = "Quillon - Load State";
+inline constexpr const char* recordingNotResumedText =
+    "This state was saved during a cassette recording, which is not resumed: the rest of that recording is "
+    "written to no file.";
 
 // The same through files; the file is written with the atomic writer. "" when done.
 std::string saveStateFile(const Emulator& system, const std::string& path);

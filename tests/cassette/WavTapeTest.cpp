@@ -150,5 +150,63 @@ TEST(WavTape, LoggerWritesTheBlocksTheRomReads) {
         << "and the block as read";
 }
 
+// The recording of a tape's files, then half a second of what a recorder leaves after it;
+// the wave swings +-`swing`.
+std::vector<int> filesThenSilence(const Bytes& image, int rate, int swing) {
+    std::vector<int> levels;
+    for (int level : tapeLevels(image, rate)) levels.push_back(level * swing);
+    levels.resize(levels.size() + static_cast<std::size_t>(rate / 2), 0);
+    return levels;
+}
+
+// A loader stops reading when its file is in, with the recording's silent tail unplayed:
+// that tape is at its end, as an image is after its last byte, and a state can be saved.
+// With a wave still ahead the tape is only waiting, and the state is refused.
+TEST(WavTape, ARecordingWithOnlySilenceLeftIsAtItsEndAndAStateIsSaved) {
+    const Bytes data = pattern(200, 5);
+    // Above our firmware's work area and below its stack, on the 4K machine.
+    const std::uint16_t load = 0x4800;
+    const Bytes image = tapeFile("TAIL", load, data);
+    Bytes twoFiles = image;
+    append(twoFiles, tapeFile("MORE", 0x4400, pattern(200, 6)));
+    const WavShape shape{22050, 8, 1};
+    const std::vector<std::string> bitLoader{"--rom", program("bitloader")};
+    const std::vector<std::string> firmware{"--type", "CLOADM\n"};
+    const struct {
+        const char* name;
+        Bytes wav;
+        std::vector<std::string> loader;
+        bool saved;
+    } cases[] = {
+        {"silent tail, ROM-like loader", wavFile(filesThenSilence(image, 22050, 1), shape), bitLoader, true},
+        {"silent tail, our firmware", wavFile(filesThenSilence(image, 22050, 1), shape), firmware, true},
+        {"hissing tail, ROM-like loader", noisyWavFile(filesThenSilence(image, 22050, 64), shape, Noise{}), bitLoader,
+         true},
+        {"a second file ahead", wavFile(filesThenSilence(twoFiles, 22050, 1), shape), bitLoader, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempDirectory dir;
+        dir.write("tape.wav", c.wav);
+        const auto saving = testsupport::runQuillon(
+            dir.path(),
+            concat({"--headless", "--fast", "--cassette", "tape.wav", "--save-state", "tape.qst"}, c.loader));
+        if (!c.saved) {
+            EXPECT_EQ(saving.status, 2);
+            EXPECT_NE(saving.err.find("A WAV recording is playing"), std::string::npos) << saving.err;
+            continue;
+        }
+        ASSERT_EQ(saving.status, 0) << saving.err;
+        std::vector<std::string> loading{"--headless",   "--fast",   "--frames",   "1",
+                                         "--load-state", "tape.qst", "--save-ram", "ram.bin"};
+        if (c.loader == bitLoader) loading = concat(loading, bitLoader);
+        const auto loaded = testsupport::runQuillon(dir.path(), loading);
+        ASSERT_EQ(loaded.status, 0) << loaded.err;
+        const Bytes memory = readBytes(dir.file("ram.bin"));
+        ASSERT_EQ(memory.size(), 65536u);
+        EXPECT_EQ(Bytes(memory.begin() + load, memory.begin() + load + static_cast<std::ptrdiff_t>(data.size())), data);
+    }
+}
+
 }  // namespace
 }  // namespace quillon

@@ -92,6 +92,44 @@ TEST(CommandLine, BadOptionsAreErrors) {
     for (const Case& c : cases) EXPECT_EQ(parseCommandLine(c.arguments).error, c.error);
 }
 
+// Breakpoints at $0000, $0001 ... `count` distinct addresses, each given twice.
+std::vector<std::string> breakOptions(int count) {
+    std::vector<std::string> arguments{"--headless", "--fast", "--frames", "1"};
+    for (int repeat = 0; repeat < 2; ++repeat) {
+        for (int address = 0; address < count; ++address) {
+            arguments.push_back("--break");
+            arguments.push_back(std::to_string(address));
+        }
+    }
+    return arguments;
+}
+
+// These used to be accepted: the 32nd breakpoint was dropped unseen, and --frames
+// silently outweighed --seconds.
+TEST(QuillonProgram, OptionsThatCannotAllHoldAreRefusedWithStatus2) {
+    const auto full = parseCommandLine(breakOptions(31));
+    EXPECT_TRUE(full.error.empty()) << full.error;
+    EXPECT_EQ(full.breakpoints.size(), 31u) << "a repeated address takes no second place";
+    testsupport::TempDirectory dir;
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string message;
+    };
+    const Case cases[] = {
+        {breakOptions(32), "quillon: --break 31: no room, 31 breakpoints at most\n"},
+        {{"--headless", "--frames", "10", "--seconds", "2"},
+         "quillon: --frames and --seconds both end the run: give only one\n"},
+        {{"--headless", "--seconds", "2", "--frames", "10"},
+         "quillon: --frames and --seconds both end the run: give only one\n"},
+    };
+    for (const Case& c : cases) {
+        const auto run = testsupport::runQuillon(dir.path(), c.arguments);
+        EXPECT_EQ(run.status, 2) << c.message;
+        EXPECT_EQ(run.err.substr(0, c.message.size()), c.message) << run.err;
+        EXPECT_TRUE(run.out.empty()) << "the run did not start";
+    }
+}
+
 TEST(QuillonProgram, HelpAndBadOptions) {
     testsupport::TempDirectory dir;
     const auto help = testsupport::runQuillon(dir.path(), {"--help"});

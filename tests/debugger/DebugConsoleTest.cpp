@@ -180,6 +180,9 @@ TEST(TraceWriter, AFileThatCannotBeMadeIsRefused) {
     TraceWriter trace;
     EXPECT_FALSE(trace.open((dir.path() / "no-such-folder" / "t.txt").string(), std::nullopt, std::nullopt));
     EXPECT_FALSE(trace.record(entry(0xE000, 1, 0xE001, 0, 0, 0, 0), 2, 0));
+    EXPECT_FALSE(trace.close()) << "the run's end reports the trace it could not write";
+    ASSERT_TRUE(trace.open(dir.file("t.txt"), std::nullopt, std::nullopt));
+    EXPECT_TRUE(trace.close());
 }
 
 }  // namespace

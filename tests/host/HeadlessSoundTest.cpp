@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <sstream>
@@ -102,6 +103,71 @@ TEST_F(HeadlessSoundTest, AWavThatCannotBeWrittenReportsFailureAndLeavesNothing)
     testsupport::TempDirectory folder;
     EXPECT_FALSE(host.writeSoundWav(folder.file("missing/sound.wav")));
     EXPECT_FALSE(std::filesystem::exists(folder.file("missing")));
+}
+
+// One frame of sound at 60 frames a second, different in every frame.
+Bytes frameOfSound(unsigned frame) {
+    Bytes bytes(1470);
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(frame * 7 + i);
+    return bytes;
+}
+
+// Streamed as it is played, the file is the one the whole recording makes at the end,
+// byte for byte, the bytes left out at the start included.
+TEST_F(HeadlessSoundTest, AStreamedWavIsTheWavOfTheWholeRecording) {
+    testsupport::TempDirectory folder;
+    SoundRecording kept;
+    SoundRecording streamed;
+    kept.skipNext(1000);
+    streamed.skipNext(1000);
+    ASSERT_TRUE(streamed.streamTo(folder.file("streamed.wav")));
+    for (unsigned frame = 0; frame < 120; ++frame) {
+        const Bytes bytes = frameOfSound(frame);
+        kept.append(bytes.data(), bytes.size());
+        streamed.append(bytes.data(), bytes.size());
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.file("streamed.wav"))) << "replaced only when finished";
+    ASSERT_TRUE(streamed.finishStream());
+    ASSERT_EQ(kept.bytes().size(), 120u * 1470u - 1000u);
+    ASSERT_TRUE(kept.writeWav(folder.file("kept.wav")));
+    EXPECT_EQ(testsupport::readBytes(folder.file("streamed.wav")), testsupport::readBytes(folder.file("kept.wav")));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 2) << "no temporary is left";
+}
+
+// A run's sound once stayed in memory to its end: 317 MB an emulated hour. Streamed, what
+// waits in memory stays within one block however long the run.
+TEST_F(HeadlessSoundTest, AStreamedRecordingHoldsNoMoreThanABlockInMemory) {
+    testsupport::TempDirectory folder;
+    auto buffer = host.createSoundBuffer(4410);
+    buffer->playLooping();
+    SoundRecording& recording = host.soundRecording();
+    ASSERT_TRUE(recording.streamTo(folder.file("long.wav")));
+    std::size_t most = 0;
+    const unsigned frames = 60 * 60 * 2;  // two emulated minutes
+    for (unsigned frame = 0; frame < frames; ++frame) {
+        const Bytes bytes = frameOfSound(frame);
+        buffer->write(0, bytes.data(), bytes.size());
+        host.advanceSound(bytes.size());
+        most = std::max(most, recording.bufferedBytes());
+    }
+    EXPECT_LE(most, 64u * 1024u);
+    EXPECT_TRUE(recording.bytes().empty());
+    ASSERT_TRUE(recording.finishStream());
+    EXPECT_EQ(std::filesystem::file_size(folder.file("long.wav")), 44u + frames * 1470u);
+}
+
+TEST_F(HeadlessSoundTest, AStreamThatCannotBeWrittenSaysSoAndLeavesTheOldFile) {
+    testsupport::TempDirectory folder;
+    SoundRecording recording;
+    EXPECT_FALSE(recording.streamTo(folder.file("missing/sound.wav")));
+    const std::string old = folder.writeText("old.wav", "the old file");
+    ASSERT_TRUE(recording.streamTo(old));
+    const Bytes bytes = frameOfSound(0);
+    recording.append(bytes.data(), bytes.size());
+    EXPECT_FALSE(SoundRecording().streamTo("/dev/full")) << "a full disk takes not even the header";
+    EXPECT_EQ(testsupport::readFile(old), "the old file") << "until the stream is finished";
+    ASSERT_TRUE(recording.finishStream());
+    EXPECT_EQ(std::filesystem::file_size(old), 44u + 1470u);
 }
 
 }  // namespace
