@@ -19,21 +19,29 @@ using namespace testsupport;
 constexpr std::size_t longFileBytes = 3000;
 
 // The vendor-ROM stand-in loads a file for each key pressed at its prompt, with a loader
-// that never looks at the keyboard.
+// that never looks at the keyboard; the keys come from --type or from a script.
 TEST(TypingAfterTape, KeysTypedWhileARomLoadsALongTapeArriveAfterIt) {
     TempDirectory dir;
     Bytes image = tapeFile("LONG", 0x4200, pattern(longFileBytes, 1));
     append(image, tapeFile("SHORT", 0x4E00, pattern(40, 2)));
     dir.write("long.c10", image);
-    const auto run = runQuillon(dir.path(), {"--headless", "--fast", "--rom", program("romprompt"), "--cassette",
-                                             "long.c10", "--type", "12", "--save-ram", "ram.bin"});
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.err, "");
-    const Bytes ram = readBytes(dir.file("ram.bin"));
-    ASSERT_EQ(ram.size(), 65536u);
-    EXPECT_EQ(ram[0x4181], 2) << "files loaded";
-    EXPECT_EQ(ram[0x4180], 0) << "checksum status";
-    EXPECT_EQ(Bytes(ram.begin() + 0x4E00, ram.begin() + 0x4E28), pattern(40, 2));
+    dir.writeText("load.txt", "CLOAD long.c10\nKEYPRESS 12\nWAIT 60\n");
+    const std::vector<std::string> ways[] = {
+        {"--cassette", "long.c10", "--type", "12"},
+        {"--script", "load.txt"},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way[0]);
+        const auto run = runQuillon(
+            dir.path(), concat({"--headless", "--fast", "--rom", program("romprompt"), "--save-ram", "ram.bin"}, way));
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "");
+        const Bytes ram = readBytes(dir.file("ram.bin"));
+        ASSERT_EQ(ram.size(), 65536u);
+        EXPECT_EQ(ram[0x4181], 2) << "files loaded";
+        EXPECT_EQ(ram[0x4180], 0) << "checksum status";
+        EXPECT_EQ(Bytes(ram.begin() + 0x4E00, ram.begin() + 0x4E28), pattern(40, 2));
+    }
 }
 
 // The built-in firmware read bit by bit (no fast-load traps): the line typed after
