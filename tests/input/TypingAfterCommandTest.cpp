@@ -163,6 +163,27 @@ TEST(TypingAfterCommand, HeadlessRunsDeliverEveryLine) {
     }
 }
 
+// A state saved while the typing waits for a LIST to end goes on waiting once loaded.
+TEST(TypingAfterCommand, AStateSavedWhileWaitingForThePromptWaitsOnWhenLoaded) {
+    testsupport::TempDirectory dir;
+    const std::vector<std::string> common{"--headless", "--fast", "--rom", testProgram("lineinput")};
+    const auto whole = testsupport::runQuillon(
+        dir.path(),
+        testsupport::concat(common, {"--frames", "200", "--type", "LIST\\nRUN\\n", "--save-ram", "whole.bin"}));
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    const auto first = testsupport::runQuillon(
+        dir.path(),
+        testsupport::concat(common, {"--frames", "20", "--type", "LIST\\nRUN\\n", "--save-state", "half.qst"}));
+    ASSERT_EQ(first.status, 0) << first.err;
+    const auto second = testsupport::runQuillon(
+        dir.path(),
+        testsupport::concat(common, {"--frames", "180", "--load-state", "half.qst", "--save-ram", "split.bin"}));
+    ASSERT_EQ(second.status, 0) << second.err;
+    const auto wholeRam = testsupport::readBytes(dir.file("whole.bin"));
+    EXPECT_EQ(receivedLines(wholeRam), "LIST\rRUN\r");
+    EXPECT_EQ(testsupport::readBytes(dir.file("split.bin")), wholeRam);
+}
+
 // A text whose last line starts a program that never reads the keyboard again is typed
 // whole: the run ends as usual, with no word of typing given up.
 TEST(TypingAfterCommand, TextEndingInAProgramThatNeverPollsIsTyped) {
