@@ -6,6 +6,7 @@
 #include "host/AtomicFile.h"
 #include "host/HeadlessHost.h"
 #include "input/QuickType.h"
+#include "machine/BusHooks.h"
 #include "system/Emulator.h"
 #include "system/Presentation.h"
 #include "system/SaveState.h"
@@ -111,7 +112,9 @@ struct TypingWatch {
         if (!endsRun) return limit;
         QuickType& quickType = system.quickType;
         if (quickType.isActive()) {
-            if (quickType.stepCalls != stepCallsSeen) {
+            // A program busy with a tape (a long CLOAD) or the printer reads no keys, and
+            // has not given up on them.
+            if (quickType.stepCalls != stepCallsSeen || busyWithFiles(system)) {
                 stepCallsSeen = quickType.stepCalls;
                 quietFrames = 0;
             } else if (++quietFrames >= framesWithoutKeyReads) {

@@ -94,7 +94,8 @@ std::uint8_t KeyboardMatrix::rowsWithKeysDown(std::uint8_t value, unsigned selec
 // A CPU read while QuickType types: the keys it holds change as it steps, so CONTROL is
 // looked at after the step, as the lines are read in turn.
 bool KeyboardMatrix::keyLineLowPacingQuickType(std::uint8_t port1Data) {
-    if (scriptPlaying(system)) ++quickType.stallCount;
+    // A tape loader or the printer's wait reads Port 2 on and on: no stall of the typing.
+    if (scriptPlaying(system) && !busyWithFiles(system)) ++quickType.stallCount;
     const bool low = heldAndSelected(port1Data, shiftColumn, keyflag::Shift) ||
                      heldAndSelected(port1Data, breakColumn, keyflag::Break);
     if (!(port1Data & breakColumn)) {

@@ -166,6 +166,8 @@ void QuickType::start(std::string hostText) {
     frameDelay = 0;
     pos = -1;
     stallCount = 0;
+    framesSinceStep = 0;
+    awaitPrompt(enterTyped);
     active = true;
     // Positions of an earlier text mean nothing in this one; a guard that gave up stays so.
     caseGuard.position = colourGuard.position = -1;
@@ -191,6 +193,8 @@ void QuickType::stop() {
     frameDelay = 0;
     lastChar = 0;
     stallCount = 0;
+    framesSinceStep = 0;
+    awaitPrompt(false);
     resetGuards();
     active = false;
 }
@@ -207,25 +211,33 @@ void QuickType::frameTick() {
         return;
     }
     if (frameDelay > 0) --frameDelay;
+    if (awaitingPrompt && !busyWithFiles(system) && ++promptWaitedFrames >= promptWaitFrames) awaitingPrompt = false;
+    if (phase == 2 && ++framesSinceStep >= lastKeyHoldFrames && !moreToType()) stop();
 }
 
 void QuickType::step() {
     ++stepCalls;
     // Only the typing owns the keys; an idle QuickType must not clear the host's.
     if (!active) return;
+    framesSinceStep = 0;
     if (frameDelay > 0) return;
     frameDelay = 0;
     if (--ioCount > 0) return;
     ioCount = 0;
 
     switch (phase) {
-        case 0: phase = 1; break;
+        case 0:
+            if (awaitingPrompt && !machineWaitsForLine()) break;
+            awaitingPrompt = false;
+            phase = 1;
+            break;
         case 2:
             releaseAll();
             phase = 0;
             if (lastChar == carriageReturn) {
                 ioCount = settings.qtkeyupdurationreturn;
                 frameDelay = settings.qtframedelayreturn;
+                awaitPrompt(moreToType());
             } else {
                 ioCount = settings.qtkeyupduration;
                 frameDelay = settings.qtframedelay;
@@ -242,11 +254,61 @@ void QuickType::step() {
             }
             const auto c = static_cast<std::uint8_t>(typeText[static_cast<std::size_t>(pos)]);
             lastChar = c;
-            keyboard.pressSensibleCode(chooseCode(c));
+            const std::uint8_t code = chooseCode(c);
+            if (code != sensible::None) enterTyped = code == enterKey;
+            keyboard.pressSensibleCode(code);
             break;
         }
         default: phase = 0; break;
     }
+}
+
+// Whether a key is still to be pressed after the current position.
+bool QuickType::moreToType() const {
+    const auto& table = quickTypeTable(settings.IsAlice);
+    for (auto i = static_cast<std::size_t>(pos + 1); i < typeText.size(); ++i)
+        if (table[static_cast<std::uint8_t>(typeText[i])] != sensible::None) return true;
+    return false;
+}
+
+void QuickType::awaitPrompt(bool await) {
+    awaitingPrompt = await;
+    promptWaitedFrames = 0;
+    quietStarted = false;
+}
+
+// Called at each step while waiting after an ENTER: true once the key poll has run quietly
+// for long enough. A command that runs prints between its BREAK checks; a tape routine
+// looks at the keyboard only now and then; a ROM waiting for a line polls on and on with
+// only the cursor blinking.
+bool QuickType::machineWaitsForLine() {
+    const std::uint32_t now = machine.cycleCounter;
+    const bool quiet =
+        quietStarted && now - lastPollAt <= promptPollGapCycles && !busyWithFiles(system) && screenAsSeen();
+    lastPollAt = now;
+    if (!quiet) {
+        rememberScreen();
+        quietSince = now;
+        quietStarted = true;
+        return false;
+    }
+    return now - quietSince >= promptQuietCycles;
+}
+
+bool QuickType::screenAsSeen() {
+    const auto& memory = machine.memoryImage;
+    const auto cursor = static_cast<std::uint16_t>(memory[cursorAddress] << 8 | memory[cursorAddress + 1]);
+    if (cursor != cursorSeen) return false;
+    // The cursor's own cell blinks.
+    if (cursor >= textScreenAddress && cursor < textScreenAddress + textScreenBytes)
+        screenSeen[cursor - textScreenAddress] = memory[cursor];
+    return std::equal(screenSeen.begin(), screenSeen.end(), memory.begin() + textScreenAddress);
+}
+
+void QuickType::rememberScreen() {
+    const auto& memory = machine.memoryImage;
+    cursorSeen = static_cast<std::uint16_t>(memory[cursorAddress] << 8 | memory[cursorAddress + 1]);
+    std::copy_n(memory.begin() + textScreenAddress, textScreenBytes, screenSeen.begin());
 }
 
 // A prefix key is typed in place of `c` by stepping back one position, so `c` comes

@@ -26,6 +26,24 @@ inline constexpr std::uint16_t semigraphicColourAddress = 0x4282;
 // gives up on the program.
 inline constexpr int quickTypeStallLimit = 8192;
 
+// The text screen, and where the MC-10 and Alice ROMs keep the cursor's address.
+inline constexpr std::uint16_t textScreenAddress = 0x4000;
+inline constexpr std::size_t textScreenBytes = 512;
+inline constexpr std::uint16_t cursorAddress = 0x4280;
+
+// After ENTER the machine runs the line, and a BASIC command's BREAK checks read the
+// keyboard and throw away any key they find. So the key after an ENTER waits until the
+// machine asks for a line again: its key poll has run this long, each poll soon after the
+// last, with nothing new on the screen but the blinking cursor.
+inline constexpr std::uint32_t promptQuietCycles = 8000;
+inline constexpr std::uint32_t promptPollGapCycles = 15000;
+// A program that never settles (a game that keeps drawing) gets the key after this many
+// frames of waiting; frames while a tape or the printer is busy do not count.
+inline constexpr int promptWaitFrames = 600;
+// The text's last key, held this many frames without a keyboard read: the program has
+// taken it and gone its way (an EXEC that never polls again), and the typing is done.
+inline constexpr int lastKeyHoldFrames = 6;
+
 // Host text as the emulated keyboard should type it: a lone LF (Unix line ends, a newline
 // typed on a command line) becomes CR, the key that is ENTER; CR LF stays as it is (the LF
 // types nothing).
@@ -97,11 +115,31 @@ struct QuickType {
     // that never reads the keyboard compares it across frames.
     std::uint64_t stepCalls = 0;
 
+    // Waiting, after an ENTER, for the machine to ask for a line again.
+    bool awaitingPrompt = false;
+    // The last key typed was ENTER: kept from one text to the next, so a text that follows
+    // (a script's next line) waits for the prompt as well.
+    bool enterTyped = false;
+    int promptWaitedFrames = 0;
+    int framesSinceStep = 0;
+    // The quiet run of key polls so far: since when, the last poll, and the screen and the
+    // cursor as it began.
+    bool quietStarted = false;
+    std::uint32_t quietSince = 0;
+    std::uint32_t lastPollAt = 0;
+    std::uint16_t cursorSeen = 0;
+    std::array<std::uint8_t, textScreenBytes> screenSeen{};
+
     // Forgets both guards, given-up flags included.
     void resetGuards();
 
 private:
     std::uint8_t chooseCode(std::uint8_t c);
+    bool moreToType() const;
+    void awaitPrompt(bool await);
+    bool machineWaitsForLine();
+    bool screenAsSeen();
+    void rememberScreen();
     bool prefixAllowed(PrefixGuard& guard, int maxRepeats);
     void releaseAll();
 };

@@ -46,5 +46,7 @@ void debuggerInterruptTaken(Emulator& system, const char* logText);
 
 bool cassettePlaying(const Emulator& system);
 bool scriptPlaying(const Emulator& system);
+// A tape being read, a recording or a printout under way: the machine is busy with a file.
+bool busyWithFiles(const Emulator& system);
 
 }  // namespace quillon

@@ -62,4 +62,6 @@ bool cassettePlaying(const Emulator& system) { return system.cassette.isPlaying(
 
 bool scriptPlaying(const Emulator& system) { return system.script.isPlaying(); }
 
+bool busyWithFiles(const Emulator& system) { return system.cassette.isPlaying() || system.cassetteActivity.any(); }
+
 }  // namespace quillon

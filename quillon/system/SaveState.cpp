@@ -30,6 +30,9 @@ constexpr std::string_view tagTape = "TAPE";
 constexpr std::string_view tagPort2 = "PORT";
 constexpr std::string_view tagDebugger = "DBG ";
 constexpr std::string_view tagEnd = "END ";
+// QuickType's wait for the prompt after an ENTER, last: states saved before it have none,
+// and type on at once.
+constexpr std::string_view tagTyping = "TYPE";
 constexpr std::array requiredTags{tagConfiguration, tagProcessor, tagMemory, tagSound,
                                   tagKeys,          tagTape,      tagPort2,  tagDebugger};
 
@@ -222,6 +225,12 @@ struct Keys {
     bool active = false;
     QuickType::PrefixGuard caseGuard, colourGuard;
     std::int32_t stallCount = 0;
+    // The TYPE section.
+    bool awaitingPrompt = false, enterTyped = false, quietStarted = false;
+    std::int32_t promptWaitedFrames = 0, framesSinceStep = 0;
+    std::uint32_t quietSince = 0, lastPollAt = 0;
+    std::uint16_t cursorSeen = 0;
+    std::array<std::uint8_t, textScreenBytes> screenSeen{};
 };
 
 struct Tape {
@@ -343,6 +352,10 @@ State capture(const Emulator& system) {
     s.keys.active = q.active;
     s.keys.caseGuard = q.caseGuard, s.keys.colourGuard = q.colourGuard;
     s.keys.stallCount = q.stallCount;
+    s.keys.awaitingPrompt = q.awaitingPrompt, s.keys.enterTyped = q.enterTyped, s.keys.quietStarted = q.quietStarted;
+    s.keys.promptWaitedFrames = q.promptWaitedFrames, s.keys.framesSinceStep = q.framesSinceStep;
+    s.keys.quietSince = q.quietSince, s.keys.lastPollAt = q.lastPollAt, s.keys.cursorSeen = q.cursorSeen;
+    s.keys.screenSeen = q.screenSeen;
 
     const CassetteDeck& deck = system.cassette;
     Tape& t = s.tape;
@@ -446,6 +459,12 @@ void encode(const State& s, std::vector<std::uint8_t>& out) {
     w.i32(s.run.lstCursorTarget);
     w.end(at);
 
+    at = w.begin(tagTyping);
+    w.flag(k.awaitingPrompt), w.flag(k.enterTyped), w.flag(k.quietStarted);
+    w.i32(k.promptWaitedFrames), w.i32(k.framesSinceStep), w.u32(k.quietSince), w.u32(k.lastPollAt);
+    w.u16(k.cursorSeen), w.bytes(k.screenSeen);
+    w.end(at);
+
     w.end(w.begin(tagEnd));
     w.u32(crc32(out));
 }
@@ -516,6 +535,14 @@ bool readKeys(Reader& r, Keys& k) {
     return guards && withinText(k.pos, k.typeText.size()) && k.phase >= 0 && k.phase <= 2 && k.ioCount >= 0 &&
            k.ioCount <= maxTapeCount && k.frameDelay >= 0 && k.frameDelay <= maxTapeCount && k.stallCount >= 0 &&
            k.stallCount <= quickTypeStallLimit;
+}
+
+bool readTyping(Reader& r, Keys& k) {
+    k.awaitingPrompt = r.flag(), k.enterTyped = r.flag(), k.quietStarted = r.flag();
+    k.promptWaitedFrames = r.i32(), k.framesSinceStep = r.i32(), k.quietSince = r.u32(), k.lastPollAt = r.u32();
+    k.cursorSeen = r.u16();
+    r.fill(k.screenSeen);
+    return k.promptWaitedFrames >= 0 && k.promptWaitedFrames <= promptWaitFrames && k.framesSinceStep >= 0;
 }
 
 bool readTape(Reader& r, Tape& t) {
@@ -632,10 +659,11 @@ std::string decode(std::span<const std::uint8_t> bytes, State& s) {
                    (count == 0 ? "missing." : "there twice.");
     }
     for (const Section& section : sections) {
-        if (std::find(requiredTags.begin(), requiredTags.end(), section.tag) == requiredTags.end())
-            continue;  // a later version's: skipped
+        const bool known = section.tag == tagTyping ||
+                           std::find(requiredTags.begin(), requiredTags.end(), section.tag) != requiredTags.end();
+        if (!known) continue;  // a later version's: skipped
         Reader r(section.payload);
-        const bool valid = readSection(section.tag, r, s);
+        const bool valid = section.tag == tagTyping ? readTyping(r, s.keys) : readSection(section.tag, r, s);
         // A section may grow at its end in a later version of the same format; within
         // this version every byte must be read.
         if (!valid || r.bad() || (version == stateFormatVersion && !r.finished())) return sectionDamaged(section.tag);
@@ -696,6 +724,10 @@ void apply(State& s, Emulator& system) {
     q.active = s.keys.active;
     q.caseGuard = s.keys.caseGuard, q.colourGuard = s.keys.colourGuard;
     q.stallCount = s.keys.stallCount;
+    q.awaitingPrompt = s.keys.awaitingPrompt, q.enterTyped = s.keys.enterTyped, q.quietStarted = s.keys.quietStarted;
+    q.promptWaitedFrames = s.keys.promptWaitedFrames, q.framesSinceStep = s.keys.framesSinceStep;
+    q.quietSince = s.keys.quietSince, q.lastPollAt = s.keys.lastPollAt, q.cursorSeen = s.keys.cursorSeen;
+    q.screenSeen = s.keys.screenSeen;
 
     CassetteDeck& deck = system.cassette;
     Tape& t = s.tape;

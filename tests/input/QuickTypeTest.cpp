@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -32,13 +33,23 @@ struct QuickTypeFixture : ::testing::Test, testsupport::MachineRig {
 
     bool keyDown(int code) const { return keyboard.keyDown[static_cast<std::size_t>(flagIndexOfCode(code))] != 0; }
 
+    // A program at its prompt polls the keyboard this often and writes nothing, so after
+    // an ENTER the next key waits this many steps more for the prompt.
+    static constexpr std::uint32_t cyclesPerStep = 1000;
+    static constexpr int promptWaitSteps = static_cast<int>(promptQuietCycles / cyclesPerStep);
+
+    void step() {
+        system->machine.cycleCounter += cyclesPerStep;
+        quickType.step();
+    }
+
     // One character per step until the text is done: '#' while a key is down after the
     // step, '.' when none is.
     std::string trace(const std::string& text) {
         quickType.start(text);
         std::string steps;
         for (int i = 0; i < 1000 && quickType.isActive(); ++i) {
-            quickType.step();
+            step();
             steps += anyKeyDown() ? '#' : '.';
         }
         return steps;
@@ -48,8 +59,9 @@ struct QuickTypeFixture : ::testing::Test, testsupport::MachineRig {
 TEST_F(QuickTypeFixture, EveryCharacterTakesOneKeyCycleEvenWhenItTypesNothing) {
     // A step to get ready, then per character: key down, key up, ready; then the end.
     EXPECT_EQ(trace("AB"), ".#..#...");
-    // LF and "[" have no key: their cycles pass with nothing down.
-    EXPECT_EQ(trace("A\r\nB"), ".#..#.....#...");
+    // LF and "[" have no key: their cycles pass with nothing down (after ENTER, once the
+    // prompt is back).
+    EXPECT_EQ(trace("A\r\nB"), ".#..#.." + std::string(promptWaitSteps, '.') + "...#...");
     EXPECT_EQ(trace("A[B"), ".#.....#...");
 }
 
@@ -60,12 +72,13 @@ TEST_F(QuickTypeFixture, TimingSettingsStretchTheKeyCycle) {
         std::string text;
         std::string expected;
     };
+    const std::string promptWait(promptWaitSteps, '.');
     const Case cases[] = {
-        {"defaults", 1, 1, 1, "A\rB", ".#..#..#..."},
+        {"defaults", 1, 1, 1, "A\rB", ".#..#.." + promptWait + "#..."},
         {"key held three steps", 3, 1, 1, "AB", ".###..###..."},
         {"key held no less than one step", 0, 1, 1, "AB", ".#..#..."},
         {"keys up three steps", 1, 3, 1, "AB", ".#....#....."},
-        {"longer pause after RETURN only", 1, 1, 4, "A\rB", ".#..#.....#..."},
+        {"longer pause after RETURN only", 1, 1, 4, "A\rB", ".#..#....." + promptWait + "#..."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -82,20 +95,107 @@ TEST_F(QuickTypeFixture, FrameDelaysWaitForFramesWhateverTheProgramReads) {
     for (const auto& [text, frames] : {std::pair<std::string, int>{"AB", 2}, {"\rB", 5}}) {
         SCOPED_TRACE(frames);
         quickType.start(text);
-        quickType.step();
-        quickType.step();  // the first key down
-        quickType.step();  // and up: the frame delay starts
+        step();
+        step();  // the first key down
+        step();  // and up: the frame delay starts
         for (int frame = 0; frame < frames; ++frame) {
-            for (int i = 0; i < 50; ++i) quickType.step();
+            for (int i = 0; i < 50; ++i) step();
             EXPECT_FALSE(anyKeyDown());
             EXPECT_EQ(quickType.pos, 0);
             quickType.frameTick();
         }
-        quickType.step();
-        quickType.step();
+        // After ENTER the prompt's quiet polls come on top.
+        const int polls = 2 + (text[0] == '\r' ? promptWaitSteps : 0);
+        for (int i = 0; i < polls; ++i) step();
         EXPECT_TRUE(keyDown(2)) << "B comes once the frames have passed";
         quickType.stop();
     }
+}
+
+// After ENTER the machine runs the line, and a vendor BASIC's BREAK checks throw away the
+// keys they find: the next key waits for quiet polls with nothing new on the screen.
+TEST_F(QuickTypeFixture, TheKeyAfterEnterWaitsUntilThePromptIsBack) {
+    const std::string typedAtOnce = ".#..#.." + std::string(promptWaitSteps, '.') + "#...";
+    const std::string neverTyped = ".#..#" + std::string(195, '.');
+    struct Case {
+        const char* name;
+        std::function<void(MachineRig&)> betweenPolls;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"a prompt that polls and writes nothing", [](MachineRig&) {}, typedAtOnce},
+        {"a listing writes between its polls", [](MachineRig& rig) { ++rig.mem(0x4100); }, neverTyped},
+        {"the cursor's cell blinks",
+         [](MachineRig& rig) {
+             rig.load(cursorAddress, {0x41, 0x23});
+             rig.mem(0x4123) ^= 0x40;
+         },
+         typedAtOnce},
+        {"the cursor moves", [](MachineRig& rig) { ++rig.mem(cursorAddress + 1); }, neverTyped},
+        {"polls far apart, as a tape routine's", [](MachineRig& rig) { rig.system->machine.cycleCounter += 20000; },
+         neverTyped},
+        {"the printer is busy", [](MachineRig& rig) { rig.system->cassetteActivity.set(activity::printing); },
+         neverTyped},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        quickType.enterTyped = false;
+        quickType.start("A\rB");
+        std::string steps;
+        for (int i = 0; i < 200 && quickType.isActive(); ++i) {
+            c.betweenPolls(*this);
+            step();
+            steps += anyKeyDown() ? '#' : '.';
+        }
+        EXPECT_EQ(steps.substr(0, c.expected.size()), c.expected);
+        quickType.stop();
+        system->cassetteActivity.clear(activity::printing);
+    }
+}
+
+TEST_F(QuickTypeFixture, AProgramThatNeverSettlesGetsTheKeyAfterTheWaitingFrames) {
+    quickType.start("A\rB");
+    for (int i = 0; i < 7; ++i) step();  // A, ENTER, and the wait begins
+    for (int frame = 0; frame < promptWaitFrames; ++frame) {
+        for (int i = 0; i < 20; ++i) {
+            ++mem(0x4100);  // a game drawing on and on
+            step();
+        }
+        EXPECT_FALSE(anyKeyDown());
+        quickType.frameTick();
+    }
+    step();
+    step();
+    EXPECT_TRUE(keyDown(2));
+}
+
+TEST_F(QuickTypeFixture, ATextAfterOneEndingInEnterWaitsForThePromptToo) {
+    EXPECT_EQ(trace("A\r"), ".#..#...");
+    EXPECT_EQ(trace("B"), "." + std::string(promptWaitSteps, '.') + "#...");
+    EXPECT_EQ(trace("C"), ".#...");
+}
+
+// The last key of a text, taken by a program that then never reads the keyboard (an
+// EXEC of a loop): released after a few frames, and the typing is done.
+TEST_F(QuickTypeFixture, TheLastKeyHeldWithoutPollsEndsTheTyping) {
+    const std::pair<std::string, std::ptrdiff_t> cases[] = {{"A", 0}, {"EXEC\r", 4}, {"EXEC\r\n", 4}};
+    for (const auto& [text, lastKey] : cases) {
+        SCOPED_TRACE(text);
+        quickType.start(text);
+        for (int i = 0; i < 100 && !(quickType.pos == lastKey && quickType.phase == 2); ++i) step();
+        ASSERT_TRUE(anyKeyDown());
+        for (int frame = 1; frame < lastKeyHoldFrames; ++frame) quickType.frameTick();
+        EXPECT_TRUE(quickType.isActive());
+        quickType.frameTick();
+        EXPECT_FALSE(quickType.isActive());
+        EXPECT_FALSE(anyKeyDown());
+    }
+    // A key with more to type after it stays down until the program reads again.
+    quickType.start("AB");
+    for (int i = 0; i < 100 && !anyKeyDown(); ++i) step();
+    for (int frame = 0; frame < 100; ++frame) quickType.frameTick();
+    EXPECT_TRUE(quickType.isActive());
+    EXPECT_TRUE(keyDown(1));
 }
 
 TEST_F(QuickTypeFixture, ANewTextGetsFreshTriesButAGivenUpCaseGuardStaysGivenUp) {
