@@ -88,7 +88,9 @@ TEST(ShellDialogs, LoadBinaryErrorsKeepTheDialogOpenAndCancelKeepsTheSettings) {
     });
     rig.window->runCommand(command::loadBinary);
     EXPECT_EQ(seen.title, QStringLiteral("Util Load Binary errors"));
-    EXPECT_EQ(seen.text, QStringLiteral("ERROR: \nProblem loading file\n"));
+    EXPECT_EQ(
+        seen.text,
+        QStringLiteral("ERROR: \nProblem loading file\nThere is no file missing.bin: No such file or directory\n"));
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(rig.system->settings.bloadaddr, Settings{}.bloadaddr);
     EXPECT_EQ(settingsFileText(rig).find("bloadaddr"), std::string::npos);
