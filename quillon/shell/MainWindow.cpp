@@ -281,11 +281,18 @@ void MainWindow::scheduleNextFrame() {
 // made when there are, and a confirmation for a few seconds.
 void MainWindow::updateTitle() {
     if (machineName_.isEmpty()) return;
+    // A printout is over in a moment: where it went stays in the title a while after.
+    if (printoutsShown_ != system_.printer.printoutsFinished) {
+        printoutsShown_ = system_.printer.printoutsFinished;
+        flashText_ = QStringLiteral("Printed to ") + QString::fromStdString(system_.printer.outputPath());
+        flashClock_.start();
+    }
     if (!flashText_.isEmpty() && flashClock_.elapsed() > flashMs) flashText_.clear();
     QString title = QStringLiteral("%1   %2%").arg(machineName_).arg(system_.scheduler.speedPercent);
     if (system_.debugger.stopReasons) title += QStringLiteral("   Paused");
     const std::string tape = tapeStatusText(system_);
     if (!tape.empty()) title += QStringLiteral("   ") + QString::fromStdString(tape);
+
     if (!flashText_.isEmpty()) title += QStringLiteral("   ") + flashText_;
     if (title == lastTitle_) return;
     lastTitle_ = title;
@@ -368,15 +375,18 @@ void MainWindow::toggleKeyboardWindow() {
     keyboardWindow_->show();
 }
 
+// The whole path, so that the file can be found.
 void MainWindow::saveRam() {
+    const std::string path = ramDumpPath(host_.startDirectory());
     const bool saved = quillon::saveRam(system_.machine, host_.startDirectory());
-    flash(saved ? QStringLiteral("Saved ram.bin") : QStringLiteral("Could not save ram.bin"));
+    flash((saved ? QStringLiteral("Saved ") : QStringLiteral("Could not save ")) + QString::fromStdString(path));
 }
 
 void MainWindow::confirmScreenshot() {
     const std::optional<std::string> saved = takeScreenshot(system_);
-    flash(saved ? QStringLiteral("Saved ") + QFileInfo(QString::fromStdString(*saved)).fileName()
-                : QStringLiteral("Could not save the screenshot"));
+    flash(saved ? QStringLiteral("Saved ") + QString::fromStdString(*saved)
+                : QStringLiteral("Could not save the screenshot in ") +
+                      QString::fromStdString(screenshotFolder(system_)));
 }
 
 // A short confirmation in the title bar, where it is seen without getting in the way.

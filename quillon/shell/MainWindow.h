@@ -124,6 +124,7 @@ private:
     QString lastTitle_;
     QString flashText_;
     QElapsedTimer flashClock_;
+    std::uint32_t printoutsShown_ = 0;
     QString machineName_;
 };
 

@@ -6,6 +6,7 @@
 #include "cassette/TapeImages.h"
 #include "settings/VirtualKeys.h"
 #include "shell/ScreenView.h"
+#include "shell/SettingsDialogs.h"
 #include "shell/WindowRig.h"
 
 #include <QFileDialog>
@@ -70,14 +71,43 @@ TEST(ShellDesktop, TheTitleSaysPausedAndConfirmsSavedFiles) {
     rig.window->runCommand(command::manualBreak);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !rig.window->windowTitle().contains(QStringLiteral("Paused")); }));
 
+    // The whole path, so that the file can be found.
+    const std::string folder = rig.dir.path().string();
     rig.window->runCommand(command::screenshot);
-    EXPECT_TRUE(titleHas("Saved screenshot_0000.bmp"));
+    EXPECT_TRUE(titleHas(("Saved " + folder + "/screenshots/screenshot_0000.bmp").c_str()));
     rig.window->runCommand(command::saveRam);
-    EXPECT_TRUE(titleHas("Saved ram.bin"));
+    EXPECT_TRUE(titleHas(("Saved " + folder + "/ram.bin").c_str()));
     rig.system->debugger.openWindowCount = 1;
     rig.window->runCommand(command::fullScreen);
     EXPECT_TRUE(titleHas("Full screen waits until the debug and script windows are closed"));
     rig.system->debugger.openWindowCount = 0;
+}
+
+// LPRINT's file is where the printer dialog says, and the title names it whole: the
+// printouts' folder, not whatever folder the program was started from.
+TEST(ShellDesktop, PrintoutsGoWhereThePrinterDialogSaysAndTheTitleSaysWhere) {
+    WindowRig rig;
+    const std::string documents = rig.dir.file("documents/quillon");
+    std::filesystem::create_directory(rig.dir.file("documents"));
+    rig.system->printer.folder = documents;  // as the user's own settings place it
+    rig.showAndPowerOn();
+    ASSERT_TRUE(rig.screenShows("OK"));
+    QString said;
+    whenShown<PrinterDialog>([&](PrinterDialog* dialog) {
+        EXPECT_EQ(dialog->fileName->text(), QStringLiteral("Go browse for one"));
+        said = dialog->destination->text();
+        dialog->reject();
+    });
+    rig.window->runCommand(command::printerSettings);
+    const std::string file = documents + "/LPRINT.TXT";
+    EXPECT_EQ(said.toStdString(), "Printer output goes to " + file);
+
+    rig.system->quickType.start("LPRINT \"HELLO\"\r");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return rig.window->windowTitle().contains(QString::fromStdString("Printed to " + file)); }, 10000))
+        << rig.window->windowTitle().toStdString();
+    EXPECT_EQ(testsupport::readFile(file), "HELLO\r\n");
+    EXPECT_FALSE(std::filesystem::exists(rig.dir.file("LPRINT.TXT")));
 }
 
 TEST(ShellDesktop, AResizedWindowKeepsAWholeScaleAndAltEnterGoesFullScreen) {
