@@ -179,12 +179,20 @@ TEST_F(Recording, ShortOrCancelledRecordingsWriteNoFile) {
     rig.output.stopRecording();
     EXPECT_TRUE(rig.host.fileRequests.empty());
 
+    EXPECT_TRUE(rig.host.messages.empty());
+
     rig.record(tapeFile("GONE", {1, 2}));  // the chooser is cancelled
     EXPECT_EQ(rig.host.fileRequests.size(), 1u);
+    ASSERT_EQ(rig.host.messages.size(), 1u) << "the machine says OK: the user is told it was not saved";
+    EXPECT_EQ(rig.host.messages[0].title, "Quillon - Tape Not Saved");
+    EXPECT_EQ(rig.host.messages[0].text, recordingNotSavedText("GONE.C10"));
+    EXPECT_NE(rig.host.messages[0].text.find("The tape GONE.C10 was not saved"), std::string::npos);
     EXPECT_TRUE(rig.output.isRecording());
     EXPECT_EQ(rig.output.byteCount, tapeFile("GONE", {1, 2}).size());
     rig.output.stopRecording();
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+    EXPECT_EQ(rig.settings.cassettewr, dir.file("last.c10")) << "no file is remembered as saved";
+    EXPECT_EQ(rig.host.messages.size(), 1u) << "said once";
 }
 
 TEST_F(Recording, FilesThatFailAreReported) {
