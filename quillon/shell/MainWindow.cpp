@@ -139,11 +139,14 @@ void MainWindow::buildMenus() {
     addCommand(help, command::keyboardWindow, QStringLiteral("Keyboard ..."));
 
     // A menu takes the keyboard: a key held as it opens would otherwise stay down in the
-    // machine, its release going to the menu.
+    // machine, its release going to the menu. The menus' key releases are watched, so
+    // that such a key counts as released once its release comes.
     for (QMenu* menu : {file, configure, util, debug, help}) {
         connect(menu, &QMenu::aboutToShow, this, &MainWindow::suspendSound);
         connect(menu, &QMenu::aboutToShow, this, [this] { host_.releaseAllKeys(); });
+        menu->installEventFilter(this);
     }
+    menuBar()->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget*) {
         if (old == screen_) host_.releaseAllKeys();
     });
@@ -434,8 +437,19 @@ void MainWindow::dropEvent(QDropEvent* event) {
     if (openDroppedFile(urls.front().toLocalFile().toStdString())) event->acceptProposedAction();
 }
 
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyRelease) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (!key->isAutoRepeat()) noteKey(*key, false);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
 bool MainWindow::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate) setStartGateBit(gate::activated);
+    if (event->type() == QEvent::WindowActivate) {
+        setStartGateBit(gate::activated);
+        host_.forgetReleasedKeys();
+    }
     if (event->type() == QEvent::WindowDeactivate) {
         suspendSound();
         host_.releaseAllKeys();
@@ -445,9 +459,16 @@ bool MainWindow::event(QEvent* event) {
 
 void MainWindow::handleKey(QKeyEvent* event, bool down) {
     if (event->isAutoRepeat()) return;
-    const std::uint8_t code = virtualKeyFor(*event);
+    // An open menu hands the keys it does not use on to the menu bar, and so to here:
+    // they are the menu's, not the machine's.
+    if (down && QApplication::activePopupWidget()) return;
+    noteKey(*event, down);
+}
+
+void MainWindow::noteKey(const QKeyEvent& event, bool down) {
+    const std::uint8_t code = virtualKeyFor(event);
     host_.setKeyDown(code, down);
-    host_.setKeyDown(sidedVirtualKeyFor(code, event->nativeScanCode()), down);
+    host_.setKeyDown(sidedVirtualKeyFor(code, event.nativeScanCode()), down);
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) { handleKey(event, true); }

@@ -8,6 +8,7 @@
 #include "shell/ScreenView.h"
 #include "shell/SettingsDialogs.h"
 #include "shell/WindowRig.h"
+#include "video/ScreenText.h"
 
 #include <QFileDialog>
 #include <QLabel>
@@ -41,6 +42,63 @@ TEST(ShellDesktop, KeysHeldWhenAMenuOpensOrThePictureLosesTheFocusAreReleased) {
     ASSERT_TRUE(keyDown(rig, 'B'));
     rig.window->menuBar()->setFocus();
     EXPECT_FALSE(keyDown(rig, 'B'));
+}
+
+// What was typed on the line after the prompt's "OK".
+std::string typedAfterOk(WindowRig& rig) {
+    const std::string text = screenText(rig.system->machine);
+    const std::size_t ok = text.find("OK ");
+    if (ok == std::string::npos) return {};
+    const std::size_t start = text.find('\n', ok) + 1;
+    std::string line = text.substr(start, text.find('\n', start) - start);
+    line.erase(line.find_last_not_of(" #") + 1);  // the blinking cursor shows as #
+    return line;
+}
+
+// Looks every few milliseconds: qWaitFor would hand the whole time to a busy event loop.
+bool soonTrue(const std::function<bool()>& predicate, int timeoutMs = 3000) {
+    for (int waited = 0; waited < timeoutMs; waited += 5) {
+        if (predicate()) return true;
+        QTest::qWait(5);
+    }
+    return predicate();
+}
+
+// Hold C, open the File menu (it takes the keyboard), release C, Esc: the machine gets one
+// C. The key's repeats reach the menu, which hands keys it does not use on to the window
+// (through the menu bar), and its release stays with the menu: neither may press the key
+// again in the machine.
+TEST(ShellDesktop, AKeyHeldWhileAMenuOpensIsTypedOnce) {
+    WindowRig rig;
+    // At the real pace, so that the firmware's own repeat of a held key (after 1500 scans)
+    // stays out of the way.
+    setSpeedMode(rig.system->settings, SpeedMode::Ntsc);
+    rig.system->scheduler.applyTimingSettings();
+    rig.system->scheduler.initCounter();
+    rig.showAndPowerOn();
+    ASSERT_TRUE(rig.screenShows("OK"));
+    QTest::keyPress(&rig.window->screen(), Qt::Key_C);
+    ASSERT_TRUE(soonTrue([&] { return typedAfterOk(rig) == "C"; })) << screenText(rig.system->machine);
+    QMenuBar* bar = rig.window->menuBar();
+    QMenu* file = bar->actions().front()->menu();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(bar->actions().front()).center());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(file));
+    QTest::qWait(100);
+    for (int repeat = 0; repeat < 5; ++repeat) {
+        QTest::keyPress(file, Qt::Key_C);  // repeats, some not marked as such by the platform
+        QTest::qWait(40);
+    }
+    QTest::keyRelease(file, Qt::Key_C);
+    QTest::qWait(100);
+    QTest::keyClick(file, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !file->isVisible(); }));
+    QTest::qWait(300);
+    EXPECT_EQ(typedAfterOk(rig), "C");
+    EXPECT_FALSE(keyDown(rig, 'C'));
+
+    // The keyboard is the machine's again.
+    QTest::keyClick(&rig.window->screen(), Qt::Key_D);
+    EXPECT_TRUE(soonTrue([&] { return typedAfterOk(rig) == "CD"; })) << typedAfterOk(rig);
 }
 
 // A tap shorter than a frame (a quick finger, xdotool's 12 ms) reaches the machine once.
