@@ -101,6 +101,29 @@ TEST(ShellDesktop, AKeyHeldWhileAMenuOpensIsTypedOnce) {
     EXPECT_TRUE(soonTrue([&] { return typedAfterOk(rig) == "CD"; })) << typedAfterOk(rig);
 }
 
+// A key released because the keyboard went elsewhere is released once: its repeats, which
+// come back unmarked once the picture has the keyboard again, do not press it again; after
+// its release a new press counts.
+TEST(ShellDesktop, AKeyReleasedAwayIsNotPressedAgainByItsRepeats) {
+    WindowRig rig;
+    rig.showAndPowerOn();
+    QTest::keyPress(rig.window.get(), Qt::Key_C);
+    ASSERT_TRUE(keyDown(rig, 'C'));
+    rig.window->menuBar()->setFocus();  // the picture loses the keyboard
+    EXPECT_FALSE(keyDown(rig, 'C'));
+    rig.window->screen().setFocus();
+    QTest::keyPress(rig.window.get(), Qt::Key_C);  // a repeat of the key still held
+    EXPECT_FALSE(keyDown(rig, 'C'));
+    QTest::keyRelease(rig.window.get(), Qt::Key_C);
+    EXPECT_FALSE(keyDown(rig, 'C'));
+    QTest::keyPress(rig.window.get(), Qt::Key_C);
+    EXPECT_TRUE(keyDown(rig, 'C')) << "pressed anew";
+    QTest::keyRelease(rig.window.get(), Qt::Key_C);
+    QTest::keyRelease(rig.window.get(), Qt::Key_D);  // the release of a key not held changes nothing
+    EXPECT_FALSE(keyDown(rig, 'C'));
+    EXPECT_FALSE(keyDown(rig, 'D'));
+}
+
 // A tap shorter than a frame (a quick finger, xdotool's 12 ms) reaches the machine once.
 TEST(ShellDesktop, AKeyTappedBetweenTwoLooksIsSeenOnce) {
     WindowRig rig;
