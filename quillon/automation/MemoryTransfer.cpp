@@ -6,6 +6,8 @@
 #include "machine/Machine.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 namespace quillon {
@@ -50,12 +52,27 @@ Bytes namefileData(const CsavemRange& range) {
 
 }  // namespace
 
-bool loadBinaryFile(Machine& machine, const std::string& path, std::uint16_t address) {
+std::string loadBinaryFileProblem(Machine& machine, const std::string& path, std::uint16_t address) {
+    const std::size_t room = machine.memoryImage.size() - address;
     const FileRead read = readRegularFile(path, machine.memoryImage.size());
+    const std::string reason = read.error ? std::string(": ") + std::strerror(read.error) : "";
+    switch (read.problem) {
+        case FileReadProblem::None: break;
+        case FileReadProblem::Missing: return "There is no file " + path + reason;
+        case FileReadProblem::NotAFile: return path + " is a folder or a device, not a file";
+        case FileReadProblem::TooLarge: return path + " holds more than the 65536 bytes of the memory";
+        default: return "Cannot read " + path + reason;
+    }
     const std::size_t size = read.bytes.size();
-    if (!read.ok() || size < 1 || address + size - 1 > 0xFFFF) return false;
+    if (size == 0) return path + " is empty";
+    if (size > room) {
+        char text[160];
+        std::snprintf(text, sizeof text, " holds %zu bytes: from $%04X only %zu fit below $10000", size,
+                      static_cast<unsigned>(address), room);
+        return path + text;
+    }
     std::copy(read.bytes.begin(), read.bytes.end(), machine.memoryImage.begin() + address);
-    return true;
+    return "";
 }
 
 Bytes csavemImage(const std::array<std::uint8_t, 65536>& memory, const CsavemRange& range) {
@@ -77,10 +94,13 @@ bool writeCsavemFile(const std::string& path, const std::array<std::uint8_t, 655
     return writeFileAtomically(path, csavemImage(memory, range));
 }
 
+std::string ramDumpPath(const std::string& directory) {
+    return (std::filesystem::path(directory) / "ram.bin").string();
+}
+
 bool saveRam(const Machine& machine, const std::string& directory) {
     const auto& image = machine.memoryImage;
-    return writeFileAtomically((std::filesystem::path(directory) / "ram.bin").string(),
-                               Bytes(image.begin(), image.end()));
+    return writeFileAtomically(ramDumpPath(directory), Bytes(image.begin(), image.end()));
 }
 
 }  // namespace quillon

@@ -13,8 +13,13 @@ struct Machine;
 
 // Copies the whole file into the memory image from `address` on (ROM and I/O addresses
 // included). The file must hold 1..65536 bytes and fit below $10000; on any failure
-// memory is left unchanged and false is returned.
-bool loadBinaryFile(Machine& machine, const std::string& path, std::uint16_t address);
+// memory is left unchanged and the answer says why (the file missing, empty, too big
+// for the addresses from `address` on, or unreadable with the system's reason); "" when
+// loaded.
+std::string loadBinaryFileProblem(Machine& machine, const std::string& path, std::uint16_t address);
+inline bool loadBinaryFile(Machine& machine, const std::string& path, std::uint16_t address) {
+    return loadBinaryFileProblem(machine, path, address).empty();
+}
 
 struct CsavemRange {
     std::uint16_t start = 0;
@@ -31,5 +36,6 @@ bool writeCsavemFile(const std::string& path, const std::array<std::uint8_t, 655
 
 // The 65536 bytes of the memory image as "ram.bin" in `directory`; false on failure.
 bool saveRam(const Machine& machine, const std::string& directory);
+std::string ramDumpPath(const std::string& directory);
 
 }  // namespace quillon

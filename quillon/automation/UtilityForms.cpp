@@ -47,8 +47,9 @@ std::string submitLoadBinaryForm(const LoadBinaryForm& form, Settings& settings,
     if (!errors.empty()) return withHeading(errors);
 
     if (form.setExec) setExecAddress(machine, static_cast<std::uint16_t>(settings.bexecaddr));
-    if (!loadBinaryFile(machine, form.fileName, static_cast<std::uint16_t>(settings.bloadaddr)))
-        errors += "Problem loading file\n";
+    const std::string problem =
+        loadBinaryFileProblem(machine, form.fileName, static_cast<std::uint16_t>(settings.bloadaddr));
+    if (!problem.empty()) errors += "Problem loading file\n" + problem + "\n";
     return withHeading(errors);
 }
 

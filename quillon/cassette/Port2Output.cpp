@@ -51,6 +51,12 @@ std::string proposedRecordingName(const std::uint8_t* tapeName) {
     return name + ".C10";
 }
 
+std::string recordingNotSavedText(const std::string& name) {
+    return "The tape " + name +
+           " was not saved: no file was chosen.\n\nThe machine says OK all the same. To keep the program, save it "
+           "again and choose a file.";
+}
+
 std::string proposedRecordingPath(const std::string& directory, const std::string& name) {
     if (directory.empty()) return name;
     return (std::filesystem::path(directory) / name).string();
@@ -250,7 +256,11 @@ void Port2Output::resetBlocks() {
 void Port2Output::openRecording() {
     std::string path =
         proposedRecordingPath(recordDirectory(), proposedRecordingName(headBuffer.data() + tapeNameOffset));
-    if (!chooseFile(host, path, "MC10 Cassette Files (*.C10)", ".C10", chooseFileSave | chooseFileAskOverwrite)) return;
+    if (!chooseFile(host, path, "MC10 Cassette Files (*.C10)", ".C10", chooseFileSave | chooseFileAskOverwrite)) {
+        // The machine cannot know: its BASIC goes on to say OK as after any save.
+        host.messageBox(recordingNotSavedTitle, recordingNotSavedText(std::filesystem::path(path).filename().string()));
+        return;
+    }
     outputFile = std::fopen(path.c_str(), "wb");
     if (!outputFile) {
         reportUnwritten(path, "Failed to open Cassette file " + path + " for output\n");

@@ -37,6 +37,11 @@ inline constexpr std::size_t tapeNameLength = 8;
 // with ".C10" added. It never holds a path separator or a dot before the extension.
 std::string proposedRecordingName(const std::uint8_t* tapeName);
 
+// What the window says when its save chooser is cancelled: nothing is written, while the
+// machine, which cannot know, says OK.
+inline constexpr const char* recordingNotSavedTitle = "Quillon - Tape Not Saved";
+std::string recordingNotSavedText(const std::string& name);
+
 // The proposed name in `directory` (the current directory when empty).
 std::string proposedRecordingPath(const std::string& directory, const std::string& name);
 

@@ -5,6 +5,7 @@
 #include "settings/Settings.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace quillon {
 
@@ -16,8 +17,13 @@ constexpr std::uint8_t carriageReturn = 13;
 
 }  // namespace
 
+std::string printerFilePath(const std::string& name, const std::string& folder) {
+    if (folder.empty()) return name;
+    return (std::filesystem::path(folder) / name).string();  // an absolute name stays as it is
+}
+
 std::string SerialPrinter::outputPath() const {
-    return outputPathOverride.empty() ? settings.filename : outputPathOverride;
+    return outputPathOverride.empty() ? printerFilePath(settings.filename, folder) : outputPathOverride;
 }
 
 void SerialPrinter::start() {
@@ -105,11 +111,16 @@ bool SerialPrinter::put(std::uint8_t c) {
 bool SerialPrinter::isIdle() const { return isActive() && machine.cycleCounter - lastPrintAt > printerIdleCycles; }
 
 void SerialPrinter::close() {
+    if (printerFile) ++printoutsFinished;
     closeFile();
     activity.clear(activity::printing);
 }
 
 bool SerialPrinter::openFile() {
+    // The printouts' own folder is made at the first printout; only that last level.
+    std::error_code error;
+    if (outputPathOverride.empty() && !folder.empty() && std::filesystem::path(settings.filename).is_relative())
+        std::filesystem::create_directory(folder, error);
     printerFile = std::fopen(outputPath().c_str(), "ab");
     return printerFile != nullptr;
 }

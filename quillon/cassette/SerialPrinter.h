@@ -19,6 +19,10 @@ struct Settings;
 // Cycles without a printer bit after which the output file is closed (about 0.7 s).
 inline constexpr std::uint32_t printerIdleCycles = 600000;
 
+// Where PRINTER "filename" is written: a relative name lands in `folder` (the printouts'
+// folder of the settings' location), never in whatever the current directory is.
+std::string printerFilePath(const std::string& name, const std::string& folder);
+
 struct SerialPrinter {
     SerialPrinter(const Machine& machineRef, const Settings& settingsRef, HostServices& hostRef,
                   CassetteActivity& activityRef)
@@ -34,6 +38,8 @@ struct SerialPrinter {
 
     // This run's output file instead of PRINTER "filename"; empty: the setting.
     std::string outputPathOverride;
+    // Where a relative PRINTER "filename" goes; empty: the current directory.
+    std::string folder;
 
     bool isActive() const { return activity.has(activity::printing); }
     // The start bit has just been written: a character's data bits follow.
@@ -56,6 +62,9 @@ struct SerialPrinter {
     std::uint32_t column = 0;
     std::FILE* printerFile = nullptr;
     std::uint32_t lastPrintAt = 0;
+    // Printouts whose file has been closed, so a window can say where each went however
+    // quickly it was over.
+    std::uint32_t printoutsFinished = 0;
     // Files that lost characters, each named once: a run with nobody watching the debug
     // output reports them at its end.
     std::vector<std::string> unwrittenPaths;

@@ -29,13 +29,14 @@ private:
 int openForReading(const std::string& path) { return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); }
 
 // Reads to the end, or fails once more than `maxBytes` arrive (the file may have grown).
-FileReadProblem readToEnd(int fd, std::size_t maxBytes, std::string& bytes) {
+FileReadProblem readToEnd(int fd, std::size_t maxBytes, std::string& bytes, int& error) {
     char chunk[65536];
     for (;;) {
         const ssize_t got = ::read(fd, chunk, sizeof chunk);
         if (got == 0) return FileReadProblem::None;
         if (got < 0) {
             if (errno == EINTR) continue;
+            error = errno;
             return FileReadProblem::ReadError;
         }
         if (static_cast<std::size_t>(got) > maxBytes - bytes.size()) return FileReadProblem::TooLarge;
@@ -50,6 +51,7 @@ FileRead readRegularFile(const std::string& path, std::size_t maxBytes) {
     const Descriptor file(openForReading(path));
     struct stat info {};
     if (file.get() < 0 || ::fstat(file.get(), &info) != 0) {
+        read.error = errno;
         read.problem = (errno == ENOENT || errno == ENOTDIR) ? FileReadProblem::Missing : FileReadProblem::CannotOpen;
         return read;
     }
@@ -62,7 +64,7 @@ FileRead readRegularFile(const std::string& path, std::size_t maxBytes) {
         return read;
     }
     read.bytes.reserve(static_cast<std::size_t>(info.st_size));
-    read.problem = readToEnd(file.get(), maxBytes, read.bytes);
+    read.problem = readToEnd(file.get(), maxBytes, read.bytes, read.error);
     if (!read.ok()) read.bytes.clear();
     return read;
 }

@@ -13,6 +13,7 @@ enum class FileReadProblem { None, Missing, CannotOpen, NotAFile, TooLarge, Read
 struct FileRead {
     FileReadProblem problem = FileReadProblem::None;
     std::string bytes;
+    int error = 0;  // the system's errno for Missing, CannotOpen and ReadError
     bool ok() const { return problem == FileReadProblem::None; }
 };
 

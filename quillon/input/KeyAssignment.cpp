@@ -66,20 +66,23 @@ const char* const emulatedKeysHelp =
     "To unmap: double click an entry in either list.\n\n"
     "The picture's key stays selected until you click another.";
 
-std::string virtualKeyName(int code) {
+std::string virtualKeyName(int code, HostKeyNamer hostName) {
     if (code >= '0' && code <= '9') return std::string(1, static_cast<char>(code));
     if (code >= 'A' && code <= 'Z') return std::string(1, static_cast<char>(code - 'A' + 'a'));
     if (code >= vk::Numpad0 && code <= vk::Numpad9) return "Num " + std::to_string(code - vk::Numpad0);
     if (code >= vk::F1 && code <= vk::F1 + 23) return "F" + std::to_string(code - vk::F1 + 1);
     for (const KeyName& entry : keyNames)
         if (entry.code == code) return entry.name;
+    if (hostName) {
+        if (std::string name = hostName(code); !name.empty()) return name;
+    }
     char text[16];
     std::snprintf(text, sizeof text, "key$%02x", static_cast<unsigned>(code & 0xFF));
     return text;
 }
 
-std::string hostCodeName(int code) {
-    if (code < hostcode::joystick1) return virtualKeyName(code);
+std::string hostCodeName(int code, HostKeyNamer hostName) {
+    if (code < hostcode::joystick1) return virtualKeyName(code, hostName);
     const bool second = code > hostcode::joystick2;
     const int n = code - (second ? hostcode::joystick2 : hostcode::joystick1);
     const std::string joystick = second ? "Joy2" : "Joy1";
@@ -171,7 +174,8 @@ void EmulatedKeysForm::unbind(int item) {
 
 std::vector<KeyListItem> EmulatedKeysForm::selectedKeyCodes() const {
     std::vector<KeyListItem> items;
-    for (int code : codesOf(selected_)) items.push_back({hostCodeName(code), code + itemFlagFactor * selected_});
+    for (int code : codesOf(selected_))
+        items.push_back({hostCodeName(code, hostKeyName), code + itemFlagFactor * selected_});
     return items;
 }
 
@@ -223,7 +227,7 @@ std::vector<KeyListItem> SensibleKeysForm::hostKeysOfSelected() const {
     for (int code = 0; code < 256; ++code)
         for (int which = 0; which < 3; ++which)
             if ((*columns[which])[static_cast<std::size_t>(code)] == wanted)
-                items.push_back({prefixes[which] + virtualKeyName(code), code + itemTableFactor * which});
+                items.push_back({prefixes[which] + virtualKeyName(code, hostKeyName), code + itemTableFactor * which});
     return items;
 }
 
@@ -234,7 +238,7 @@ std::string SensibleKeysForm::capture(const std::array<bool, 256>& down, bool sh
     if (key < 0) return {};
     const int which = shift ? 1 : control ? 2 : 0;
     if (selected_ >= 0) table(which)[static_cast<std::size_t>(key)] = static_cast<std::uint8_t>(modifier_ | selected_);
-    return std::string(which == 1 ? "Shift " : which == 2 ? "Ctrl " : "") + virtualKeyName(key);
+    return std::string(which == 1 ? "Shift " : which == 2 ? "Ctrl " : "") + virtualKeyName(key, hostKeyName);
 }
 
 void SensibleKeysForm::clear(int item) {

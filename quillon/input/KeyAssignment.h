@@ -16,10 +16,14 @@
 
 namespace quillon {
 
-// A host virtual-key code's name: the table's, else "key$%02x".
-std::string virtualKeyName(int code);
+// The host's own name of a virtual-key code, "" when it has none; the window's front-end
+// gives its keyboard layer's names.
+using HostKeyNamer = std::string (*)(int code);
+
+// A host virtual-key code's name: the table's, else the host's own, else "key$%02x".
+std::string virtualKeyName(int code, HostKeyNamer hostName = nullptr);
 // A host code's name: a virtual key's, or "Joy1 Left", "Joy2 Button 03", ...
-std::string hostCodeName(int code);
+std::string hostCodeName(int code, HostKeyNamer hostName = nullptr);
 
 // Whether "Emulated Keyboard..." may open: it edits the bindings the machine is using.
 enum class EmulatedDialogGate { Open, Refused, Silent };
@@ -85,6 +89,7 @@ public:
     bool emulated = true;
     bool joystickKeys = true;
     KeyBindings bindings;
+    HostKeyNamer hostKeyName = nullptr;
 
 private:
     int selected_ = -1;
@@ -120,6 +125,7 @@ public:
     bool emulated = true;
     bool lowerCase = true;
     SensibleTables tables;
+    HostKeyNamer hostKeyName = nullptr;
 
 private:
     SensibleTable& table(int which);

@@ -89,6 +89,9 @@ struct Settings {
     std::string lst1 = "testasm.lst";
     std::string script = "demo.txt";
     int nscreenshot = 0;
+    // The state file last saved or loaded: both choosers start in its folder (empty: the
+    // quick slots' folder). Not a key of the original program's files.
+    std::string statefile;
 
     // RECENT tape1..tape5: the tapes last played, newest first (not a key of the original
     // program's files, which ignore a section they do not know).

@@ -76,10 +76,10 @@ std::string environmentPath(const char* name) {
 }
 
 // XDG_PICTURES_DIR="$HOME/Pictures" in user-dirs.dirs, with $HOME put in.
-std::string picturesFromUserDirs(const std::string& configFolder, const std::string& home) {
+std::string folderFromUserDirs(const std::string& name, const std::string& configFolder, const std::string& home) {
     std::ifstream in(configFolder + "/user-dirs.dirs");
     std::string line;
-    const std::string key = "XDG_PICTURES_DIR=\"";
+    const std::string key = name + "=\"";
     while (std::getline(in, line)) {
         if (line.rfind(key, 0) != 0) continue;
         std::string value = line.substr(key.size());
@@ -116,16 +116,21 @@ UserFolders userFolders() {
     const std::string home = environmentPath("HOME");
     UserFolders user;
     user.config = configFolder();
-    user.pictures = environmentPath("XDG_PICTURES_DIR");
-    if (user.pictures.empty() && !user.config.empty()) user.pictures = picturesFromUserDirs(user.config, home);
-    std::error_code error;
-    if (user.pictures.empty() || !std::filesystem::is_directory(user.pictures, error)) user.pictures = home;
+    // A folder the conventions name but that is not there means home.
+    const auto desktopFolder = [&](const char* name) {
+        std::string folder = environmentPath(name);
+        if (folder.empty() && !user.config.empty()) folder = folderFromUserDirs(name, user.config, home);
+        std::error_code error;
+        return folder.empty() || !std::filesystem::is_directory(folder, error) ? home : folder;
+    };
+    user.pictures = desktopFolder("XDG_PICTURES_DIR");
+    user.documents = desktopFolder("XDG_DOCUMENTS_DIR");
     return user;
 }
 
 SettingsLocation locateSettings(const std::string& startDirectory, const std::string& iniOverride,
                                 const UserFolders& user) {
-    if (!iniOverride.empty()) return {iniOverride, ""};
+    if (!iniOverride.empty()) return {iniOverride, "", ""};
     const std::filesystem::path folder(startDirectory);
     const std::filesystem::path pointerPath = folder / "MC10.INI";
     std::error_code error;
@@ -135,12 +140,13 @@ SettingsLocation locateSettings(const std::string& startDirectory, const std::st
         // An empty name would make the folder itself the settings file.
         if (name.empty()) name = "foo.ini";
         // operator/ keeps an absolute name as it is.
-        return {(folder / name).string(), ""};
+        return {(folder / name).string(), "", ""};
     }
     const std::filesystem::path own = ownSettingsFolder(user.config);
-    const std::string pictures =
-        user.pictures.empty() ? "" : (std::filesystem::path(user.pictures) / "quillon").string();
-    return {(own / "quillon.ini").string(), pictures};
+    const auto ours = [](const std::string& desktop) {
+        return desktop.empty() ? "" : (std::filesystem::path(desktop) / "quillon").string();
+    };
+    return {(own / "quillon.ini").string(), ours(user.pictures), ours(user.documents)};
 }
 
 std::string locateSettingsFile(const std::string& startDirectory, const std::string& iniOverride) {
@@ -229,6 +235,7 @@ void readSettingsAfterRoms(Settings& s, const IniDocument& file) {
     s.lst1 = readText(file, "FILES", "lst1", s.lst1);
     s.script = readText(file, "FILES", "script", s.script);
     s.nscreenshot = readNumber(file, "FILES", "nscreenshot", s.nscreenshot, 0, 9999);
+    s.statefile = readText(file, "FILES", "statefile", s.statefile);
     s.recentTapes.clear();
     for (std::size_t i = 1; i <= recentTapeCount; ++i) {
         const std::string tape = readText(file, "RECENT", "tape" + std::to_string(i), "");
@@ -494,6 +501,10 @@ bool writeListingFileSetting(const Settings& s, const std::string& path) {
 
 bool writeScriptFileSetting(const Settings& s, const std::string& path) {
     return rewrite(path, [&](IniDocument& file) { file.setString("FILES", "script", s.script); });
+}
+
+bool writeStateFileSetting(const Settings& s, const std::string& path) {
+    return rewrite(path, [&](IniDocument& file) { file.setString("FILES", "statefile", s.statefile); });
 }
 
 bool writeScreenshotNumberSetting(const Settings& s, const std::string& path) {

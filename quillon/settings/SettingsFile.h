@@ -15,25 +15,28 @@
 
 namespace quillon {
 
-// The user's folders of the desktop conventions: $XDG_CONFIG_HOME (or ~/.config) and
-// $XDG_PICTURES_DIR (or the Pictures folder user-dirs.dirs names, or home). Empty when
-// there is no home to fall back on.
+// The user's folders of the desktop conventions: $XDG_CONFIG_HOME (or ~/.config),
+// $XDG_PICTURES_DIR and $XDG_DOCUMENTS_DIR (or the folders user-dirs.dirs names, or home).
+// Empty when there is no home to fall back on.
 struct UserFolders {
     std::string config;
     std::string pictures;
+    std::string documents;
 };
 UserFolders userFolders();
 
 struct SettingsLocation {
     std::string path;              // the settings file
     std::string screenshotFolder;  // empty: "screenshots" in the start directory
+    std::string printerFolder;     // where a relative printer file name lands; empty: the start directory
 };
 
 // `iniOverride` when given. Otherwise an MC10.INI in the start directory keeps its meaning
 // exactly: the name it holds (section CONFIG, key ini, default "foo.ini"), in that directory
 // unless absolute. Without one, the user's own settings file, quillon/quillon.ini in the
 // configuration folder (made when missing), with screenshots in quillon/ of the pictures
-// folder; with no such folders, foo.ini in the start directory.
+// folder and printouts in quillon/ of the documents folder; with no such folders, foo.ini
+// in the start directory.
 SettingsLocation locateSettings(const std::string& startDirectory, const std::string& iniOverride,
                                 const UserFolders& user);
 // The settings file's path alone, as locateSettings finds it for this user.
@@ -126,5 +129,6 @@ bool writeQuickTypeFileSetting(const Settings& settings, const std::string& path
 bool writeListingFileSetting(const Settings& settings, const std::string& path);
 bool writeScriptFileSetting(const Settings& settings, const std::string& path);
 bool writeScreenshotNumberSetting(const Settings& settings, const std::string& path);
+bool writeStateFileSetting(const Settings& settings, const std::string& path);
 
 }  // namespace quillon

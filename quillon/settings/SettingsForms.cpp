@@ -90,6 +90,8 @@ PrinterForm printerFormOf(const Settings& s) {
     return form;
 }
 
+std::string printerDestinationLine(const std::string& path) { return "Printer output goes to " + path; }
+
 int printerWidthOf(std::string_view text) {
     const long long width = readCountField(text).value_or(0);
     if (width < 2) return 32;

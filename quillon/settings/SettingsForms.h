@@ -54,6 +54,8 @@ void applyMemoryForm(const MemoryForm& form, Settings& settings);
 // --- Serial and Printer ---------------------------------------------------------------
 
 inline constexpr const char* printerFilePrompt = "Go browse for one";
+// Under the name: where printouts go now, the chosen file or the one in force.
+std::string printerDestinationLine(const std::string& path);
 
 struct PrinterForm {
     int serial = 1;  // the button selected: 0 None, 1 Printer ready, 2 Serial joystick

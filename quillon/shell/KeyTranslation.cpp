@@ -2,6 +2,8 @@
 
 #include "settings/VirtualKeys.h"
 
+#include <QKeySequence>
+
 #include <array>
 #include <utility>
 
@@ -61,6 +63,18 @@ const auto keysByName = std::to_array<KeyPair>({
 });
 // clang-format on
 
+// Keys with a Windows code that the key-name table leaves out: they are named by Qt.
+// clang-format off
+const auto keysNamedByHost = std::to_array<KeyPair>({
+    {Qt::Key_Sleep, 0x5F}, {Qt::Key_Back, 0xA6}, {Qt::Key_Forward, 0xA7}, {Qt::Key_Refresh, 0xA8},
+    {Qt::Key_Stop, 0xA9}, {Qt::Key_Search, 0xAA}, {Qt::Key_Favorites, 0xAB}, {Qt::Key_HomePage, 0xAC},
+    {Qt::Key_VolumeMute, 0xAD}, {Qt::Key_VolumeDown, 0xAE}, {Qt::Key_VolumeUp, 0xAF},
+    {Qt::Key_MediaNext, 0xB0}, {Qt::Key_MediaPrevious, 0xB1}, {Qt::Key_MediaStop, 0xB2},
+    {Qt::Key_MediaTogglePlayPause, 0xB3}, {Qt::Key_MediaPlay, 0xB3}, {Qt::Key_LaunchMail, 0xB4},
+    {Qt::Key_LaunchMedia, 0xB5}, {Qt::Key_Launch0, 0xB6}, {Qt::Key_Launch1, 0xB7},
+});
+// clang-format on
+
 // The numeric pad: digits and operators, and the navigation keys it gives with Num Lock off.
 // clang-format off
 const auto keypadKeys = std::to_array<KeyPair>({
@@ -91,7 +105,14 @@ std::uint8_t virtualKeyFor(int qtKey, std::uint32_t nativeScanCode, bool keypad)
     if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return static_cast<std::uint8_t>(qtKey);
     if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return static_cast<std::uint8_t>(qtKey);
     if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) return vk::function(qtKey - Qt::Key_F1 + 1);
-    return lookUp(keysByName, qtKey);
+    if (const std::uint8_t code = lookUp(keysByName, qtKey)) return code;
+    return lookUp(keysNamedByHost, qtKey);
+}
+
+std::string hostKeyName(int code) {
+    for (const auto& pair : keysNamedByHost)
+        if (pair.to == code) return QKeySequence(pair.from).toString(QKeySequence::NativeText).toStdString();
+    return {};
 }
 
 std::uint8_t virtualKeyFor(const QKeyEvent& event) {

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 
 #include <cstdint>
+#include <string>
 
 namespace quillon {
 
@@ -16,5 +17,7 @@ std::uint8_t virtualKeyFor(const QKeyEvent& event);
 // The left or right form of a Shift, Control or Alt code (by the X11 key code, left when
 // unknown); 0 for any other key.
 std::uint8_t sidedVirtualKeyFor(std::uint8_t code, std::uint32_t nativeScanCode);
+// Qt's own name of a code the key-name table leaves out ("Volume Down"), "" for none.
+std::string hostKeyName(int code);
 
 }  // namespace quillon

@@ -69,6 +69,7 @@ void fillList(QListWidget* list, const std::vector<KeyListItem>& items) {
 
 EmulatedKeyboardDialog::EmulatedKeyboardDialog(Emulator& system, QWidget* parent)
     : SettingsDialog(system.settings, "Configure Emulated Keyboard", parent), system_(system), form_(working_) {
+    form_.hostKeyName = quillon::hostKeyName;
     QGroupBox* mode = modeBox(this, "Use Emulated Keys", "Use Sensible Keys", form_.emulated, useEmulated, useSensible,
                               sensibleModeLine);
     joystick = new QCheckBox(QStringLiteral("Enable joystick"));
@@ -146,7 +147,7 @@ void EmulatedKeyboardDialog::pollJoysticks() {
 
 void EmulatedKeyboardDialog::refreshLists() {
     fillList(keyCodes, form_.selectedKeyCodes());
-    pcKey->setText(pcCode_ > 0 ? text(hostCodeName(pcCode_)) : QString());
+    pcKey->setText(pcCode_ > 0 ? text(hostCodeName(pcCode_, quillon::hostKeyName)) : QString());
     fillList(pcKeyKeys, pcCode_ > 0 ? form_.keysOfHostCode(pcCode_) : std::vector<KeyListItem>{});
 }
 
@@ -239,6 +240,7 @@ void CaptureField::mousePressEvent(QMouseEvent* event) {
 
 SensibleKeyboardDialog::SensibleKeyboardDialog(const Settings& settings, QWidget* parent)
     : SettingsDialog(settings, "Configure Keyboard", parent), form_(working_) {
+    form_.hostKeyName = quillon::hostKeyName;
     QGroupBox* mode = modeBox(this, "Use Emulated keyboard", "Use Sensible keyboard", form_.emulated, useEmulated,
                               useSensible, emulatedModeLine);
     lowerCase = new QCheckBox(QStringLiteral("Quicktype can input lower case as lower case"));

@@ -145,11 +145,14 @@ void MainWindow::buildMenus() {
     addCommand(help, command::keyboardWindow, QStringLiteral("Keyboard ..."));
 
     // A menu takes the keyboard: a key held as it opens would otherwise stay down in the
-    // machine, its release going to the menu.
+    // machine, its release going to the menu. The menus' key releases are watched, so
+    // that such a key counts as released once its release comes.
     for (QMenu* menu : {file, configure, util, debug, help}) {
         connect(menu, &QMenu::aboutToShow, this, &MainWindow::suspendSound);
         connect(menu, &QMenu::aboutToShow, this, [this] { host_.releaseAllKeys(); });
+        menu->installEventFilter(this);
     }
+    menuBar()->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget*) {
         if (old == screen_) host_.releaseAllKeys();
     });
@@ -287,11 +290,18 @@ void MainWindow::scheduleNextFrame() {
 // made when there are, and a confirmation for a few seconds.
 void MainWindow::updateTitle() {
     if (machineName_.isEmpty()) return;
+    // A printout is over in a moment: where it went stays in the title a while after.
+    if (printoutsShown_ != system_.printer.printoutsFinished) {
+        printoutsShown_ = system_.printer.printoutsFinished;
+        flashText_ = QStringLiteral("Printed to ") + QString::fromStdString(system_.printer.outputPath());
+        flashClock_.start();
+    }
     if (!flashText_.isEmpty() && flashClock_.elapsed() > flashMs) flashText_.clear();
     QString title = QStringLiteral("%1   %2%").arg(machineName_).arg(system_.scheduler.speedPercent);
     if (system_.debugger.stopReasons) title += QStringLiteral("   Paused");
     const std::string tape = tapeStatusText(system_);
     if (!tape.empty()) title += QStringLiteral("   ") + QString::fromStdString(tape);
+
     if (!flashText_.isEmpty()) title += QStringLiteral("   ") + flashText_;
     if (title == lastTitle_) return;
     lastTitle_ = title;
@@ -374,15 +384,18 @@ void MainWindow::toggleKeyboardWindow() {
     keyboardWindow_->show();
 }
 
+// The whole path, so that the file can be found.
 void MainWindow::saveRam() {
+    const std::string path = ramDumpPath(host_.startDirectory());
     const bool saved = quillon::saveRam(system_.machine, host_.startDirectory());
-    flash(saved ? QStringLiteral("Saved ram.bin") : QStringLiteral("Could not save ram.bin"));
+    flash((saved ? QStringLiteral("Saved ") : QStringLiteral("Could not save ")) + QString::fromStdString(path));
 }
 
 void MainWindow::confirmScreenshot() {
     const std::optional<std::string> saved = takeScreenshot(system_);
-    flash(saved ? QStringLiteral("Saved ") + QFileInfo(QString::fromStdString(*saved)).fileName()
-                : QStringLiteral("Could not save the screenshot"));
+    flash(saved ? QStringLiteral("Saved ") + QString::fromStdString(*saved)
+                : QStringLiteral("Could not save the screenshot in ") +
+                      QString::fromStdString(screenshotFolder(system_)));
 }
 
 // A short confirmation in the title bar, where it is seen without getting in the way.
@@ -430,8 +443,19 @@ void MainWindow::dropEvent(QDropEvent* event) {
     if (openDroppedFile(urls.front().toLocalFile().toStdString())) event->acceptProposedAction();
 }
 
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyRelease) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (!key->isAutoRepeat()) noteKey(*key, false);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
 bool MainWindow::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate) setStartGateBit(gate::activated);
+    if (event->type() == QEvent::WindowActivate) {
+        setStartGateBit(gate::activated);
+        host_.forgetReleasedKeys();
+    }
     if (event->type() == QEvent::WindowDeactivate) {
         suspendSound();
         host_.releaseAllKeys();
@@ -441,9 +465,16 @@ bool MainWindow::event(QEvent* event) {
 
 void MainWindow::handleKey(QKeyEvent* event, bool down) {
     if (event->isAutoRepeat()) return;
-    const std::uint8_t code = virtualKeyFor(*event);
+    // An open menu hands the keys it does not use on to the menu bar, and so to here:
+    // they are the menu's, not the machine's.
+    if (down && QApplication::activePopupWidget()) return;
+    noteKey(*event, down);
+}
+
+void MainWindow::noteKey(const QKeyEvent& event, bool down) {
+    const std::uint8_t code = virtualKeyFor(event);
     host_.setKeyDown(code, down);
-    host_.setKeyDown(sidedVirtualKeyFor(code, event->nativeScanCode()), down);
+    host_.setKeyDown(sidedVirtualKeyFor(code, event.nativeScanCode()), down);
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) { handleKey(event, true); }

@@ -77,6 +77,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -104,6 +105,7 @@ private:
     void fillRecentTapes();
     void shutDown();
     void handleKey(QKeyEvent* event, bool down);
+    void noteKey(const QKeyEvent& event, bool down);
     void suspendSound();
     void soundRedo();
     void afterSettingsDialog(const SettingsOutcome& outcome);
@@ -124,6 +126,7 @@ private:
     QString lastTitle_;
     QString flashText_;
     QElapsedTimer flashClock_;
+    std::uint32_t printoutsShown_ = 0;
     QString machineName_;
 };
 

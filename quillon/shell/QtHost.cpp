@@ -115,6 +115,8 @@ HostJoystickState QtHost::pollJoystick(int index) {
 
 void QtHost::setKeyDown(std::uint8_t code, bool down) {
     if (code == 0) return;
+    if (!down) releasedAway_[code] = false;
+    if (down && releasedAway_[code]) return;  // a repeat of a key still held from before
     if (down) {
         keysDown_[code] = pressNotSeen_[code] = true;
         releaseAfterLook_[code] = false;
@@ -126,6 +128,8 @@ void QtHost::setKeyDown(std::uint8_t code, bool down) {
 }
 
 void QtHost::releaseAllKeys() {
+    for (std::size_t code = 0; code < keysDown_.size(); ++code)
+        if (keysDown_[code] && !releaseAfterLook_[code]) releasedAway_[code] = true;
     keysDown_.fill(false);
     pressNotSeen_.fill(false);
     releaseAfterLook_.fill(false);

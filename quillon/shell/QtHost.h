@@ -40,7 +40,12 @@ public:
     // and released between two looks of the machine (a quick tap, a tool typing) still
     // shows as down to the next look, so that no keystroke is lost.
     void setKeyDown(std::uint8_t code, bool down);
+    // Releases every key, when the keyboard goes elsewhere (a menu, another window). A key
+    // released so is held by the user still: its release goes elsewhere and its repeats may
+    // come back, so it is not pressed again until its release has been seen.
     void releaseAllKeys();
+    // Keys released away from the machine are forgotten (the window is active again).
+    void forgetReleasedKeys() { releasedAway_.fill(false); }
 
 private:
     QPointer<QWidget> mainWindow_;
@@ -50,6 +55,7 @@ private:
     std::array<bool, 256> keysDown_{};
     std::array<bool, 256> pressNotSeen_{};  // down since the last look
     std::array<bool, 256> releaseAfterLook_{};
+    std::array<bool, 256> releasedAway_{};  // released by releaseAllKeys, release not yet seen
     bool sdlAudio_ = false;
     bool sdlJoystick_ = false;
 };

@@ -287,14 +287,21 @@ PrinterDialog::PrinterDialog(Emulator& system, QWidget* parent)
     browse = new QPushButton(QStringLiteral("Browse"));
     fileName = new QLabel(text(printerFilePrompt));
     fileName->setMinimumWidth(220);
-    auto* fileLayout = new QHBoxLayout(fileBox);
-    fileLayout->addWidget(browse);
-    fileLayout->addWidget(fileName, 1);
+    destination = new QLabel(text(printerDestinationLine(outputPath())));
+    destination->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    destination->setWordWrap(true);
+    auto* fileRow = new QHBoxLayout;
+    fileRow->addWidget(browse);
+    fileRow->addWidget(fileName, 1);
+    auto* fileLayout = new QVBoxLayout(fileBox);
+    fileLayout->addLayout(fileRow);
+    fileLayout->addWidget(destination);
     connect(browse, &QPushButton::clicked, this, [this] {
-        std::string path = chosen_.value_or(working_.filename);
+        std::string path = outputPath();
         if (!chooseFile(system_.host, path, "Text Files (*.TXT)", "txt", chooseFileSave)) return;
         chosen_ = path;
         fileName->setText(text(path));
+        destination->setText(text(printerDestinationLine(path)));
     });
 
     auto* controls = new QVBoxLayout;
@@ -306,6 +313,13 @@ PrinterDialog::PrinterDialog(Emulator& system, QWidget* parent)
     controls->addWidget(widthBox);
     controls->addWidget(fileBox);
     addButtons(controls);
+}
+
+// Where printouts go with the name shown, as the printer will open it.
+std::string PrinterDialog::outputPath() const {
+    // --printer holds for the whole run, whatever is chosen here.
+    if (!system_.printer.outputPathOverride.empty()) return system_.printer.outputPathOverride;
+    return printerFilePath(chosen_.value_or(working_.filename), system_.printer.folder);
 }
 
 void PrinterDialog::accept() {

@@ -125,8 +125,11 @@ public:
     QLineEdit* widthField = nullptr;
     QPushButton* browse = nullptr;
     QLabel* fileName = nullptr;
+    QLabel* destination = nullptr;  // the whole path printouts go to
 
 private:
+    std::string outputPath() const;
+
     Emulator& system_;
     std::optional<std::string> chosen_;
 };

@@ -101,6 +101,7 @@ void readAllSettings(Emulator& system, const std::string& iniOverride, const std
     const SettingsLocation location = locateSettings(system.host.startDirectory(), iniOverride, userFolders());
     system.settingsPath = location.path;
     system.screenshotFolder = location.screenshotFolder;
+    system.printer.folder = location.printerFolder.empty() ? system.host.startDirectory() : location.printerFolder;
     const IniDocument file = IniDocument::load(system.settingsPath);
     readSettingsBeforeRoms(system.settings, file);
     if (adjust) adjust(system.settings);
@@ -166,11 +167,14 @@ void refreshDebugWindows(Emulator& system) {
     system.debugger.refreshWindows(registers);
 }
 
+std::string screenshotFolder(const Emulator& system) {
+    return system.screenshotFolder.empty()
+               ? (std::filesystem::path(system.host.startDirectory()) / "screenshots").string()
+               : system.screenshotFolder;
+}
+
 std::optional<std::string> takeScreenshot(Emulator& system) {
-    const std::string folder = system.screenshotFolder.empty()
-                                   ? (std::filesystem::path(system.host.startDirectory()) / "screenshots").string()
-                                   : system.screenshotFolder;
-    return takeScreenshot(system.video, system.settings, folder, system.settingsPath);
+    return takeScreenshot(system.video, system.settings, screenshotFolder(system), system.settingsPath);
 }
 
 std::uint32_t cyclesSinceLastQuery(Machine& machine, std::uint32_t& delta) {

@@ -96,5 +96,7 @@ void refreshDebugWindows(Emulator& system);
 
 // The F11 screenshot of the picture as last rendered (see the video layer's writer).
 std::optional<std::string> takeScreenshot(Emulator& system);
+// Where screenshots go: the settings' pictures folder, else "screenshots" in the start directory.
+std::string screenshotFolder(const Emulator& system);
 
 }  // namespace quillon

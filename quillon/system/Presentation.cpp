@@ -30,6 +30,10 @@ std::string tapeStatusText(const Emulator& system) {
         if (!text.empty()) text += "   ";
         text += "Recording: " + std::filesystem::path(output.outputPath).filename().string();
     }
+    if (system.printer.isActive() && system.printer.printerFile) {
+        if (!text.empty()) text += "   ";
+        text += "Printing: " + system.printer.outputPath();
+    }
     return text;
 }
 

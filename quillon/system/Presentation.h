@@ -18,8 +18,10 @@ struct Presentation {
 // only every 16th redraw is drawn, which is what lets long inputs run fast.
 bool presentFrame(Emulator& system);
 
-// The tape in the deck and the recording being made, for the window's title:
-// "Tape: GAME.C10 2/3 42% playing   Recording: SAVE.C10"; empty when neither.
+// The tape in the deck, the recording being made and the printer file being written, for
+// the window's title: "Tape: GAME.C10 2/3 42% playing   Recording: SAVE.C10   Printing:
+// /home/me/Documents/quillon/LPRINT.TXT" (the printer file whole, as it is not chosen
+// each time); empty when none.
 std::string tapeStatusText(const Emulator& system);
 
 }  // namespace quillon

@@ -1,6 +1,7 @@
 #include "system/StateCommands.h"
 
 #include "settings/ChooseFile.h"
+#include "settings/SettingsFile.h"
 #include "system/Emulator.h"
 #include "system/SaveState.h"
 
@@ -11,15 +12,30 @@ namespace quillon {
 namespace {
 
 const char* const stateFilter = "Quillon State (*.qst);;All Files (*)";
-const char* const stateBoxTitle = "Quillon - Save State";
+const char* const saveBoxTitle = "Quillon - Save State";
+const char* const loadBoxTitle = "Quillon - Load State";
 
 int quickSlotOf(int id, int first) { return id >= first && id < first + quickSlotCount ? id - first + 1 : 0; }
 
-std::string fileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
-
-StateCommandOutcome refused(Emulator& system, const std::string& problem) {
-    system.host.messageBox(stateBoxTitle, problem);
+StateCommandOutcome refused(Emulator& system, const char* title, const std::string& problem) {
+    system.host.messageBox(title, problem);
     return {};
+}
+
+// Save and load start in one folder: that of the state file last saved or loaded, else the
+// quick slots' folder (made, so the chooser can open in it).
+std::string proposedStatePath(Emulator& system) {
+    const std::filesystem::path last(system.settings.statefile);
+    std::error_code error;
+    if (!last.empty() && std::filesystem::is_directory(last.parent_path(), error)) return last.string();
+    const std::filesystem::path slots = std::filesystem::path(quickSlotPath(system, 1)).parent_path();
+    std::filesystem::create_directories(slots, error);
+    return (slots / "state.qst").string();
+}
+
+void rememberStateFile(Emulator& system, const std::string& path) {
+    system.settings.statefile = path;
+    writeStateFileSetting(system.settings, system.settingsPath);
 }
 
 }  // namespace
@@ -31,24 +47,29 @@ bool isStateCommand(int id) {
 
 StateCommandOutcome runStateCommand(Emulator& system, int id) {
     if (const int slot = quickSlotOf(id, statecommand::quickSaveFirst)) {
-        if (const std::string problem = saveQuickSlot(system, slot); !problem.empty()) return refused(system, problem);
+        if (const std::string problem = saveQuickSlot(system, slot); !problem.empty())
+            return refused(system, saveBoxTitle, problem);
         return {"Saved state " + std::to_string(slot), false};
     }
     if (const int slot = quickSlotOf(id, statecommand::quickLoadFirst)) {
-        if (const std::string problem = loadQuickSlot(system, slot); !problem.empty()) return refused(system, problem);
+        if (const std::string problem = loadQuickSlot(system, slot); !problem.empty())
+            return refused(system, loadBoxTitle, problem);
         return {"Loaded state " + std::to_string(slot), true};
     }
-    // The chooser starts in the quick slots' folder.
-    std::string path = std::filesystem::path(quickSlotPath(system, 1)).replace_filename("state.qst").string();
+    std::string path = proposedStatePath(system);
     if (id == statecommand::saveState) {
         if (!chooseFile(system.host, path, stateFilter, ".qst", chooseFileSave | chooseFileAskOverwrite)) return {};
-        if (const std::string problem = saveStateFile(system, path); !problem.empty()) return refused(system, problem);
-        return {"Saved " + fileName(path), false};
+        if (const std::string problem = saveStateFile(system, path); !problem.empty())
+            return refused(system, saveBoxTitle, problem);
+        rememberStateFile(system, path);
+        return {"Saved " + path, false};
     }
     if (id == statecommand::loadState) {
         if (!chooseFile(system.host, path, stateFilter, ".qst", 0)) return {};
-        if (const std::string problem = loadStateFile(system, path); !problem.empty()) return refused(system, problem);
-        return {"Loaded " + fileName(path), true};
+        if (const std::string problem = loadStateFile(system, path); !problem.empty())
+            return refused(system, loadBoxTitle, problem);
+        rememberStateFile(system, path);
+        return {"Loaded " + path, true};
     }
     return {};
 }

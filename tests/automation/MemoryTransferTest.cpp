@@ -50,11 +50,29 @@ INSTANTIATE_TEST_SUITE_P(Bounds, LoadBinaryBounds,
                                            LoadCase{1, 0xFFFF, true}));
 // clang-format on
 
-TEST(LoadBinary, AMissingFileOrAFolderIsRefused) {
+// The dialog shows why: each refusal names the file and its fault.
+TEST(LoadBinary, ARefusalSaysWhy) {
     testsupport::TempDirectory dir;
     auto machine = std::make_unique<Machine>();
-    EXPECT_FALSE(loadBinaryFile(*machine, dir.file("missing.bin"), 0x4000));
-    EXPECT_FALSE(loadBinaryFile(*machine, dir.path().string(), 0x4000));
+    // A file whose reading fails whoever reads it (its first page is never mapped).
+    const std::string unreadable = "/proc/self/mem";
+    struct Case {
+        std::string path;
+        std::uint16_t address;
+        std::string problem;
+    };
+    const Case cases[] = {
+        {dir.file("missing.bin"), 0x4000,
+         "There is no file " + dir.file("missing.bin") + ": No such file or directory"},
+        {dir.path().string(), 0x4000, dir.path().string() + " is a folder or a device, not a file"},
+        {dir.write("empty.bin", {}), 0x4000, dir.file("empty.bin") + " is empty"},
+        {dir.write("big.bin", testsupport::pattern(65537)), 0,
+         dir.file("big.bin") + " holds more than the 65536 bytes of the memory"},
+        {dir.write("k16.bin", testsupport::pattern(16384)), 0xC001,
+         dir.file("k16.bin") + " holds 16384 bytes: from $C001 only 16383 fit below $10000"},
+        {unreadable, 0x4000, "Cannot read /proc/self/mem: Input/output error"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(loadBinaryFileProblem(*machine, c.path, c.address), c.problem) << c.path;
 }
 
 struct CsavemCase {

@@ -28,7 +28,7 @@ TEST(AddressFields, OpenInTheFormTheyWereTypedIn) {
 struct LoadFormCase {
     const char* name;
     LoadBinaryForm form;  // fileName "" means the fixture's file
-    std::string errors;
+    std::string errors;   // "{file}" stands for the file's name
     bool loaded;
     std::uint16_t execAfter;
 };
@@ -44,7 +44,9 @@ TEST_P(LoadBinaryFormCases, ReportsAndActsAsTheFieldsSay) {
     LoadBinaryForm form = c.form;
     if (form.fileName.empty()) form.fileName = dir.write("game.bin", {0xA1, 0xA2, 0xA3});
     Settings settings;
-    EXPECT_EQ(submitLoadBinaryForm(form, settings, *machine), c.errors) << c.name;
+    std::string errors = c.errors;
+    if (const auto at = errors.find("{file}"); at != std::string::npos) errors.replace(at, 6, form.fileName);
+    EXPECT_EQ(submitLoadBinaryForm(form, settings, *machine), errors) << c.name;
     EXPECT_EQ(machine->memoryImage[0x5000] == 0xA1, c.loaded) << c.name;
     EXPECT_EQ(execAddressIn(*machine), c.execAfter) << c.name;
     EXPECT_EQ(settings.bloadfilename, form.fileName) << c.name;
@@ -64,11 +66,14 @@ INSTANTIATE_TEST_SUITE_P(
         LoadFormCase{"both bad", {"", "", "", true},
                      "ERROR: \nProblem with load address\nProblem with exec address\n", false, 0x1234},
         LoadFormCase{"missing file", {"/nonexistent/x.bin", "$5000", "$5001", false},
-                     "ERROR: \nProblem loading file\n", false, 0x1234},
+                     "ERROR: \nProblem loading file\nThere is no file /nonexistent/x.bin: No such file or directory\n",
+                     false, 0x1234},
         // Only seven characters of a field are read: "$5000" followed by junk beyond them.
         LoadFormCase{"field cut at seven", {"", "20480  xyz", "0", false}, "ERROR: \nProblem with load address\n",
                      false, 0x1234},
-        LoadFormCase{"does not fit", {"", "$FFFE", "0", false}, "ERROR: \nProblem loading file\n", false, 0x1234}));
+        LoadFormCase{"does not fit", {"", "$FFFE", "0", false},
+                     "ERROR: \nProblem loading file\n{file} holds 3 bytes: from $FFFE only 2 fit below $10000\n", false,
+                     0x1234}));
 // clang-format on
 
 TEST(LoadBinaryForm, RemembersWhatParsedWithItsForm) {

@@ -208,14 +208,22 @@ TEST_F(Recording, ShortOrCancelledRecordingsWriteNoFile) {
     rig.output.stopRecording();
     EXPECT_TRUE(rig.host.fileRequests.empty());
 
+    EXPECT_TRUE(rig.host.messages.empty());
+
     const auto gone = tapeFile("GONE", {1, 2});
     rig.record(std::vector<std::uint8_t>(gone.begin(), gone.end() - 1));  // the chooser is cancelled
     EXPECT_EQ(rig.host.fileRequests.size(), 1u);
+    ASSERT_EQ(rig.host.messages.size(), 1u) << "the machine says OK: the user is told it was not saved";
+    EXPECT_EQ(rig.host.messages[0].title, "Quillon - Tape Not Saved");
+    EXPECT_EQ(rig.host.messages[0].text, recordingNotSavedText("GONE.C10"));
+    EXPECT_NE(rig.host.messages[0].text.find("The tape GONE.C10 was not saved"), std::string::npos);
     EXPECT_TRUE(rig.output.isRecording());
     EXPECT_EQ(rig.output.byteCount, gone.size() - 1);
     rig.tapeByte(gone.back());
     EXPECT_FALSE(rig.output.isRecording());
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+    EXPECT_EQ(rig.settings.cassettewr, dir.file("last.c10")) << "no file is remembered as saved";
+    EXPECT_EQ(rig.host.messages.size(), 1u) << "said once";
 }
 
 TEST_F(Recording, FilesThatFailAreReported) {

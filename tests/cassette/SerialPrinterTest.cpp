@@ -127,6 +127,28 @@ TEST_F(Printer, FilesThatLoseCharactersAreNamedOnceForTheRunToReport) {
     EXPECT_TRUE(fine.printer.unwrittenPaths.empty());
 }
 
+// A relative name lands in the printouts' folder (made at the first printout), whatever the
+// current directory is; an absolute name stays where it points.
+TEST_F(Printer, ARelativeNameLandsInThePrintoutsFolder) {
+    const std::filesystem::path previous = std::filesystem::current_path();
+    testsupport::TempDirectory elsewhere;
+    std::filesystem::current_path(elsewhere.path());
+    rig.printer.folder = dir.file("documents/quillon");
+    std::filesystem::create_directory(dir.file("documents"));
+    rig.settings.filename = "LPRINT.TXT";
+    EXPECT_EQ(rig.printer.outputPath(), dir.file("documents/quillon/LPRINT.TXT"));
+    rig.print("R\r");
+    rig.output.closePrinter();
+    std::filesystem::current_path(previous);
+    EXPECT_EQ(testsupport::readFile(dir.file("documents/quillon/LPRINT.TXT")), "R\r\n");
+    EXPECT_FALSE(std::filesystem::exists(elsewhere.file("LPRINT.TXT")));
+
+    rig.settings.filename = dir.file("mine.txt");
+    EXPECT_EQ(rig.printer.outputPath(), dir.file("mine.txt"));
+    EXPECT_EQ(printerFilePath("/abs/p.txt", "/docs"), "/abs/p.txt");
+    EXPECT_EQ(printerFilePath("p.txt", ""), "p.txt");
+}
+
 TEST_F(Printer, AFileForThisRunReplacesTheSetting) {
     rig.printer.outputPathOverride = dir.file("run.txt");
     rig.print("Q");

@@ -38,6 +38,28 @@ TEST(KeyNames, TableThenPlaceNamesThenHex) {
     for (const Case& c : cases) EXPECT_EQ(hostCodeName(c.code), c.name) << c.code;
 }
 
+// A code the table leaves out takes the host's own name before "key$xx"; the table's
+// names stay first.
+TEST(KeyNames, TheHostNamesWhatTheTableLeavesOut) {
+    const HostKeyNamer host = [](int code) -> std::string {
+        if (code == 0xAE) return "Volume Down";
+        if (code == vk::Escape) return "Escape (host)";
+        return "";
+    };
+    EXPECT_EQ(virtualKeyName(0xAE, host), "Volume Down");
+    EXPECT_EQ(hostCodeName(0xAE, host), "Volume Down");
+    EXPECT_EQ(virtualKeyName(0xAE), "key$ae") << "no host to ask";
+    EXPECT_EQ(virtualKeyName(0x07, host), "key$07") << "the host has no name either";
+    EXPECT_EQ(virtualKeyName(vk::Escape, host), "Esc");
+
+    Settings settings;
+    EmulatedKeysForm form(settings);
+    form.hostKeyName = host;
+    form.select(keyflag::Break);
+    ASSERT_EQ(form.bind(0xAE), EmulatedKeysForm::Bind::Added);
+    EXPECT_EQ(form.selectedKeyCodes().back().text, "Volume Down");
+}
+
 TEST(EmulatedDialogGate, RefusedWhileAnythingDrivesTheKeysAndSilentInFullScreen) {
     using G = EmulatedDialogGate;
     struct Case {

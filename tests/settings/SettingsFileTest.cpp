@@ -370,9 +370,11 @@ TEST(SettingsLocation, FollowsMc10IniElseTheUsersOwnFile) {
         bool userFolders;      // whether the user has a configuration folder
         std::string expected;  // relative to the start folder unless absolute
         std::string screenshots;
+        std::string printouts = "";
     };
     const Case cases[] = {
-        {"no MC10.INI", std::nullopt, "", true, "home/.config/quillon/quillon.ini", "pictures/quillon"},
+        {"no MC10.INI", std::nullopt, "", true, "home/.config/quillon/quillon.ini", "pictures/quillon",
+         "documents/quillon"},
         {"no MC10.INI and no home", std::nullopt, "", false, "foo.ini", ""},
         {"MC10.INI without the key", "[OTHER]\r\nini=x.ini\r\n", "", true, "foo.ini", ""},
         {"MC10.INI names the file", "[CONFIG]\r\nini=mine.ini\r\n", "", true, "mine.ini", ""},
@@ -387,13 +389,15 @@ TEST(SettingsLocation, FollowsMc10IniElseTheUsersOwnFile) {
         TempDirectory folder;
         if (c.mc10ini) writeFile(folder.file("MC10.INI"), *c.mc10ini);
         const UserFolders user =
-            c.userFolders ? UserFolders{folder.file("home/.config"), folder.file("pictures")} : UserFolders{};
+            c.userFolders ? UserFolders{folder.file("home/.config"), folder.file("pictures"), folder.file("documents")}
+                          : UserFolders{};
         const auto inFolder = [&](const std::string& name) {
             return name.empty() || name.front() == '/' ? name : folder.file(name);
         };
         const SettingsLocation location = locateSettings(folder.path().string(), c.iniOverride, user);
         EXPECT_EQ(location.path, inFolder(c.expected)) << c.name;
         EXPECT_EQ(location.screenshotFolder, inFolder(c.screenshots)) << c.name;
+        EXPECT_EQ(location.printerFolder, inFolder(c.printouts)) << c.name;
     }
 }
 
@@ -405,13 +409,17 @@ TEST(SettingsLocation, TheUsersFoldersFollowTheDesktopConventions) {
     std::filesystem::create_directories(home + "/.config");
     std::filesystem::create_directories(home + "/Bilder");
     writeFile(home + "/.config/user-dirs.dirs",
-              "# written by xdg-user-dirs-update\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
+              "# written by xdg-user-dirs-update\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n"
+              "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n");
+    std::filesystem::create_directories(home + "/Dokumente");
     ::setenv("HOME", home.c_str(), 1);
     ::unsetenv("XDG_PICTURES_DIR");
+    ::unsetenv("XDG_DOCUMENTS_DIR");
     ::setenv("XDG_CONFIG_HOME", "relative/ignored", 1);
     UserFolders user = userFolders();
     EXPECT_EQ(user.config, home + "/.config");
     EXPECT_EQ(user.pictures, home + "/Bilder");
+    EXPECT_EQ(user.documents, home + "/Dokumente");
 
     ::setenv("XDG_CONFIG_HOME", folder.file("cfg").c_str(), 1);
     ::setenv("XDG_PICTURES_DIR", folder.path().c_str(), 1);

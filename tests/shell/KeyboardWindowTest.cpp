@@ -163,6 +163,14 @@ TEST(KeyAssignmentDialogs, AHostKeyBoundInTheEmulatedDialogTypesAfterOk) {
         EXPECT_EQ(texts(dialog->keyCodes), (QStringList{"j", "F5"}));
         EXPECT_EQ(dialog->pcKey->text(), QStringLiteral("F5"));
         EXPECT_EQ(texts(dialog->pcKeyKeys), QStringList{"J"});
+        // A key the name table leaves out shows the name Qt gives it, not "key$ae".
+        QTest::keyPress(dialog->picture, Qt::Key_VolumeDown);
+        QTest::keyRelease(dialog->picture, Qt::Key_VolumeDown);
+        EXPECT_EQ(dialog->pcKey->text(), QKeySequence(Qt::Key_VolumeDown).toString(QKeySequence::NativeText));
+        EXPECT_EQ(texts(dialog->keyCodes).back(), QKeySequence(Qt::Key_VolumeDown).toString(QKeySequence::NativeText));
+        QListWidgetItem* added = dialog->keyCodes->item(dialog->keyCodes->count() - 1);
+        Q_EMIT dialog->keyCodes->itemDoubleClicked(added);  // unbound again
+        EXPECT_EQ(texts(dialog->keyCodes), (QStringList{"j", "F5"}));
         checked = true;
         dialog->okButton()->click();
     });

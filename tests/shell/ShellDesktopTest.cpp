@@ -6,7 +6,9 @@
 #include "cassette/TapeImages.h"
 #include "settings/VirtualKeys.h"
 #include "shell/ScreenView.h"
+#include "shell/SettingsDialogs.h"
 #include "shell/WindowRig.h"
+#include "video/ScreenText.h"
 
 #include <QFileDialog>
 #include <QLabel>
@@ -42,6 +44,86 @@ TEST(ShellDesktop, KeysHeldWhenAMenuOpensOrThePictureLosesTheFocusAreReleased) {
     EXPECT_FALSE(keyDown(rig, 'B'));
 }
 
+// What was typed on the line after the prompt's "OK".
+std::string typedAfterOk(WindowRig& rig) {
+    const std::string text = screenText(rig.system->machine);
+    const std::size_t ok = text.find("OK ");
+    if (ok == std::string::npos) return {};
+    const std::size_t start = text.find('\n', ok) + 1;
+    std::string line = text.substr(start, text.find('\n', start) - start);
+    line.erase(line.find_last_not_of(" #") + 1);  // the blinking cursor shows as #
+    return line;
+}
+
+// Looks every few milliseconds: qWaitFor would hand the whole time to a busy event loop.
+bool soonTrue(const std::function<bool()>& predicate, int timeoutMs = 3000) {
+    for (int waited = 0; waited < timeoutMs; waited += 5) {
+        if (predicate()) return true;
+        QTest::qWait(5);
+    }
+    return predicate();
+}
+
+// Hold C, open the File menu (it takes the keyboard), release C, Esc: the machine gets one
+// C. The key's repeats reach the menu, which hands keys it does not use on to the window
+// (through the menu bar), and its release stays with the menu: neither may press the key
+// again in the machine.
+TEST(ShellDesktop, AKeyHeldWhileAMenuOpensIsTypedOnce) {
+    WindowRig rig;
+    // At the real pace, so that the firmware's own repeat of a held key (after 1500 scans)
+    // stays out of the way.
+    setSpeedMode(rig.system->settings, SpeedMode::Ntsc);
+    rig.system->scheduler.applyTimingSettings();
+    rig.system->scheduler.initCounter();
+    rig.showAndPowerOn();
+    ASSERT_TRUE(rig.screenShows("OK"));
+    QTest::keyPress(&rig.window->screen(), Qt::Key_C);
+    ASSERT_TRUE(soonTrue([&] { return typedAfterOk(rig) == "C"; })) << screenText(rig.system->machine);
+    QMenuBar* bar = rig.window->menuBar();
+    QMenu* file = bar->actions().front()->menu();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(bar->actions().front()).center());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(file));
+    QTest::qWait(100);
+    for (int repeat = 0; repeat < 5; ++repeat) {
+        QTest::keyPress(file, Qt::Key_C);  // repeats, some not marked as such by the platform
+        QTest::qWait(40);
+    }
+    QTest::keyRelease(file, Qt::Key_C);
+    QTest::qWait(100);
+    QTest::keyClick(file, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !file->isVisible(); }));
+    QTest::qWait(300);
+    EXPECT_EQ(typedAfterOk(rig), "C");
+    EXPECT_FALSE(keyDown(rig, 'C'));
+
+    // The keyboard is the machine's again.
+    QTest::keyClick(&rig.window->screen(), Qt::Key_D);
+    EXPECT_TRUE(soonTrue([&] { return typedAfterOk(rig) == "CD"; })) << typedAfterOk(rig);
+}
+
+// A key released because the keyboard went elsewhere is released once: its repeats, which
+// come back unmarked once the picture has the keyboard again, do not press it again; after
+// its release a new press counts.
+TEST(ShellDesktop, AKeyReleasedAwayIsNotPressedAgainByItsRepeats) {
+    WindowRig rig;
+    rig.showAndPowerOn();
+    QTest::keyPress(rig.window.get(), Qt::Key_C);
+    ASSERT_TRUE(keyDown(rig, 'C'));
+    rig.window->menuBar()->setFocus();  // the picture loses the keyboard
+    EXPECT_FALSE(keyDown(rig, 'C'));
+    rig.window->screen().setFocus();
+    QTest::keyPress(rig.window.get(), Qt::Key_C);  // a repeat of the key still held
+    EXPECT_FALSE(keyDown(rig, 'C'));
+    QTest::keyRelease(rig.window.get(), Qt::Key_C);
+    EXPECT_FALSE(keyDown(rig, 'C'));
+    QTest::keyPress(rig.window.get(), Qt::Key_C);
+    EXPECT_TRUE(keyDown(rig, 'C')) << "pressed anew";
+    QTest::keyRelease(rig.window.get(), Qt::Key_C);
+    QTest::keyRelease(rig.window.get(), Qt::Key_D);  // the release of a key not held changes nothing
+    EXPECT_FALSE(keyDown(rig, 'C'));
+    EXPECT_FALSE(keyDown(rig, 'D'));
+}
+
 // A tap shorter than a frame (a quick finger, xdotool's 12 ms) reaches the machine once.
 TEST(ShellDesktop, AKeyTappedBetweenTwoLooksIsSeenOnce) {
     WindowRig rig;
@@ -70,14 +152,43 @@ TEST(ShellDesktop, TheTitleSaysPausedAndConfirmsSavedFiles) {
     rig.window->runCommand(command::manualBreak);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !rig.window->windowTitle().contains(QStringLiteral("Paused")); }));
 
+    // The whole path, so that the file can be found.
+    const std::string folder = rig.dir.path().string();
     rig.window->runCommand(command::screenshot);
-    EXPECT_TRUE(titleHas("Saved screenshot_0000.bmp"));
+    EXPECT_TRUE(titleHas(("Saved " + folder + "/screenshots/screenshot_0000.bmp").c_str()));
     rig.window->runCommand(command::saveRam);
-    EXPECT_TRUE(titleHas("Saved ram.bin"));
+    EXPECT_TRUE(titleHas(("Saved " + folder + "/ram.bin").c_str()));
     rig.system->debugger.openWindowCount = 1;
     rig.window->runCommand(command::fullScreen);
     EXPECT_TRUE(titleHas("Full screen waits until the debug and script windows are closed"));
     rig.system->debugger.openWindowCount = 0;
+}
+
+// LPRINT's file is where the printer dialog says, and the title names it whole: the
+// printouts' folder, not whatever folder the program was started from.
+TEST(ShellDesktop, PrintoutsGoWhereThePrinterDialogSaysAndTheTitleSaysWhere) {
+    WindowRig rig;
+    const std::string documents = rig.dir.file("documents/quillon");
+    std::filesystem::create_directory(rig.dir.file("documents"));
+    rig.system->printer.folder = documents;  // as the user's own settings place it
+    rig.showAndPowerOn();
+    ASSERT_TRUE(rig.screenShows("OK"));
+    QString said;
+    whenShown<PrinterDialog>([&](PrinterDialog* dialog) {
+        EXPECT_EQ(dialog->fileName->text(), QStringLiteral("Go browse for one"));
+        said = dialog->destination->text();
+        dialog->reject();
+    });
+    rig.window->runCommand(command::printerSettings);
+    const std::string file = documents + "/LPRINT.TXT";
+    EXPECT_EQ(said.toStdString(), "Printer output goes to " + file);
+
+    rig.system->quickType.start("LPRINT \"HELLO\"\r");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return rig.window->windowTitle().contains(QString::fromStdString("Printed to " + file)); }, 10000))
+        << rig.window->windowTitle().toStdString();
+    EXPECT_EQ(testsupport::readFile(file), "HELLO\r\n");
+    EXPECT_FALSE(std::filesystem::exists(rig.dir.file("LPRINT.TXT")));
 }
 
 TEST(ShellDesktop, AResizedWindowKeepsAWholeScaleAndAltEnterGoesFullScreen) {

@@ -88,10 +88,37 @@ TEST(ShellDialogs, LoadBinaryErrorsKeepTheDialogOpenAndCancelKeepsTheSettings) {
     });
     rig.window->runCommand(command::loadBinary);
     EXPECT_EQ(seen.title, QStringLiteral("Util Load Binary errors"));
-    EXPECT_EQ(seen.text, QStringLiteral("ERROR: \nProblem loading file\n"));
+    EXPECT_EQ(
+        seen.text,
+        QStringLiteral("ERROR: \nProblem loading file\nThere is no file missing.bin: No such file or directory\n"));
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(rig.system->settings.bloadaddr, Settings{}.bloadaddr);
     EXPECT_EQ(settingsFileText(rig).find("bloadaddr"), std::string::npos);
+}
+
+// CSAVE asks for the file once the tape's name is known; cancelled, BASIC still says OK
+// (it cannot know), so the window says the program was not saved, and nothing is written.
+TEST(ShellDialogs, ACancelledCsaveChooserIsSaidAndWritesNothing) {
+    WindowRig rig;
+    rig.showAndPowerOn();
+    ASSERT_TRUE(rig.screenShows("OK"));
+    BoxSeen seen;
+    QString proposed;
+    whenShown<QFileDialog>([&](QFileDialog* chooser) {
+        proposed = chooser->selectedFiles().value(0);
+        answerMessageBox(seen);
+        chooser->reject();
+    });
+    rig.system->quickType.start("10 PRINT 1\rCSAVE \"ABC\"\r");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !seen.title.isEmpty(); }, 20000)) << "the chooser and then the box";
+    EXPECT_TRUE(proposed.endsWith(QStringLiteral("ABC.C10"))) << proposed.toStdString();
+    EXPECT_EQ(seen.title, QStringLiteral("Quillon - Tape Not Saved"));
+    EXPECT_TRUE(seen.text.startsWith(QStringLiteral("The tape ABC.C10 was not saved: no file was chosen.")))
+        << seen.text.toStdString();
+    rig.system->quickType.start("PRINT 6*7\r");
+    EXPECT_TRUE(rig.screenShows(" 42", 20000)) << "the machine goes on";
+    for (const auto& entry : std::filesystem::directory_iterator(rig.dir.path()))
+        EXPECT_NE(entry.path().extension(), ".C10") << entry.path();
 }
 
 TEST(ShellDialogs, AModalDialogHoldsTheMachineUntilItCloses) {

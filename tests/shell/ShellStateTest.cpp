@@ -36,17 +36,53 @@ TEST(ShellState, QuickSlotKeysSaveAndLoadTheMachine) {
     EXPECT_EQ(screenText(rig.system->machine).substr(0, 64), saved.substr(0, 64));
 }
 
-TEST(ShellState, AnEmptySlotIsSaid) {
+TEST(ShellState, AnEmptySlotIsSaidInABoxTitledForLoading) {
     WindowRig rig;
     rig.showAndPowerOn();
     QString text;
+    QString title;
     whenShown<QMessageBox>([&](QMessageBox* box) {
         text = box->text();
+        title = box->windowTitle();
         box->accept();
     });
     QTest::keyClick(rig.window.get(), Qt::Key_F4);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !text.isEmpty(); }));
     EXPECT_EQ(text, QStringLiteral("Quick save slot 4 is empty."));
+    EXPECT_EQ(title, QStringLiteral("Quillon - Load State"));
+}
+
+// Save State... and Load State... open in one folder: the quick slots' at first, then
+// that of the state last saved or loaded, in this run and the next.
+TEST(ShellState, SaveAndLoadChoosersOpenInOneRememberedFolder) {
+    const auto chooserFolder = [](WindowRig& rig, int command, const QString& pick) {
+        QString folder;
+        whenShown<QFileDialog>([&](QFileDialog* chooser) {
+            folder = chooser->directory().absolutePath();
+            if (pick.isEmpty()) chooser->reject();
+            else pickInChooser(chooser, pick);
+        });
+        rig.window->runCommand(command);
+        return folder.toStdString();
+    };
+    WindowRig rig;
+    rig.showAndPowerOn();
+    const std::string slots = rig.dir.file("states");
+    EXPECT_EQ(chooserFolder(rig, statecommand::loadState, {}), slots);
+    EXPECT_EQ(chooserFolder(rig, statecommand::saveState, {}), slots);
+
+    std::filesystem::create_directory(rig.dir.file("games"));
+    const QString mine = QString::fromStdString(rig.dir.file("games/mine.qst"));
+    EXPECT_EQ(chooserFolder(rig, statecommand::saveState, mine), slots);
+    ASSERT_TRUE(std::filesystem::is_regular_file(mine.toStdString()));
+    const std::string games = rig.dir.file("games");
+    EXPECT_EQ(chooserFolder(rig, statecommand::loadState, {}), games);
+    EXPECT_EQ(chooserFolder(rig, statecommand::saveState, {}), games);
+
+    WindowRig next;  // a later run with the same settings
+    next.system->settings.statefile.clear();
+    readAllSettings(*next.system, rig.dir.file("quillon.ini"));
+    EXPECT_EQ(chooserFolder(next, statecommand::loadState, {}), games);
 }
 
 TEST(ShellState, TheFileMenuSavesAndLoadsThroughChoosers) {
@@ -62,11 +98,11 @@ TEST(ShellState, TheFileMenuSavesAndLoadsThroughChoosers) {
     ASSERT_TRUE(rig.window->runCommand(statecommand::saveState));
     EXPECT_EQ(filters, (QStringList{QStringLiteral("Quillon State (*.qst *.QST)"), QStringLiteral("All Files (*)")}));
     ASSERT_TRUE(std::filesystem::is_regular_file(path.toStdString()));
-    EXPECT_TRUE(titleSays(rig, QStringLiteral("Saved mine.qst")));
+    EXPECT_TRUE(titleSays(rig, QStringLiteral("Saved ") + path)) << "the whole path, so it can be found";
 
     whenShown<QFileDialog>([&](QFileDialog* chooser) { pickInChooser(chooser, path); });
     ASSERT_TRUE(rig.window->runCommand(statecommand::loadState));
-    EXPECT_TRUE(titleSays(rig, QStringLiteral("Loaded mine.qst")));
+    EXPECT_TRUE(titleSays(rig, QStringLiteral("Loaded ") + path));
 
     // A file that is no state: the box says so.
     const std::string junk = rig.dir.writeText("junk.qst", "nothing like a state");

@@ -2,6 +2,7 @@
 // key translation, keys reaching the emulated machine, and sound on SDL's disk driver.
 
 #include "settings/VirtualKeys.h"
+#include "input/KeyAssignment.h"
 #include "shell/KeyTranslation.h"
 #include "shell/MainWindow.h"
 #include "shell/QtHost.h"
@@ -66,10 +67,22 @@ TEST(ShellKeys, QtKeysBecomeVirtualKeyCodes) {
         // AZERTY's A sits where US Q is.
         {Qt::Key_A, 24, false, 'Q'},
         {Qt::Key_Less, 94, false, vk::Oem102},
+        {Qt::Key_VolumeDown, 0, false, 0xAE},
+        {Qt::Key_MediaTogglePlayPause, 0, false, 0xB3},
         {Qt::Key_unknown, 0, false, 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(virtualKeyFor(c.key, c.scanCode, c.keypad), c.expected) << "Qt key 0x" << std::hex << c.key;
+}
+
+// Keys the name table leaves out are named as Qt names them, before "key$xx".
+TEST(ShellKeys, KeysTheTableLeavesOutAreNamedByQt) {
+    EXPECT_EQ(hostKeyName(0xAE), QKeySequence(Qt::Key_VolumeDown).toString(QKeySequence::NativeText).toStdString());
+    EXPECT_FALSE(hostKeyName(0xAE).empty());
+    EXPECT_EQ(hostKeyName(0x07), "");
+    EXPECT_EQ(hostCodeName(0xAF, hostKeyName), QKeySequence(Qt::Key_VolumeUp).toString().toStdString());
+    EXPECT_EQ(hostCodeName(vk::Escape, hostKeyName), "Esc") << "the table first";
+    EXPECT_EQ(hostCodeName(0x07, hostKeyName), "key$07");
 }
 
 TEST(ShellWindow, PowersOnOnlyOnceCreatedActivatedAndPainted) {
