@@ -98,6 +98,10 @@ bool outputInProgress(const Emulator& system) {
     return system.cassetteActivity.has(activity::recording) || system.cassetteActivity.has(activity::printing);
 }
 
+// A save that pauses between its blocks (a ROM does after the namefile) has written no
+// end block yet: the run waits for the rest, but not for ever after a save broken off.
+bool saveUnfinished(const Emulator& system) { return system.port2Output.isInsideFile(); }
+
 struct TypingWatch {
     bool endsRun = false;
     bool gaveUp = false;
@@ -131,8 +135,14 @@ struct TypingWatch {
             typed = true;
             typedAt = now;
         }
-        // The typed command may only start its output a little after the last key.
-        if (now < typedAt + framesAfterTyping || outputInProgress(system)) return limit;
+        // The typed command may only start its output a little after the last key, and a
+        // second output (the next save of the line) a little after the first ended.
+        if (outputInProgress(system)) {
+            typedAt = now;
+            return limit;
+        }
+        if (now < typedAt + framesAfterTyping) return limit;
+        if (saveUnfinished(system) && now < typedAt + framesWithoutKeyReads) return limit;
         endsRun = false;
         return now;
     }
