@@ -22,11 +22,11 @@
 
 namespace quillon {
 
+QFont fixedFont() { return QFontDatabase::systemFont(QFontDatabase::FixedFont); }
+
 namespace {
 
 QString text(const std::string& value) { return QString::fromStdString(value); }
-
-QFont fixedFont() { return QFontDatabase::systemFont(QFontDatabase::FixedFont); }
 
 // Sets a field's text only when it changed, so a repaint every frame leaves the cursor be.
 void setTextIfChanged(QLineEdit* field, const std::string& value) {

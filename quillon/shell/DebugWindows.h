@@ -8,6 +8,7 @@
 
 #include <QAbstractListModel>
 #include <QDialog>
+#include <QFont>
 
 #include <array>
 #include <functional>
@@ -38,6 +39,9 @@ constexpr int lstWindow = 4302;
 constexpr int loadLstFile = 3903;
 constexpr int mapWindow = 4600;
 }  // namespace command
+
+// The system's fixed-pitch font: the debug windows line their columns up in it.
+QFont fixedFont();
 
 class DebugWindow : public QDialog {
     Q_OBJECT

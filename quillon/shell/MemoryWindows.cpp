@@ -4,7 +4,6 @@
 #include "system/Stepping.h"
 #include "video/VideoRenderer.h"
 
-#include <QFontDatabase>
 #include <QGlyphRun>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -30,8 +29,6 @@
 namespace quillon {
 
 namespace {
-
-QFont fixedFont() { return QFontDatabase::systemFont(QFontDatabase::FixedFont); }
 
 QColor qColour(Colour colour) { return QColor(colour.red, colour.green, colour.blue); }
 
