@@ -103,6 +103,11 @@ void readAllSettings(Emulator& system, const std::string& iniOverride, const std
     system.screenshotFolder = location.screenshotFolder;
     system.printer.folder = location.printerFolder.empty() ? system.host.startDirectory() : location.printerFolder;
     const IniDocument file = IniDocument::load(system.settingsPath);
+    // Such a file is left as it is: nothing the run changes is written over it.
+    if (!file.readable())
+        system.host.debugOutput("Settings file " + system.settingsPath +
+                                " cannot be read (no permission, or larger than a settings file gets): the defaults "
+                                "apply and it is not written\n");
     readSettingsBeforeRoms(system.settings, file);
     if (adjust) adjust(system.settings);
     loadRomImages(system);

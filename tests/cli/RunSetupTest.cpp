@@ -73,6 +73,21 @@ TEST(RunSetup, AHeadlessRunLeavesNoSettingsFolderBehind) {
     EXPECT_FALSE(std::filesystem::exists(dir.file("foo.ini")));
 }
 
+// A settings file far larger than the program writes is not read; the run says so
+// instead of leaving the user to wonder why the settings have no effect.
+TEST(RunSetup, ASettingsFileTooLargeToReadIsSaidAndLeftAlone) {
+    testsupport::TempDirectory dir;
+    std::string text = "[SYSTEM]\nIsAlice=1\n";
+    while (text.size() <= (5u << 20)) text += "k=\n";
+    const std::string ini = dir.writeText("big.ini", text);
+    const testsupport::ProgramRun run = testsupport::runQuillon(
+        dir.path(), {"--headless", "--verbose", "--ini", ini, "--frames", "60", "--screen-text"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("Settings file " + ini + " cannot be read"), std::string::npos) << run.err;
+    EXPECT_NE(run.out.find("MC-10"), std::string::npos) << "the defaults apply: " << run.out;
+    EXPECT_EQ(testsupport::readFile(ini), text);
+}
+
 TEST(RunSetup, StartingSaysWhatFailedFirstAndStartsTheRest) {
     testsupport::TempDirectory dir;
     const std::string script = dir.writeText("script.txt", "WAIT 1\n");
