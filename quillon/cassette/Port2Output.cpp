@@ -206,7 +206,7 @@ void Port2Output::trackBlock(std::uint8_t byte) {
         case BlockPart::Closing:
             blockPart = BlockPart::Leader;
             if (byte == tapeLeaderByte) storeByte(byte);
-            if (blockType == tapeEndBlock) endFile();
+            if (blockType == tapeEndBlock) stopRecording();  // the file's last: the next save is a file of its own
             else if (byte != tapeLeaderByte) trackBlock(byte);
             return;
     }
@@ -240,9 +240,6 @@ void Port2Output::storeByte(std::uint8_t byte) {
     }
     ++byteCount;
 }
-
-// The end block is the file's last: the next save is a file of its own.
-void Port2Output::endFile() { stopRecording(); }
 
 void Port2Output::resetBlocks() {
     blockPart = BlockPart::Leader;

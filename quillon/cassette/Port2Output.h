@@ -123,7 +123,6 @@ private:
     void beginBlock(std::uint8_t type);
     void storeLeader();
     void storeByte(std::uint8_t byte);
-    void endFile();
     void resetBlocks();
     void pauseRecording();
     void openRecording();

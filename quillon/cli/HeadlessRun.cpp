@@ -4,6 +4,7 @@
 #include "cli/RunSetup.h"
 #include "debugger/DebugConsole.h"
 #include "host/AtomicFile.h"
+#include "host/FileReading.h"
 #include "host/HeadlessHost.h"
 #include "input/QuickType.h"
 #include "machine/BusHooks.h"
@@ -73,8 +74,7 @@ private:
 // run until something writes to it.
 bool notRegularFile(const std::string& path) {
     std::error_code error;
-    const auto status = std::filesystem::status(path, error);
-    return std::filesystem::exists(status) && !std::filesystem::is_regular_file(status);
+    return isFifoOrDevice(path) || std::filesystem::is_directory(path, error);
 }
 
 std::uint64_t frameLimit(const CommandLine& line, int framesPerSecond) {
@@ -191,10 +191,8 @@ void finishSound(Emulator& system, HeadlessHost& host) {
     if (host.soundBuffer()) host.advanceSound(soundLeadBytes(system));
 }
 
-// The file a cassette recording is being written to, or null.
-const std::FILE* recordingFile(const Emulator& system) {
-    return system.port2Output.isRecording() ? system.port2Output.outputFile : nullptr;
-}
+// A cassette recording is being written to its file.
+bool recordingOpen(const Emulator& system) { return system.port2Output.isRecording() && system.port2Output.outputFile; }
 
 // A recording longer than this after the run's end is a program writing without end.
 constexpr int secondsToFinishRecording = 600;
@@ -209,7 +207,7 @@ std::uint64_t runOnToFinishRecording(Emulator& system) {
     const std::uint64_t start = scheduler.framesRun;
     const std::uint64_t limit = start + static_cast<std::uint64_t>(secondsToFinishRecording) *
                                             static_cast<std::uint64_t>(scheduler.framesPerSecond);
-    while (recordingFile(system) && !stopSignal && !system.debugger.stopReasons && scheduler.framesRun < limit) {
+    while (recordingOpen(system) && !stopSignal && !system.debugger.stopReasons && scheduler.framesRun < limit) {
         scheduler.runFrameStep();
         runPostedCommands(system);
     }
@@ -220,11 +218,11 @@ std::uint64_t runOnToFinishRecording(Emulator& system) {
 // otherwise, or when it cannot be finished, cut off, and said so, since the file would
 // look finished.
 void endRecordingInProgress(const CommandLine& line, bool stateSaved, Emulator& system, std::ostream& errors) {
-    if (!recordingFile(system)) return;
+    if (!recordingOpen(system)) return;
     const std::string path = system.port2Output.outputPath;
     if (stateSaved) {
         const std::uint64_t frames = runOnToFinishRecording(system);
-        if (!recordingFile(system)) {
+        if (!recordingOpen(system)) {
             errors << "quillon: " << line.saveStatePath << " was saved during the cassette recording " << path
                    << ", which a run from it does not resume: the machine ran on " << frames
                    << " frames after the state to finish it\n";

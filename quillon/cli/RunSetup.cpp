@@ -1,12 +1,11 @@
 #include "cli/RunSetup.h"
 
+#include "host/FileReading.h"
 #include "input/QuickType.h"
 #include "settings/Settings.h"
 #include "system/Emulator.h"
 
-#include <filesystem>
 #include <fstream>
-#include <system_error>
 #include <utility>
 
 namespace quillon {
@@ -24,13 +23,6 @@ std::string unreadableFile(const CommandLine& line) {
         if (!path.empty() && !readableFile(path)) return std::string("cannot read the ") + what + " file " + path;
     }
     return {};
-}
-
-bool isFifoOrDevice(const std::string& path) {
-    std::error_code error;
-    const auto status = std::filesystem::status(path, error);
-    return std::filesystem::exists(status) && !std::filesystem::is_regular_file(status) &&
-           !std::filesystem::is_directory(status);
 }
 
 // The memory and model settings, changed before the ROM images load.

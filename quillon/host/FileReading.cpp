@@ -69,6 +69,11 @@ FileRead readRegularFile(const std::string& path, std::size_t maxBytes) {
     return read;
 }
 
+bool isFifoOrDevice(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+}
+
 bool isReadableRegularFile(const std::string& path) {
     const Descriptor file(openForReading(path));
     struct stat info {};

@@ -19,6 +19,10 @@ struct FileRead {
 
 FileRead readRegularFile(const std::string& path, std::size_t maxBytes);
 
+// True when `path` names (after links) a FIFO, a device or a socket: opening one may wait
+// for a peer, and reading one may never end.
+bool isFifoOrDevice(const std::string& path);
+
 // True when `path` names a regular file (after links) that can be opened for reading.
 bool isReadableRegularFile(const std::string& path);
 

@@ -89,6 +89,11 @@ constexpr CharTable aliceTable = buildTable(true);
 bool isUpper(std::uint8_t c) { return c >= 'A' && c <= 'Z'; }
 bool isLower(std::uint8_t c) { return c >= 'a' && c <= 'z'; }
 
+std::uint16_t cursorIn(const Machine& machine) {
+    const auto& memory = machine.memoryImage;
+    return static_cast<std::uint16_t>(memory[cursorAddress] << 8 | memory[cursorAddress + 1]);
+}
+
 }  // namespace
 
 const std::array<std::uint8_t, 256>& quickTypeTable(bool alice) { return alice ? aliceTable : mc10Table; }
@@ -211,7 +216,8 @@ void QuickType::frameTick() {
         return;
     }
     if (frameDelay > 0) --frameDelay;
-    if (awaitingPrompt && !busyWithFiles(system) && ++promptWaitedFrames >= promptWaitFrames) awaitingPrompt = false;
+    if (promptWait.awaiting && !busyWithFiles(system) && ++promptWait.waitedFrames >= promptWaitFrames)
+        promptWait.awaiting = false;
     if (phase == 2 && ++framesSinceStep >= lastKeyHoldFrames && !moreToType()) stop();
 }
 
@@ -227,8 +233,8 @@ void QuickType::step() {
 
     switch (phase) {
         case 0:
-            if (awaitingPrompt && !machineWaitsForLine()) break;
-            awaitingPrompt = false;
+            if (promptWait.awaiting && !machineWaitsForLine()) break;
+            promptWait.awaiting = false;
             phase = 1;
             break;
         case 2:
@@ -272,9 +278,9 @@ bool QuickType::moreToType() const {
 }
 
 void QuickType::awaitPrompt(bool await) {
-    awaitingPrompt = await;
-    promptWaitedFrames = 0;
-    quietStarted = false;
+    promptWait.awaiting = await;
+    promptWait.waitedFrames = 0;
+    promptWait.quietStarted = false;
 }
 
 // Called at each step while waiting after an ENTER: true once the key poll has run quietly
@@ -283,32 +289,32 @@ void QuickType::awaitPrompt(bool await) {
 // only the cursor blinking.
 bool QuickType::machineWaitsForLine() {
     const std::uint32_t now = machine.cycleCounter;
-    const bool quiet =
-        quietStarted && now - lastPollAt <= promptPollGapCycles && !busyWithFiles(system) && screenAsSeen();
-    lastPollAt = now;
+    const bool quiet = promptWait.quietStarted && now - promptWait.lastPollAt <= promptPollGapCycles &&
+                       !busyWithFiles(system) && screenAsSeen();
+    promptWait.lastPollAt = now;
     if (!quiet) {
         rememberScreen();
-        quietSince = now;
-        quietStarted = true;
+        promptWait.quietSince = now;
+        promptWait.quietStarted = true;
         return false;
     }
-    return now - quietSince >= promptQuietCycles;
+    return now - promptWait.quietSince >= promptQuietCycles;
 }
 
 bool QuickType::screenAsSeen() {
     const auto& memory = machine.memoryImage;
-    const auto cursor = static_cast<std::uint16_t>(memory[cursorAddress] << 8 | memory[cursorAddress + 1]);
-    if (cursor != cursorSeen) return false;
+    const std::uint16_t cursor = cursorIn(machine);
+    if (cursor != promptWait.cursorSeen) return false;
     // The cursor's own cell blinks.
     if (cursor >= textScreenAddress && cursor < textScreenAddress + textScreenBytes)
-        screenSeen[cursor - textScreenAddress] = memory[cursor];
-    return std::equal(screenSeen.begin(), screenSeen.end(), memory.begin() + textScreenAddress);
+        promptWait.screenSeen[cursor - textScreenAddress] = memory[cursor];
+    return std::equal(promptWait.screenSeen.begin(), promptWait.screenSeen.end(), memory.begin() + textScreenAddress);
 }
 
 void QuickType::rememberScreen() {
     const auto& memory = machine.memoryImage;
-    cursorSeen = static_cast<std::uint16_t>(memory[cursorAddress] << 8 | memory[cursorAddress + 1]);
-    std::copy_n(memory.begin() + textScreenAddress, textScreenBytes, screenSeen.begin());
+    promptWait.cursorSeen = cursorIn(machine);
+    std::copy_n(memory.begin() + textScreenAddress, textScreenBytes, promptWait.screenSeen.begin());
 }
 
 // A prefix key is typed in place of `c` by stepping back one position, so `c` comes

@@ -115,20 +115,23 @@ struct QuickType {
     // that never reads the keyboard compares it across frames.
     std::uint64_t stepCalls = 0;
 
-    // Waiting, after an ENTER, for the machine to ask for a line again.
-    bool awaitingPrompt = false;
+    // Waiting, after an ENTER, for the machine to ask for a line again: whether, for how
+    // many frames, and the quiet run of key polls so far (since when, the last poll, and
+    // the screen and the cursor as it began).
+    struct PromptWait {
+        bool awaiting = false;
+        int waitedFrames = 0;
+        bool quietStarted = false;
+        std::uint32_t quietSince = 0;
+        std::uint32_t lastPollAt = 0;
+        std::uint16_t cursorSeen = 0;
+        std::array<std::uint8_t, textScreenBytes> screenSeen{};
+    };
+    PromptWait promptWait;
     // The last key typed was ENTER: kept from one text to the next, so a text that follows
     // (a script's next line) waits for the prompt as well.
     bool enterTyped = false;
-    int promptWaitedFrames = 0;
     int framesSinceStep = 0;
-    // The quiet run of key polls so far: since when, the last poll, and the screen and the
-    // cursor as it began.
-    bool quietStarted = false;
-    std::uint32_t quietSince = 0;
-    std::uint32_t lastPollAt = 0;
-    std::uint16_t cursorSeen = 0;
-    std::array<std::uint8_t, textScreenBytes> screenSeen{};
 
     // Forgets both guards, given-up flags included.
     void resetGuards();

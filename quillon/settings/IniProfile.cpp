@@ -181,20 +181,20 @@ std::uint32_t IniDocument::addEntry(std::uint32_t owner, std::uint32_t line) con
     // Kept at most half full, so that every probe soon meets a free slot.
     if ((built.entries.size() + 1) * 2 > built.slots.size()) {
         built.slots.assign(built.slots.size() * 2, 0);
-        const std::size_t mask = built.slots.size() - 1;
-        for (std::size_t i = 0; i < built.entries.size(); ++i) {
-            std::size_t slot = built.entries[i].hash & mask;
-            while (built.slots[slot] != 0) slot = (slot + 1) & mask;
-            built.slots[slot] = static_cast<std::uint32_t>(i + 1);
-        }
+        for (std::size_t i = 0; i < built.entries.size(); ++i) placeEntry(built, static_cast<std::uint32_t>(i));
     }
     const std::uint32_t number = static_cast<std::uint32_t>(built.entries.size());
     built.entries.push_back(Entry{owner, line, line, nameHash(owner, name)});
+    placeEntry(built, number);
+    return number;
+}
+
+// Puts entry `number` in the first free slot from its hash on.
+void IniDocument::placeEntry(Index& built, std::uint32_t number) {
     const std::size_t mask = built.slots.size() - 1;
-    std::size_t slot = built.entries.back().hash & mask;
+    std::size_t slot = built.entries[number].hash & mask;
     while (built.slots[slot] != 0) slot = (slot + 1) & mask;
     built.slots[slot] = number + 1;
-    return number;
 }
 
 // --- Reading -----------------------------------------------------------------------------

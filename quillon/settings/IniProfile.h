@@ -112,6 +112,7 @@ private:
     Index& index() const;
     std::uint32_t find(std::uint32_t owner, std::string_view name) const;
     std::uint32_t addEntry(std::uint32_t owner, std::uint32_t line) const;
+    static void placeEntry(Index& built, std::uint32_t number);
     std::uint32_t findSection(std::string_view section) const { return find(noLine, section); }
     std::uint32_t insertAfter(std::uint32_t previous, std::string_view text);
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <utility>
 
 namespace quillon {
 
@@ -433,6 +434,11 @@ bool writeChangedSettings(SettingsSection section, const Settings& shown, const 
         // The key tables the user edited are the run's model's, whichever model the file names.
         fillSection(section, withChangesMade(kept, shown, result), result.IsAlice, file);
     });
+}
+
+bool commitDialogSettings(SettingsSection section, Settings& run, const Settings& result, const std::string& path) {
+    const Settings shown = std::exchange(run, result);
+    return writeChangedSettings(section, shown, run, path);
 }
 
 bool writeSystemSettings(const Settings& s, const std::string& path) {

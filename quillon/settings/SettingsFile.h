@@ -101,6 +101,9 @@ bool writeSettingsSection(SettingsSection section, const Settings& settings, con
 // tables written are those of `result`'s model, the one the dialog edited.
 bool writeChangedSettings(SettingsSection section, const Settings& shown, const Settings& result,
                           const std::string& path);
+// A confirmed dialog's `result`: the run's settings `run` take it whole, and the file the
+// fields the user changed in the dialog that showed `run`.
+bool commitDialogSettings(SettingsSection section, Settings& run, const Settings& result, const std::string& path);
 
 bool writeSystemSettings(const Settings& settings, const std::string& path);
 bool writeMemorySettings(const Settings& settings, const std::string& path);

@@ -18,8 +18,6 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include <utility>
-
 namespace quillon {
 
 namespace {
@@ -354,8 +352,7 @@ bool openEmulatedKeyboardDialog(Emulator& system, QWidget* owner) {
     }
     EmulatedKeyboardDialog dialog(system, owner);
     if (dialog.exec() != QDialog::Accepted) return false;
-    const Settings shown = std::exchange(system.settings, dialog.working());
-    writeChangedSettings(SettingsSection::EmulatedKeys, shown, system.settings, system.settingsPath);
+    commitDialogSettings(SettingsSection::EmulatedKeys, system.settings, dialog.working(), system.settingsPath);
     system.keyboard.selectModel();
     return true;
 }
@@ -363,8 +360,7 @@ bool openEmulatedKeyboardDialog(Emulator& system, QWidget* owner) {
 bool openSensibleKeyboardDialog(Emulator& system, QWidget* owner) {
     SensibleKeyboardDialog dialog(system.settings, owner);
     if (dialog.exec() != QDialog::Accepted) return false;
-    const Settings shown = std::exchange(system.settings, dialog.working());
-    writeChangedSettings(SettingsSection::SensibleKeys, shown, system.settings, system.settingsPath);
+    commitDialogSettings(SettingsSection::SensibleKeys, system.settings, dialog.working(), system.settingsPath);
     return true;
 }
 

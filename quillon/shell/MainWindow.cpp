@@ -301,7 +301,6 @@ void MainWindow::updateTitle() {
     if (system_.debugger.stopReasons) title += QStringLiteral("   Paused");
     const std::string tape = tapeStatusText(system_);
     if (!tape.empty()) title += QStringLiteral("   ") + QString::fromStdString(tape);
-
     if (!flashText_.isEmpty()) title += QStringLiteral("   ") + flashText_;
     if (title == lastTitle_) return;
     lastTitle_ = title;

@@ -24,7 +24,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <utility>
 #include <vector>
 
 namespace quillon {
@@ -85,8 +84,7 @@ void seedCustomColoursOnce() {
 template <typename Dialog>
 bool commitIfAccepted(Dialog& dialog, Emulator& system, SettingsSection section) {
     if (dialog.exec() != QDialog::Accepted) return false;
-    const Settings shown = std::exchange(system.settings, dialog.working());
-    writeChangedSettings(section, shown, system.settings, system.settingsPath);
+    commitDialogSettings(section, system.settings, dialog.working(), system.settingsPath);
     return true;
 }
 

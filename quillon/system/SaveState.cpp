@@ -226,11 +226,9 @@ struct Keys {
     QuickType::PrefixGuard caseGuard, colourGuard;
     std::int32_t stallCount = 0;
     // The TYPE section.
-    bool awaitingPrompt = false, enterTyped = false, quietStarted = false;
-    std::int32_t promptWaitedFrames = 0, framesSinceStep = 0;
-    std::uint32_t quietSince = 0, lastPollAt = 0;
-    std::uint16_t cursorSeen = 0;
-    std::array<std::uint8_t, textScreenBytes> screenSeen{};
+    QuickType::PromptWait promptWait;
+    bool enterTyped = false;
+    std::int32_t framesSinceStep = 0;
 };
 
 struct Tape {
@@ -352,10 +350,7 @@ State capture(const Emulator& system) {
     s.keys.active = q.active;
     s.keys.caseGuard = q.caseGuard, s.keys.colourGuard = q.colourGuard;
     s.keys.stallCount = q.stallCount;
-    s.keys.awaitingPrompt = q.awaitingPrompt, s.keys.enterTyped = q.enterTyped, s.keys.quietStarted = q.quietStarted;
-    s.keys.promptWaitedFrames = q.promptWaitedFrames, s.keys.framesSinceStep = q.framesSinceStep;
-    s.keys.quietSince = q.quietSince, s.keys.lastPollAt = q.lastPollAt, s.keys.cursorSeen = q.cursorSeen;
-    s.keys.screenSeen = q.screenSeen;
+    s.keys.promptWait = q.promptWait, s.keys.enterTyped = q.enterTyped, s.keys.framesSinceStep = q.framesSinceStep;
 
     const CassetteDeck& deck = system.cassette;
     Tape& t = s.tape;
@@ -460,9 +455,10 @@ void encode(const State& s, std::vector<std::uint8_t>& out) {
     w.end(at);
 
     at = w.begin(tagTyping);
-    w.flag(k.awaitingPrompt), w.flag(k.enterTyped), w.flag(k.quietStarted);
-    w.i32(k.promptWaitedFrames), w.i32(k.framesSinceStep), w.u32(k.quietSince), w.u32(k.lastPollAt);
-    w.u16(k.cursorSeen), w.bytes(k.screenSeen);
+    const QuickType::PromptWait& wait = k.promptWait;
+    w.flag(wait.awaiting), w.flag(k.enterTyped), w.flag(wait.quietStarted);
+    w.i32(wait.waitedFrames), w.i32(k.framesSinceStep), w.u32(wait.quietSince), w.u32(wait.lastPollAt);
+    w.u16(wait.cursorSeen), w.bytes(wait.screenSeen);
     w.end(at);
 
     w.end(w.begin(tagEnd));
@@ -538,11 +534,12 @@ bool readKeys(Reader& r, Keys& k) {
 }
 
 bool readTyping(Reader& r, Keys& k) {
-    k.awaitingPrompt = r.flag(), k.enterTyped = r.flag(), k.quietStarted = r.flag();
-    k.promptWaitedFrames = r.i32(), k.framesSinceStep = r.i32(), k.quietSince = r.u32(), k.lastPollAt = r.u32();
-    k.cursorSeen = r.u16();
-    r.fill(k.screenSeen);
-    return k.promptWaitedFrames >= 0 && k.promptWaitedFrames <= promptWaitFrames && k.framesSinceStep >= 0;
+    QuickType::PromptWait& wait = k.promptWait;
+    wait.awaiting = r.flag(), k.enterTyped = r.flag(), wait.quietStarted = r.flag();
+    wait.waitedFrames = r.i32(), k.framesSinceStep = r.i32(), wait.quietSince = r.u32(), wait.lastPollAt = r.u32();
+    wait.cursorSeen = r.u16();
+    r.fill(wait.screenSeen);
+    return wait.waitedFrames >= 0 && wait.waitedFrames <= promptWaitFrames && k.framesSinceStep >= 0;
 }
 
 bool readTape(Reader& r, Tape& t) {
@@ -724,10 +721,7 @@ void apply(State& s, Emulator& system) {
     q.active = s.keys.active;
     q.caseGuard = s.keys.caseGuard, q.colourGuard = s.keys.colourGuard;
     q.stallCount = s.keys.stallCount;
-    q.awaitingPrompt = s.keys.awaitingPrompt, q.enterTyped = s.keys.enterTyped, q.quietStarted = s.keys.quietStarted;
-    q.promptWaitedFrames = s.keys.promptWaitedFrames, q.framesSinceStep = s.keys.framesSinceStep;
-    q.quietSince = s.keys.quietSince, q.lastPollAt = s.keys.lastPollAt, q.cursorSeen = s.keys.cursorSeen;
-    q.screenSeen = s.keys.screenSeen;
+    q.promptWait = s.keys.promptWait, q.enterTyped = s.keys.enterTyped, q.framesSinceStep = s.keys.framesSinceStep;
 
     CassetteDeck& deck = system.cassette;
     Tape& t = s.tape;
@@ -794,7 +788,7 @@ std::string loadState(Emulator& system, std::span<const std::uint8_t> bytes) {
     }
     if (std::string problem = checkFits(state, system); !problem.empty()) return problem;
     apply(state, system);
-    if (recordingLeftBehind(system)) system.host.messageBox(recordingNotResumedTitle, recordingNotResumedText);
+    if (recordingLeftBehind(system)) system.host.messageBox(loadStateBoxTitle, recordingNotResumedText);
     return {};
 }
 

@@ -59,7 +59,8 @@ std::string loadState(Emulator& system, std::span<const std::uint8_t> bytes);
 // The machine is in a cassette recording whose file stayed with the run that saved the
 // state: the recording goes on, but nothing more of it reaches a file.
 bool recordingLeftBehind(const Emulator& system);
-inline constexpr const char* recordingNotResumedTitle = "Quillon - Load State";
+// The title of the boxes that loading a state shows.
+inline constexpr const char* loadStateBoxTitle = "Quillon - Load State";
 inline constexpr const char* recordingNotResumedText =
     "This state was saved during a cassette recording, which is not resumed: the rest of that recording is "
     "written to no file.";

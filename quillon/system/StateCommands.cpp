@@ -12,8 +12,7 @@ namespace quillon {
 namespace {
 
 const char* const stateFilter = "Quillon State (*.qst);;All Files (*)";
-const char* const saveBoxTitle = "Quillon - Save State";
-const char* const loadBoxTitle = "Quillon - Load State";
+const char* const saveStateBoxTitle = "Quillon - Save State";
 
 int quickSlotOf(int id, int first) { return id >= first && id < first + quickSlotCount ? id - first + 1 : 0; }
 
@@ -48,26 +47,26 @@ bool isStateCommand(int id) {
 StateCommandOutcome runStateCommand(Emulator& system, int id) {
     if (const int slot = quickSlotOf(id, statecommand::quickSaveFirst)) {
         if (const std::string problem = saveQuickSlot(system, slot); !problem.empty())
-            return refused(system, saveBoxTitle, problem);
+            return refused(system, saveStateBoxTitle, problem);
         return {"Saved state " + std::to_string(slot), false};
     }
     if (const int slot = quickSlotOf(id, statecommand::quickLoadFirst)) {
         if (const std::string problem = loadQuickSlot(system, slot); !problem.empty())
-            return refused(system, loadBoxTitle, problem);
+            return refused(system, loadStateBoxTitle, problem);
         return {"Loaded state " + std::to_string(slot), true};
     }
     std::string path = proposedStatePath(system);
     if (id == statecommand::saveState) {
         if (!chooseFile(system.host, path, stateFilter, ".qst", chooseFileSave | chooseFileAskOverwrite)) return {};
         if (const std::string problem = saveStateFile(system, path); !problem.empty())
-            return refused(system, saveBoxTitle, problem);
+            return refused(system, saveStateBoxTitle, problem);
         rememberStateFile(system, path);
         return {"Saved " + path, false};
     }
     if (id == statecommand::loadState) {
         if (!chooseFile(system.host, path, stateFilter, ".qst", 0)) return {};
         if (const std::string problem = loadStateFile(system, path); !problem.empty())
-            return refused(system, loadBoxTitle, problem);
+            return refused(system, loadStateBoxTitle, problem);
         rememberStateFile(system, path);
         return {"Loaded " + path, true};
     }
