@@ -111,13 +111,22 @@ private:
     std::string path_;
 };
 
+// The bytes around `at`, in hex: where two files part.
+std::string bytesAround(const std::vector<std::uint8_t>& bytes, std::size_t at) {
+    constexpr std::size_t context = 8;
+    std::string text;
+    const std::size_t from = at > context ? at - context : 0;
+    for (std::size_t i = from; i < std::min(bytes.size(), at + context); ++i)
+        text += (i == at ? "[" : " ") + hexByte(bytes[i]).substr(1) + (i == at ? "]" : "");
+    return text;
+}
+
 std::string byteDifference(const std::vector<std::uint8_t>& expected, const std::vector<std::uint8_t>& actual) {
     const auto mismatch = std::mismatch(expected.begin(), expected.end(), actual.begin(), actual.end());
     const auto at = static_cast<std::size_t>(mismatch.first - expected.begin());
     std::ostringstream out;
-    out << expected.size() << " bytes expected, " << actual.size() << " written; first difference at offset " << at;
-    if (mismatch.first != expected.end() && mismatch.second != actual.end())
-        out << " (expected " << hexByte(*mismatch.first) << ", got " << hexByte(*mismatch.second) << ")";
+    out << expected.size() << " bytes expected, " << actual.size() << " written; first difference at offset " << at
+        << "\n  expected:" << bytesAround(expected, at) << "\n  written: " << bytesAround(actual, at) << "\n";
     return out.str();
 }
 
@@ -151,7 +160,9 @@ CheckResult compareSave(BasicMachine& machine, const std::vector<std::uint8_t>& 
     const auto saved = readBytes(written);
     if (!saved) return failure("CSAVE\"" + name + "\" recorded nothing");
     if (*saved == tape) return {true, {}, {}};
-    return failure("CSAVE\"" + name + "\" differs from the tape: " + byteDifference(tape, *saved));
+    const std::string difference = byteDifference(tape, *saved);
+    return failure("CSAVE\"" + name + "\" differs from the tape: " + difference.substr(0, difference.find('\n')),
+                   difference);
 }
 
 CheckResult bothChecks(const CheckResult& first, const CheckResult& second) {
