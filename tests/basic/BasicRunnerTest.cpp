@@ -4,6 +4,7 @@
 
 #include "machine/Machine.h"
 #include "support/BasicCases.h"
+#include "support/TempDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -93,7 +94,7 @@ TEST(CompareScreens, ReportShowsBothScreensAndNamesTheCell) {
 // A silent loop: the next line must wait for it, or BASIC's BREAK checks eat its keys.
 TEST(BasicMachine, TypesTheNextLineOnlyOnceBasicWaits) {
     BasicMachine machine;
-    machine.typeLine("10 FOR I=1 TO 500:NEXT");
+    machine.typeLine("10 FOR I=1 TO 2000:NEXT");
     EXPECT_TRUE(machine.typeLine("CLS:RUN"));
     EXPECT_TRUE(machine.typeLine("PRINT 6*7"));
     const std::vector<std::string> rows = screenRows(machine.screen());
@@ -115,6 +116,28 @@ TEST(BasicMachine, ACaseFailsOnOneWrongCellAndShowsWhere) {
     EXPECT_EQ(result.summary, "1 cells differ, rows 0");
     EXPECT_NE(result.details.find(">  0 |HOLLO"), std::string::npos) << result.details;
     EXPECT_NE(result.details.find("| |HELLO"), std::string::npos) << result.details;
+}
+
+// The tape checks against a tape this firmware saved itself: whatever its BASIC, its own
+// tape loads, lists as typed and saves again to the same bytes, with the traps and without.
+TEST(BasicMachine, ATapeItSavedPassesEveryTapeCheck) {
+    const testsupport::TempDirectory dir;
+    const BasicCase program{"own", {"10 PRINT \"OWN\"", "20 GOTO 10"}, {}};
+    const std::string tape = dir.file("own.C10");
+    {
+        BasicMachine machine;
+        for (const std::string& line : program.lines) machine.typeLine(line);
+        machine.recordNextSaveTo(tape);
+        machine.typeLine("CSAVE\"OWN\"", 20 * framesPerSecond);
+        ASSERT_TRUE(machine.finishRecording());
+    }
+    const auto bytes = readBytes(tape);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(tapeHeaderName(*bytes), "OWN");
+    for (const char* mode : tapeModes) {
+        const CheckResult result = runTape(tape, program, mode);
+        EXPECT_TRUE(result.passed) << mode << ": " << result.summary << "\n" << result.details;
+    }
 }
 
 }  // namespace
