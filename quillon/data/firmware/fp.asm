@@ -1,0 +1,790 @@
+; Floating point: the 5-byte binary format of the machine's BASIC.
+;
+; Packed (variables, constants): exponent (bias $80, 0 = the number 0), then 32 bits of
+; mantissa, high byte first, value 0.1mmm... x 2^(exp-$80); the top mantissa bit, always 1,
+; holds the sign instead. Unpacked accumulators (FAC, ARG) keep the top bit, a rounding
+; byte below the mantissa and the sign apart (bit 7 of the sign byte counts).
+; Many routines reach the direct page through X = 0 (the 6803 has no direct-page
+; shifts), so they clobber X unless said otherwise.
+
+FACEXP  equ     $C0             ; FAC: exponent
+FACM    equ     $C1             ; mantissa, 4 bytes
+FACEXT  equ     $C5             ; rounding byte below the mantissa
+FACSGN  equ     $C6             ; sign in bit 7
+ARGEXP  equ     $C7             ; ARG, laid out as FAC
+ARGM    equ     $C8
+ARGEXT  equ     $CC
+ARGSGN  equ     $CD
+PROD    equ     $CE             ; 8 bytes: the product, the quotient, fin/fout state
+TQ      equ     $D3             ; 4 bytes (inside PROD): a trial remainder
+MI      equ     $D7             ; loop counters of fmul/fdiv
+MJ      equ     $D8
+AI      equ     $D9
+DEXP    equ     $DA             ; fin/fout: the decimal exponent (signed)
+FINF    equ     $DB             ; fin: bit 7 minus, bit 0 point seen; fout: digits
+RNDSEED equ     $DC             ; 4 bytes: the state of RND
+OUTP    equ     PROD            ; fout: where the next character goes
+PPOS    equ     PROD+2          ; fout: digits before the point
+ESGN    equ     PROD            ; fin: sign of the exponent
+EVAL    equ     PROD+1          ; fin: the exponent
+EDIG    equ     PROD+2
+
+FBUFFR  equ     $4330           ; fout's text, 17 bytes
+
+;---------------------------------------------------------------------------------------
+; fload: FAC = the packed number at X. Keeps X; clobbers A, B.
+fload:  ldaa    0,x
+        staa    FACEXP
+        ldaa    1,x
+        staa    FACSGN
+        oraa    #$80
+        staa    FACM
+        ldd     2,x
+        std     FACM+1
+        ldaa    4,x
+        staa    FACM+3
+        clr     FACEXT
+        rts
+
+; aload: ARG = the packed number at X. Keeps X; clobbers A, B.
+aload:  ldaa    0,x
+        staa    ARGEXP
+        ldaa    1,x
+        staa    ARGSGN
+        oraa    #$80
+        staa    ARGM
+        ldd     2,x
+        std     ARGM+1
+        ldaa    4,x
+        staa    ARGM+3
+        clr     ARGEXT
+        rts
+
+; fstore: the rounded FAC, packed, to X. Keeps X; clobbers A, B.
+fstore: bsr     fround
+        ldaa    FACEXP
+        staa    0,x
+        ldaa    FACSGN
+        oraa    #$7F
+        anda    FACM
+        staa    1,x
+        ldd     FACM+1
+        std     2,x
+        ldaa    FACM+3
+        staa    4,x
+        rts
+
+; fround: rounds the mantissa by its rounding byte, which ends 0. Keeps X; clobbers A, B.
+fround: ldab    FACEXT
+        clr     FACEXT
+        tst     FACEXP
+        beq     frnd9
+        tstb
+        bpl     frnd9
+        ldd     FACM+2
+        addd    #1
+        std     FACM+2
+        bcc     frnd9
+        ldd     FACM
+        addd    #1
+        std     FACM
+        bcc     frnd9
+        ror     FACM  ; C=1: the mantissa becomes $80000000
+        inc     FACEXP
+        bne     frnd9
+        jmp     fovf
+frnd9:  rts
+
+; fac2arg: ARG = FAC, rounded. Clobbers A, B, X.
+fac2arg:
+        bsr     fround
+        ldx     #7
+f2a1:   ldaa    FACEXP-1,x
+        staa    ARGEXP-1,x
+        dex
+        bne     f2a1
+        rts
+
+; fdiv: FAC = ARG / FAC, ?/0 ERROR for 0. ARG is destroyed. Clobbers A, B, X.
+fdiv:   bsr     fround
+        tst     FACEXP
+        bne     fdiv1
+        ldab    #20             ; ?/0 ERROR
+        jmp     error
+fdiv1:  ldab    ARGEXP
+        bne     fdiv1a
+        jmp     fzero
+fdiv1a:
+        ldaa    FACSGN
+        eora    ARGSGN
+        staa    FACSGN
+        clra
+        subb    FACEXP
+        sbca    #0
+        addd    #$81
+        pshb                    ; the exponent waits on the stack
+        psha
+        clr     ARGEXP          ; the remainder: ARGEXP (bit 32) and ARGM
+        ldx     #5
+        ldaa    #$FF            ; the quotient, kept complemented
+fdiv2:  staa    PROD-1,x
+        dex
+        bne     fdiv2
+        clr     MI
+fdiv3:  inc     MI
+        ldd     ARGM+2          ; trial subtraction of the divisor
+        subd    FACM+2
+        std     TQ+2
+        ldaa    ARGM+1
+        sbca    FACM+1
+        staa    TQ+1
+        ldaa    ARGM
+        sbca    FACM
+        staa    TQ
+        ldaa    ARGEXP
+        sbca    #0
+        bcs     fdiv4
+        staa    ARGEXP
+        ldd     TQ
+        std     ARGM
+        ldd     TQ+2
+        std     ARGM+2
+fdiv4:  ldx     #0              ; C = the borrow, the complement of the quotient bit
+        rol     PROD+4,x
+        rol     PROD+3,x
+        rol     PROD+2,x
+        rol     PROD+1,x
+        rol     PROD,x
+        bpl     fdiv5           ; the quotient's top bit has come in
+        asl     ARGM+3,x
+        rol     ARGM+2,x
+        rol     ARGM+1,x
+        rol     ARGM,x
+        rol     ARGEXP,x
+        bra     fdiv3
+fdiv5:  ldx     #5
+fdiv6:  ldaa    PROD-1,x
+        coma
+        staa    FACM-1,x
+        dex
+        bne     fdiv6
+        ldaa    MI              ; 41 steps when the first quotient bit was 0
+        cmpa    #41
+        pula                    ; (pulls keep the flags)
+        pulb
+        bne     fdiv7
+        subd    #1
+fdiv7:  jmp     setexp
+
+; fmul: FAC = ARG * FAC. ARG is kept. Clobbers A, B, X.
+fmul:   jsr     fround
+        tst     FACEXP
+        beq     fmul9
+        ldab    ARGEXP
+        beq     fzero
+        ldaa    FACSGN
+        eora    ARGSGN
+        staa    FACSGN
+        clra
+        addb    FACEXP
+        adca    #0
+        subd    #$80
+        pshb                    ; the exponent waits on the stack
+        psha
+        ldx     #8
+fmul1:  clr     PROD-1,x
+        dex
+        bne     fmul1
+        ldaa    #3              ; 32 x 32 bits from sixteen 8 x 8 products
+        staa    MI
+fmul2:  ldx     #0
+        ldab    MI
+        abx
+        ldaa    ARGM,x
+        staa    AI
+        ldaa    #3
+        staa    MJ
+fmul3:  ldx     #0
+        ldab    MJ
+        abx
+        ldaa    FACM,x
+        ldab    AI
+        mul
+        pshb
+        ldab    MI
+        abx                     ; X = i + j: where the 16 bits go
+        pulb
+        addd    PROD,x
+        std     PROD,x
+        bcc     fmul5
+fmul4:  dex                     ; carry up
+        inc     PROD,x
+        beq     fmul4
+fmul5:  dec     MJ
+        bpl     fmul3
+        dec     MI
+        bpl     fmul2
+        bsr     prod2fac
+        pula
+        pulb
+        bra     fnorm
+fmul9:  rts
+
+; prod2fac: FAC's mantissa and rounding byte = the top 5 bytes of PROD.
+prod2fac:
+        ldx     #5
+p2f1:   ldaa    PROD-1,x
+        staa    FACM-1,x
+        dex
+        bne     p2f1
+        rts
+
+fovf:   ldab    #10             ; ?OV ERROR
+        jmp     error
+
+; fzero: FAC = 0 (all its bytes). Keeps X; clobbers A, B.
+fzero:  clra
+        clrb
+        std     FACEXP
+        std     FACM+1
+        std     FACM+3
+        std     FACEXT
+        rts
+
+; fnorm: normalises the 40-bit mantissa, D = its exponent (signed); 0 on underflow,
+; ?OV ERROR on overflow.
+fnorm:  ldx     #0
+        psha
+        ldaa    FACM
+        oraa    FACM+1
+        oraa    FACM+2
+        oraa    FACM+3
+        oraa    FACEXT
+        pula
+        beq     fzero
+fnorm1: tst     FACM,x
+        bmi     setexp
+        asl     FACEXT,x
+        rol     FACM+3,x
+        rol     FACM+2,x
+        rol     FACM+1,x
+        rol     FACM,x
+        subd    #1
+        bra     fnorm1
+
+; setexp: D (signed) becomes FAC's exponent: 0 below 1, ?OV ERROR above 255.
+setexp: tsta
+        bmi     fzero
+        bne     fovf
+        tstb
+        beq     fzero
+        stab    FACEXP
+        rts
+
+; fsub: FAC = ARG - FAC.
+fsub:   com     FACSGN
+        ; fall into fadd
+
+; fadd: FAC = ARG + FAC. ARG is destroyed. Clobbers A, B, X.
+fadd:   ldab    ARGEXP
+        beq     fadd9
+        ldaa    FACEXP
+        bne     fadd1
+        ldx     #7              ; FAC = ARG
+fadd0:  ldaa    ARGEXP-1,x
+        staa    FACEXP-1,x
+        dex
+        bne     fadd0
+        rts
+fadd1:  cmpb    FACEXP
+        bls     fadd3
+        ldx     #7              ; the larger one goes to FAC
+fadd2:  ldaa    FACEXP-1,x
+        ldab    ARGEXP-1,x
+        staa    ARGEXP-1,x
+        stab    FACEXP-1,x
+        dex
+        bne     fadd2
+fadd3:  ldab    FACEXP
+        subb    ARGEXP
+        cmpb    #41
+        bhs     fadd9           ; ARG too small to count
+        ldx     #0
+fadd4:  tstb                    ; align ARG to FAC
+        beq     fadd5
+        lsr     ARGM,x
+        ror     ARGM+1,x
+        ror     ARGM+2,x
+        ror     ARGM+3,x
+        ror     ARGEXT,x
+        decb
+        bra     fadd4
+fadd5:  ldaa    FACSGN
+        eora    ARGSGN
+        ldx     #5
+        tsta
+        bmi     fadd7
+fadd6:  ldaa    FACEXP,x        ; same signs: add the magnitudes (clc by tsta)
+        adca    ARGEXP,x
+        staa    FACEXP,x
+        dex
+        bne     fadd6
+        bcc     fadd10
+        ldx     #0
+        ror     FACM,x
+        ror     FACM+1,x
+        ror     FACM+2,x
+        ror     FACM+3,x
+        ror     FACEXT,x
+        inc     FACEXP
+        bne     fadd9
+        jmp     fovf
+fadd9:  rts
+fadd7:  ldaa    FACEXP,x        ; different signs: subtract (tsta cleared C)
+        sbca    ARGEXP,x
+        staa    FACEXP,x
+        dex
+        bne     fadd7
+        bcc     fadd10
+        com     FACSGN          ; ARG was larger: negate the difference
+        ldx     #5
+        sec
+fadd8:  ldaa    FACEXP,x
+        eora    #$FF
+        adca    #0
+        staa    FACEXP,x
+        dex
+        bne     fadd8
+fadd10: clra
+        ldab    FACEXP
+        jmp     fnorm
+
+; fcmpa: compares ARG with FAC (rounded first): B = $FF when ARG < FAC, 0 when equal,
+; 1 when ARG > FAC; flags as B. Keeps FAC and ARG; clobbers A, X.
+fcmpa:  jsr     fround
+        ldab    ARGEXP
+        bne     fcmp1
+        ldab    FACEXP
+        beq     fcmp9
+        ldab    FACSGN          ; ARG = 0: the opposite of FAC's sign
+        comb
+        bra     fcmp8
+fcmp1:  ldab    ARGSGN
+        tst     FACEXP
+        beq     fcmp8           ; FAC = 0: ARG's sign
+        tba
+        eora    FACSGN
+        bmi     fcmp8           ; signs differ: ARG's sign
+        ldx     #0
+fcmp2:  ldaa    ARGEXP,x        ; same signs: exponents, then mantissas
+        cmpa    FACEXP,x
+        bne     fcmp3
+        inx
+        cpx     #5
+        bne     fcmp2
+        clrb
+fcmp9:  rts
+fcmp3:  bhi     fcmp8           ; ARG larger in size
+        comb
+fcmp8:  aslb
+        ldab    #1
+        bcc     fcmp9
+        ldab    #$FF
+        rts
+
+; fneg, fabs: FAC = -FAC, |FAC|. Keep A, B, X.
+fneg:   com     FACSGN
+        rts
+fabs:   clr     FACSGN
+        rts
+
+; fsgn: FAC = -1, 0 or 1. Keeps X.
+fsgn:   ldaa    FACEXP
+        beq     fsgn9
+fone:   ldd     #$8180          ; FAC = 1 with FAC's sign
+        staa    FACEXP
+        stab    FACM
+        clra
+        clrb
+        std     FACM+1
+        std     FACM+3
+fsgn9:  rts
+
+; givd: FAC = D, signed. givu: FAC = D, 0..65535. givb: FAC = B. Clobber A, B, X.
+givb:   clra
+givu:   clr     FACSGN
+        bra     giv1
+givd:   staa    FACSGN
+        tsta
+        bpl     giv1
+        coma
+        comb
+        addd    #1
+giv1:   std     FACM
+        clra
+        clrb
+        std     FACM+2
+        staa    FACEXT
+        ldab    #$90
+        jmp     fnorm
+
+; fint: FAC = the largest whole number not above FAC. ARG is destroyed for negative
+; fractions. Clobbers A, B, X.
+fint:   ldab    FACEXP
+        cmpb    #$A0
+        bhs     fint9           ; no fraction bits left
+        subb    #$80
+        bls     fint5           ; |FAC| < 1
+        clr     AI              ; the fraction bits cleared, ored together
+        ldx     #0
+fint1:  subb    #8
+        bcc     fint4           ; a whole byte of integer bits
+        addb    #8
+        ldaa    #$FF            ; the fraction mask of this byte
+fint2:  tstb
+        beq     fint3
+        lsra
+        decb
+        bra     fint2
+fint3:  psha
+        anda    FACM,x
+        oraa    AI
+        staa    AI
+        pula
+        coma
+        anda    FACM,x
+        staa    FACM,x
+fint4:  inx
+        cpx     #5
+        bne     fint1
+        tst     FACSGN
+        bpl     fint9
+        tst     AI
+        beq     fint9
+        ldx     #cmone          ; a negative fraction: one below
+        jsr     aload
+        jmp     fadd
+fint5:  tst     FACSGN
+        bmi     fsgn            ; 0 stays 0, -1 for the rest
+        jmp     fzero
+fint9:  jmp     fround
+
+; fix16: INT(FAC) (left in FAC), its size in D; ?FC ERROR past 65535.
+fix16:  bsr     fint
+        ldab    FACEXP
+        bne     fix1
+        jsr     fzero
+        clra
+        rts
+fix1:   cmpb    #$90
+        bhi     fcerr
+        ldaa    #$90
+        suba    FACEXP
+        staa    MI
+        ldd     FACM
+fix2:   tst     MI
+        beq     fix3
+        lsrd
+        dec     MI
+        bra     fix2
+fix3:   rts
+
+; fixu: FAC to D, 0..65535, else ?FC ERROR. FAC becomes INT(FAC); clobbers X.
+fixu:   bsr     fix16
+        tst     FACSGN
+        bmi     fcerr
+        rts
+
+; fixd: FAC to D, -32768..32767, else ?FC ERROR. FAC becomes INT(FAC); clobbers X.
+fixd:   bsr     fix16
+        tst     FACSGN
+        bmi     fixd1
+        tsta
+        bmi     fcerr
+        rts
+fixd1:  coma
+        comb
+        addd    #1
+        tsta
+        bpl     fcerr
+        rts
+
+; fixb: FAC to B, 0..255, else ?FC ERROR. A = 0; FAC becomes INT(FAC); clobbers X.
+fixb:   bsr     fixu
+        tsta
+        bne     fcerr
+        rts
+
+fcerr:  ldab    #8              ; ?FC ERROR
+        jmp     error
+
+; mul10, div10: FAC = FAC * 10, FAC / 10. ARG is destroyed.
+mul10:  bsr     ld10
+        jmp     fmul
+div10:  bsr     ld10
+        jmp     fdiv
+ld10:   jsr     fac2arg
+        ldx     #cten
+        jmp     fload
+
+; fin: the number in the text at TXTPTR to FAC; A is its first character as chrgot
+; gave it. Leaves TXTPTR on the first character past the number. ARG is destroyed.
+fin:    jsr     fzero
+        clr     DEXP
+        clr     FINF
+        jsr     chrgot
+        cmpa    #'-
+        beq     fin1
+        cmpa    #$A8            ; the token of -
+        bne     fin2
+fin1:   ldab    #$80
+        stab    FINF
+        bra     fin3
+fin2:   cmpa    #'+
+        beq     fin3
+        cmpa    #$A7            ; the token of +
+        bne     fin3a
+fin3:   jsr     chrget
+        bra     fin4
+fin3a:  jsr     chrgot          ; the flags again
+fin4:   bcc     fin5
+        suba    #'0             ; a digit: FAC = FAC * 10 + digit
+        psha
+        bsr     mul10
+        jsr     fac2arg
+        pulb
+        jsr     givb
+        jsr     fadd
+        ldaa    FINF
+        lsra
+        bcc     fin3
+        dec     DEXP            ; one more digit after the point
+        bra     fin3
+fin5:   cmpa    #'.
+        bne     fin6
+        ldab    FINF
+        lsrb
+        bcs     fin10           ; a second point ends the number
+        inc     FINF
+        bra     fin3
+fin6:   cmpa    #'E
+        bne     fin10
+        clr     ESGN
+        clr     EVAL
+        jsr     chrget
+        cmpa    #'-
+        beq     fin7
+        cmpa    #$A8
+        bne     fin8
+fin7:   com     ESGN
+        bra     fin9
+fin8:   cmpa    #'+
+        beq     fin9
+        cmpa    #$A7
+        bne     fin9f
+fin9:   jsr     chrget
+        bra     fin9a
+fin9f:  jsr     chrgot
+fin9a:  bcc     fin9b
+        suba    #'0             ; EVAL = EVAL * 10 + digit, held at 127
+        staa    EDIG
+        ldaa    EVAL
+        ldab    #10
+        mul
+        addb    EDIG
+        adca    #0
+        bne     fin9c
+        tstb
+        bpl     fin9d
+fin9c:  ldab    #127
+fin9d:  stab    EVAL
+        bra     fin9
+fin9b:  ldab    EVAL
+        tst     ESGN
+        bpl     fin9e
+        negb
+fin9e:  addb    DEXP
+        stab    DEXP
+fin10:  ldaa    DEXP            ; scale by the decimal exponent
+        beq     fin12
+        bmi     fin11
+        jsr     mul10
+        dec     DEXP
+        bra     fin10
+fin11:  jsr     div10
+        inc     DEXP
+        bra     fin10
+fin12:  tst     FINF
+        bpl     fin13
+        jsr     fneg
+fin13:  rts
+
+; fout: FAC as PRINT shows it (without the blank after) to FBUFFR, ended by 0; returns
+; X = FBUFFR. FAC and ARG are destroyed.
+fout:   ldaa    FACEXP
+        bne     fout1
+        ldd     #$2030          ; " 0"
+        std     FBUFFR
+        clr     FBUFFR+2
+        ldx     #FBUFFR
+        rts
+fout1:  ldab    #' 
+        tst     FACSGN
+        bpl     fout2
+        ldab    #'-
+fout2:  stab    FBUFFR
+        clr     FACSGN
+        clr     DEXP
+        ldaa    FACEXP          ; below 1: times 1E9 in one step (one rounding)
+        cmpa    #$81
+        bhs     fout3
+        ldx     #c1e9x
+        jsr     aload
+        jsr     fmul
+        ldaa    #-9
+        staa    DEXP
+fout3:  ldx     #c1e8           ; below 99999999.5: times ten
+        jsr     aload
+        jsr     fcmpa
+        decb
+        bne     fout4
+        jsr     mul10
+        dec     DEXP
+        bra     fout3
+fout4:  ldx     #c1e9           ; from 999999999.5 on: divided by ten
+        jsr     aload
+        jsr     fcmpa
+        decb
+        beq     fout5
+        jsr     div10
+        inc     DEXP
+        bra     fout4
+fout5:  ldx     #chalf          ; rounded to the nine-digit whole number
+        jsr     aload
+        jsr     fadd
+        ldx     #0
+        ldab    #$A0
+        subb    FACEXP
+fout6:  beq     fout7
+        lsr     FACM,x
+        ror     FACM+1,x
+        ror     FACM+2,x
+        ror     FACM+3,x
+        decb
+        bra     fout6
+fout7:  ldx     #FBUFFR+16      ; its digits, last first, to FBUFFR+8..16
+fout8:  ldab    #32             ; divide by ten, the remainder in A
+        clra
+fout9:  asl     FACM+3
+        rol     FACM+2
+        rol     FACM+1
+        rol     FACM
+        rola
+        cmpa    #10
+        blo     fout10
+        suba    #10
+        inc     FACM+3
+fout10: decb
+        bne     fout9
+        adda    #'0
+        staa    0,x
+        dex
+        cpx     #FBUFFR+7
+        bne     fout8
+        ldx     #FBUFFR+16      ; the digits that count: trailing zeros dropped
+        ldab    #9
+fout11: ldaa    0,x
+        cmpa    #'0
+        bne     fout12
+        dex
+        decb
+        cmpb    #1
+        bne     fout11
+fout12: stab    FINF
+        ldaa    DEXP            ; E: the power of ten of the first digit
+        adda    #8
+        staa    DEXP
+        adda    #2
+        cmpa    #11
+        bhs     fout13          ; outside -2..8: the E form, one digit before the point
+        deca
+        clr     DEXP
+        bra     fout14
+fout13: ldaa    #1
+fout14: staa    PPOS
+        ldx     #FBUFFR+1
+        stx     OUTP
+        tsta
+        bgt     fout16
+        ldaa    #'.             ; a fraction: the point and its leading zeros
+        bsr     putc
+fout15: ldaa    #'0
+        tst     PPOS
+        beq     fout15a
+        bsr     putc
+        inc     PPOS
+        bra     fout15
+fout15a:
+        dec     PPOS            ; no point among the digits
+fout16: clrb
+fout17: cmpb    PPOS
+        bne     fout18
+        ldaa    #'.
+        bsr     putc
+fout18: ldaa    #'0
+        cmpb    FINF
+        bhs     fout19
+        ldx     #FBUFFR+8
+        abx
+        ldaa    0,x
+fout19: bsr     putc
+        incb
+        cmpb    FINF
+        blo     fout17
+        cmpb    PPOS
+        blt     fout17
+        ldaa    DEXP
+        beq     fout21
+        psha
+        ldaa    #'E
+        bsr     putc
+        pula
+        ldab    #'+
+        tsta
+        bpl     fout20
+        nega
+        ldab    #'-
+fout20: psha
+        tba
+        bsr     putc
+        pula
+        ldab    #'0-1
+fout20a:
+        incb
+        suba    #10
+        bcc     fout20a
+        adda    #10+'0
+        psha
+        tba
+        bsr     putc
+        pula
+        bsr     putc
+fout21: clra
+        bsr     putc
+fout22: ldx     #FBUFFR
+        rts
+
+putc:   pshx
+        ldx     OUTP
+        staa    0,x
+        inx
+        stx     OUTP
+        pulx
+        rts
+
+cten:   dc.b    $84,$20,$00,$00,$00     ; 10
+chalf:  dc.b    $80,$00,$00,$00,$00     ; .5
+cmone:  dc.b    $81,$80,$00,$00,$00     ; -1
+c1e8:   dc.b    $9B,$3E,$BC,$1F,$F0     ; 99999999.5
+c1e9:   dc.b    $9E,$6E,$6B,$27,$FE     ; 999999999.5
+c1e9x:  dc.b    $9E,$6E,$6B,$28,$00     ; 1E9
