@@ -22,8 +22,8 @@ namespace {
 using Packed = std::array<std::uint8_t, 5>;
 
 constexpr std::uint16_t harnessStart = 0x5000;
-constexpr std::uint16_t scratch = 0x6000;   // packed operands and results
-constexpr std::uint16_t textAt = 0x6100;    // fin's text
+constexpr std::uint16_t scratch = 0x6000;  // packed operands and results
+constexpr std::uint16_t textAt = 0x6100;   // fin's text
 constexpr std::uint16_t txtptr = 0x80;
 constexpr std::uint16_t fbuffr = 0x4330;
 constexpr std::uint16_t stackTop = 0x7F00;
@@ -194,12 +194,24 @@ TEST(Float, ExactArithmeticSignsAndZero) {
     const Packed minusTwo{0x82, 0x80, 0, 0, 0};
     const Packed oneAndHalf{0x81, 0x40, 0, 0, 0};
     const ArithCase cases[] = {
-        {"fadd", one, one, two},          {"fadd", one, minusOne, zero},      {"fadd", zero, three, three},
-        {"fadd", three, zero, three},     {"fadd", minusOne, minusOne, minusTwo}, {"fadd", one, half, oneAndHalf},
-        {"fsub", one, three, minusTwo},   {"fsub", three, one, two},          {"fsub", three, three, zero},
-        {"fmul", two, three, six},        {"fmul", minusTwo, three, minusSix}, {"fmul", zero, three, zero},
-        {"fmul", three, zero, zero},      {"fmul", two, two, four},           {"fdiv", six, three, two},
-        {"fdiv", minusSix, minusTwo, three}, {"fdiv", three, two, oneAndHalf}, {"fdiv", zero, three, zero},
+        {"fadd", one, one, two},
+        {"fadd", one, minusOne, zero},
+        {"fadd", zero, three, three},
+        {"fadd", three, zero, three},
+        {"fadd", minusOne, minusOne, minusTwo},
+        {"fadd", one, half, oneAndHalf},
+        {"fsub", one, three, minusTwo},
+        {"fsub", three, one, two},
+        {"fsub", three, three, zero},
+        {"fmul", two, three, six},
+        {"fmul", minusTwo, three, minusSix},
+        {"fmul", zero, three, zero},
+        {"fmul", three, zero, zero},
+        {"fmul", two, two, four},
+        {"fdiv", six, three, two},
+        {"fdiv", minusSix, minusTwo, three},
+        {"fdiv", three, two, oneAndHalf},
+        {"fdiv", zero, three, zero},
         {"fdiv", one, two, half},
     };
     for (const ArithCase& c : cases)
@@ -250,10 +262,19 @@ TEST(Float, CompareGivesTheSignOfArgMinusFac) {
         Packed arg, fac;
         std::uint8_t b;
     };
-    const Case cases[] = {{one, one, 0},      {zero, zero, 0},         {one, two, 0xFF},    {two, one, 1},
-                          {minusOne, one, 0xFF}, {one, minusOne, 1},   {zero, one, 0xFF},   {zero, minusOne, 1},
-                          {minusOne, zero, 0xFF}, {half, zero, 1},     {minusOne, minusHalf, 0xFF},
-                          {minusHalf, minusOne, 1}, {Packed{0x81, 0, 0, 0, 2}, Packed{0x81, 0, 0, 0, 1}, 1}};
+    const Case cases[] = {{one, one, 0},
+                          {zero, zero, 0},
+                          {one, two, 0xFF},
+                          {two, one, 1},
+                          {minusOne, one, 0xFF},
+                          {one, minusOne, 1},
+                          {zero, one, 0xFF},
+                          {zero, minusOne, 1},
+                          {minusOne, zero, 0xFF},
+                          {half, zero, 1},
+                          {minusOne, minusHalf, 0xFF},
+                          {minusHalf, minusOne, 1},
+                          {Packed{0x81, 0, 0, 0, 2}, Packed{0x81, 0, 0, 0, 1}, 1}};
     for (const Case& c : cases) {
         rig.setArg(c.arg);
         rig.setFac(c.fac);
@@ -284,10 +305,10 @@ TEST(Float, ConversionsToAndFromIntegers) {
         std::optional<int> d;  // nothing: ?FC ERROR
     };
     const Fix fixes[] = {
-        {"fixd", "32767", 32767},     {"fixd", "-32768", 0x8000}, {"fixd", "32768", {}},   {"fixd", "-32769", {}},
-        {"fixd", "-1", 0xFFFF},       {"fixd", "2.9", 2},         {"fixd", "-2.1", 0xFFFD}, {"fixu", "65535", 65535},
-        {"fixu", "65536", {}},        {"fixu", "-1", {}},         {"fixu", ".5", 0},        {"fixb", "255", 255},
-        {"fixb", "256", {}},          {"fixb", "0", 0},           {"fixd", "1E10", {}},
+        {"fixd", "32767", 32767}, {"fixd", "-32768", 0x8000}, {"fixd", "32768", {}},    {"fixd", "-32769", {}},
+        {"fixd", "-1", 0xFFFF},   {"fixd", "2.9", 2},         {"fixd", "-2.1", 0xFFFD}, {"fixu", "65535", 65535},
+        {"fixu", "65536", {}},    {"fixu", "-1", {}},         {"fixu", ".5", 0},        {"fixb", "255", 255},
+        {"fixb", "256", {}},      {"fixb", "0", 0},           {"fixd", "1E10", {}},
     };
     for (const Fix& f : fixes) {
         rig.number(f.text);
@@ -310,10 +331,26 @@ TEST(Float, FinStopsAfterTheNumberAndTakesTokenSigns) {
         std::uint16_t stop;
     };
     const Case cases[] = {
-        {"12:", " 12", 2},        {"1 2 3X", " 123", 5},   {"-7", "-7", 2},           {"\xA8" "7", "-7", 2},
-        {"+.5", " .5", 3},        {"1.5.5", " 1.5", 3},    {"2E3", " 2000", 3},       {"2E+3", " 2000", 4},
-        {"25E\xA8" "1", " 2.5", 5}, {"25E\xA7" "1", " 250", 5}, {"1E 2", " 100", 4},   {".", " 0", 1},
-        {"0E99", " 0", 4},        {"1E-99", " 0", 5},
+        {"12:", " 12", 2},
+        {"1 2 3X", " 123", 5},
+        {"-7", "-7", 2},
+        {"\xA8"
+         "7",
+         "-7", 2},
+        {"+.5", " .5", 3},
+        {"1.5.5", " 1.5", 3},
+        {"2E3", " 2000", 3},
+        {"2E+3", " 2000", 4},
+        {"25E\xA8"
+         "1",
+         " 2.5", 5},
+        {"25E\xA7"
+         "1",
+         " 250", 5},
+        {"1E 2", " 100", 4},
+        {".", " 0", 1},
+        {"0E99", " 0", 4},
+        {"1E-99", " 0", 5},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(rig.print(rig.number(c.text)), c.printed) << c.text;
@@ -390,19 +427,24 @@ struct Expression {
 TEST(Float, OperationsPrintAsTheMachinePrintedThem) {
     FloatRig rig;
     const Expression cases[] = {
-        {"1", "fdiv", "3", " .333333333"},   {"2", "fdiv", "3", " .666666667"},  {"1", "fdiv", "7", " .142857143"},
-        {"22", "fdiv", "7", " 3.14285714"},  {"1", "fdiv", "9", " .111111111"},  {"10", "fdiv", "3", " 3.33333333"},
-        {"-1", "fdiv", "3", "-.333333333"},  {"1", "fdiv", "1024", " 9.765625E-04"}, {"1", "fdiv", "1000", " 1E-03"},
-        {"5", "fdiv", "4", " 1.25"},         {".1", "fadd", ".2", " .3"},        {"100", "fmul", "1.1", " 110"},
-        {"1E9", "fadd", "1", " 1E+09"},      {"1", "fsub", "1E-9", " .999999999"}, {"7", "fdiv", "7", " 1"},
-        {".3", "fsub", ".1", " .2"},         {"3", "fmul", ".1", " .3"},         {"1E8", "fmul", "1.1", " 110000000"},
-        {"10", "fdiv", "4", " 2.5"},         {"-3", "fmul", "-3", " 9"},         {"2", "fmul", "-3", "-6"},
-        {"1", "fadd", "-1", " 0"},           {"0", "fmul", "-1", " 0"},
+        {"1", "fdiv", "3", " .333333333"},  {"2", "fdiv", "3", " .666666667"},
+        {"1", "fdiv", "7", " .142857143"},  {"22", "fdiv", "7", " 3.14285714"},
+        {"1", "fdiv", "9", " .111111111"},  {"10", "fdiv", "3", " 3.33333333"},
+        {"-1", "fdiv", "3", "-.333333333"}, {"1", "fdiv", "1024", " 9.765625E-04"},
+        {"1", "fdiv", "1000", " 1E-03"},    {"5", "fdiv", "4", " 1.25"},
+        {".1", "fadd", ".2", " .3"},        {"100", "fmul", "1.1", " 110"},
+        {"1E9", "fadd", "1", " 1E+09"},     {"1", "fsub", "1E-9", " .999999999"},
+        {"7", "fdiv", "7", " 1"},           {".3", "fsub", ".1", " .2"},
+        {"3", "fmul", ".1", " .3"},         {"1E8", "fmul", "1.1", " 110000000"},
+        {"10", "fdiv", "4", " 2.5"},        {"-3", "fmul", "-3", " 9"},
+        {"2", "fmul", "-3", "-6"},          {"1", "fadd", "-1", " 0"},
+        {"0", "fmul", "-1", " 0"},
     };
     for (const Expression& e : cases) {
         const Packed left = rig.number(e.left);
         const Packed right = rig.number(e.right);
-        EXPECT_EQ(rig.print(rig.apply(e.routine, left, right)), e.printed) << e.left << " " << e.routine << " " << e.right;
+        EXPECT_EQ(rig.print(rig.apply(e.routine, left, right)), e.printed)
+            << e.left << " " << e.routine << " " << e.right;
     }
     // Two steps: the first result stored, as a variable or the stack holds it.
     const Packed third = rig.apply("fdiv", rig.number("1"), rig.number("3"));
@@ -413,9 +455,14 @@ TEST(Float, OperationsPrintAsTheMachinePrintedThem) {
 
 TEST(Float, IntAbsSgnAsRecorded) {
     FloatRig rig;
-    const std::pair<const char*, const char*> ints[] = {{"3.7", " 3"},  {"-3.7", "-4"},        {"-3", "-3"},
-                                                        {"0", " 0"},    {".999999999", " 0"},  {"-.5", "-1"},
-                                                        {"1000000000.5", " 1E+09"}, {"-65536.25", "-65537"},
+    const std::pair<const char*, const char*> ints[] = {{"3.7", " 3"},
+                                                        {"-3.7", "-4"},
+                                                        {"-3", "-3"},
+                                                        {"0", " 0"},
+                                                        {".999999999", " 0"},
+                                                        {"-.5", "-1"},
+                                                        {"1000000000.5", " 1E+09"},
+                                                        {"-65536.25", "-65537"},
                                                         {"123456.75", " 123456"}};
     for (const auto& [text, printed] : ints) EXPECT_EQ(rig.print(rig.apply("fint", rig.number(text))), printed) << text;
     EXPECT_EQ(rig.print(rig.apply("fabs", rig.number("-5.5"))), " 5.5");
@@ -439,6 +486,98 @@ TEST(Float, AccumulatedSumAndProductAsRecorded) {
     Packed product = one;
     for (int i = 1; i <= 20; ++i) product = rig.apply("fmul", product, rig.number(std::to_string(i)));
     EXPECT_EQ(rig.print(product), " 2.43290201E+18");
+}
+
+struct Call {
+    const char* routine;
+    const char* argument;
+    const char* printed;
+};
+
+// arith_trig, arith_log_exp, arith_sqr_pow: the functions of the literals the machine
+// printed, where our approximations give the machine's nine digits.
+TEST(Float, FunctionsPrintAsTheMachinePrintedThem) {
+    FloatRig rig;
+    const Call cases[] = {
+        {"fsin", "0", " 0"},
+        {"fsin", "1", " .841470985"},
+        {"fsin", "-1", "-.841470984"},
+        {"fsin", "1E5", " .0357533055"},
+        {"fcos", "0", " 1"},
+        {"fcos", "1", " .540302306"},
+        {"fcos", "3.14159265", "-1"},
+        {"ftan", "0", " 0"},
+        {"ftan", "1", " 1.55740772"},
+        {"ftan", "-.5", "-.54630249"},
+        {"flog", "10", " 2.30258509"},
+        {"flog", "2", " .693147181"},
+        {"flog", "1E30", " 69.0775528"},
+        {"fexp", "0", " 1"},
+        {"fexp", "1", " 2.71828183"},
+        {"fexp", "-1", " .367879441"},
+        {"fexp", "10", " 22026.4658"},
+        {"fexp", "87", " 6.07603019E+37"},
+        {"fsqr", "2", " 1.41421356"},
+        {"fsqr", "16", " 4"},
+        {"fsqr", "0", " 0"},
+    };
+    for (const Call& c : cases)
+        EXPECT_EQ(rig.print(rig.apply(c.routine, rig.number(c.argument))), c.printed) << c.routine << " " << c.argument;
+    const Expression powers[] = {
+        {"2", "fpow", ".5", " 1.41421356"}, {"2", "fpow", "10", " 1024"}, {"10", "fpow", "-2", " .01"},
+        {"3", "fpow", "3", " 27"},          {"0", "fpow", "0", " 1"},     {"1.5", "fpow", "2.5", " 2.75567596"},
+        {"-2", "fpow", "3", "-8"},          {"-2", "fpow", "2", " 4"},    {"0", "fpow", "2", " 0"},
+    };
+    for (const Expression& e : powers)
+        EXPECT_EQ(rig.print(rig.apply(e.routine, rig.number(e.left), rig.number(e.right))), e.printed)
+            << e.left << "^" << e.right;
+}
+
+// Where the machine's last digit comes from its own approximation errors we cannot
+// follow it; there the result is held to the true value within a few units of the
+// last place.
+TEST(Float, FunctionsStayCloseWhereTheMachineDrifts) {
+    FloatRig rig;
+    struct Near {
+        const char* routine;
+        const char* left;
+        const char* argument;
+        double truth, tolerance;
+    };
+    const Near cases[] = {
+        {"flog", nullptr, "1", 0.0, 1e-9},                    // the machine: 1.61385904E-10
+        {"flog", nullptr, ".5", -0.6931471805599453, 1e-9},   // -.69314718
+        {"fsin", nullptr, "3.14159265", 3.5897932e-9, 1e-9},  // 3.6572952E-09
+        {"fsqr", nullptr, "1E10", 1e5, 1e-4},                 // 99999.9999
+        {"fpow", "2", "24", 16777216.0, 0.1},                 // 16777216.1
+        {"fpow", "2", "31", 2147483648.0, 20.0},              // 2.14748366E+09
+        {"fpow", "2", "-10", 1.0 / 1024, 1e-12},              // 9.76562498E-04
+    };
+    for (const Near& c : cases) {
+        const Packed result = c.left ? rig.apply(c.routine, rig.number(c.left), rig.number(c.argument))
+                                     : rig.apply(c.routine, rig.number(c.argument));
+        const double value = std::stod(rig.print(result));
+        EXPECT_NEAR(value, c.truth, c.tolerance) << c.routine << " " << c.argument;
+    }
+}
+
+TEST(Float, FunctionErrors) {
+    FloatRig rig;
+    std::optional<int> error;
+    rig.apply("flog", rig.number("0"), &error);
+    EXPECT_EQ(error, 8);
+    rig.apply("flog", rig.number("-1"), &error);
+    EXPECT_EQ(error, 8);
+    rig.apply("fsqr", rig.number("-1"), &error);
+    EXPECT_EQ(error, 8);
+    rig.apply("fexp", rig.number("89"), &error);
+    EXPECT_EQ(error, 10);
+    rig.apply("fpow", rig.number("-2"), rig.number(".5"), &error);
+    EXPECT_EQ(error, 8);
+    rig.apply("fpow", rig.number("0"), rig.number("-1"), &error);
+    EXPECT_EQ(error, 20);
+    EXPECT_EQ(hex(rig.apply("fexp", rig.number("-100"), &error)), hex(zero));
+    EXPECT_FALSE(error);
 }
 
 }  // namespace

@@ -1,0 +1,278 @@
+; The functions of the floating-point package: SQR, LOG, EXP, SIN, COS, TAN, ^, RND.
+; All work on FAC in place (fpow: FAC = ARG ^ FAC), destroy ARG and clobber A, B, X.
+; Temporaries live on the stack. The approximations (near-minimax fits of our own):
+; LOG through log2 of the mantissa, an odd polynomial in t = (m - sqr(.5)) / (m + sqr(.5));
+; EXP as 2^(x / ln 2), a polynomial for the fraction; SIN by turns (x / 2pi) folded to
+; -1/4..1/4 and an odd polynomial; powers as EXP(y * LOG(x)); SQR(x) = x ^ .5.
+
+; poly: FAC = P(FAC), the table at X: the degree n, then n+1 packed coefficients,
+; highest first.
+poly:   ldab    0,x
+        inx
+        pshb                    ; the terms left
+        pshx                    ; the next coefficient
+        bsr     fpush           ; x
+        ldx     5,x
+        jsr     fload
+poly1:  tsx
+        tst     7,x
+        beq     fdrop8
+        dec     7,x
+        ldd     5,x
+        addd    #5
+        std     5,x
+        jsr     fac2arg         ; P * x + c
+        tsx
+        jsr     fload
+        jsr     fmul
+        tsx
+        ldx     5,x
+        jsr     aload
+        jsr     fadd
+        bra     poly1
+
+; oddpoly: FAC = x * P(x * x), the table at X as for poly.
+oddpoly:
+        pshx
+        bsr     fpush           ; x
+        jsr     fac2arg
+        jsr     fmul
+        tsx
+        ldx     5,x
+        bsr     poly
+        tsx
+        jsr     aload
+        jsr     fmul
+        ldab    #7
+        bra     fdrop
+
+; fpush: the packed FAC to 5 new bytes on the stack; returns X = their address (what a
+; TSX gives the caller then). Clobbers A, B.
+fpush:  pulx                    ; the return address
+        des
+        des
+        des
+        des
+        des
+        pshx
+        tsx
+        inx
+        inx
+        jmp     fstore
+
+fdrop8: ldab    #8
+; fdrop: (jumped to) drops the B bytes on top of the stack and returns.
+fdrop:  tsx
+        abx
+        txs
+        rts
+
+; fsqr: FAC = SQR(FAC) as FAC ^ .5.
+fsqr:   jsr     fac2arg
+        ldx     #chalf
+        jsr     fload
+        ; fall into fpow
+
+; fpow: FAC = ARG ^ FAC. 0 ^ 0 = 1; 0 ^ negative: ?/0 ERROR; a negative base takes
+; whole exponents only (?FC ERROR).
+fpow:   tst     FACEXP
+        bne     fpow1
+        clr     FACSGN
+        jmp     fone
+fpow1:  tst     ARGEXP
+        bne     fpow2
+        tst     FACSGN
+        bpl     fpow0
+        ldab    #20             ; ?/0 ERROR
+        jmp     error
+fpow0:  jmp     fzero
+fpow2:  bsr     fpush           ; y
+        jsr     fzero
+        jsr     fadd            ; FAC = x
+        bsr     fpush           ; x
+        clrb                    ; the result's sign: bit 0 of a negative base's power
+        tst     FACSGN
+        bpl     fpow3
+        ldab    #5
+        abx
+        jsr     fload
+        jsr     fixd            ; INT(y), which must be y
+        pshb
+        tsx
+        ldab    #6
+        abx
+        jsr     aload
+        jsr     fcmpa
+        bne     fpowfc
+        pulb
+fpow3:  pshb
+        tsx
+        inx
+        jsr     fload
+        clr     FACSGN
+        bsr     flog
+        tsx
+        ldab    #6
+        abx
+        jsr     aload
+        jsr     fmul
+        bsr     fexp
+        pulb
+        lsrb
+        bcc     fpow4
+        jsr     fneg
+fpow4:  ldab    #10
+        bra     fdrop
+fpowfc: jmp     fcerr
+
+; flog: FAC = LOG(FAC), ?FC ERROR for 0 and below.
+flog:   tst     FACSGN
+        bmi     fpowfc
+        ldab    FACEXP
+        beq     fpowfc
+        subb    #$80
+        pshb                    ; the power of two
+        ldab    #$80
+        stab    FACEXP          ; the mantissa m, .5 <= m < 1
+        ldx     #csqrh
+        jsr     aload
+        jsr     fadd
+        ldx     #csqr2
+        jsr     aload
+        jsr     fdiv
+        ldx     #cone
+        jsr     aload
+        jsr     fsub            ; t = 1 - sqr(2) / (m + sqr(.5))
+        ldx     #plog
+        jsr     oddpoly         ; log2(m) + .5
+        ldx     #cmhalf
+        jsr     aload
+        jsr     fadd
+        jsr     fac2arg
+        pulb
+        clra
+        tstb
+        bpl     flog1
+        coma
+flog1:  jsr     givd
+        jsr     fadd
+        ldx     #cln2
+        jsr     aload
+        jmp     fmul
+
+; fexp: FAC = EXP(FAC): ?OV ERROR above about 88, 0 below about -89.
+fexp:   ldx     #cinvln2
+        jsr     aload
+        jsr     fmul            ; y = x / ln 2
+        ldab    FACEXP
+        cmpb    #$88
+        blo     fexp1
+        tst     FACSGN
+        bpl     fexpov
+        jmp     fzero
+fexpov: jmp     fovf
+fexp1:  jsr     fpush
+        jsr     fixd            ; n = INT(y); FAC = n
+        pshb
+        tsx
+        inx
+        jsr     aload
+        jsr     fsub            ; y - n, 0 <= f < 1
+        ldx     #pexp
+        jsr     poly            ; 2 ^ f
+        pulb
+        clra
+        tstb
+        bpl     fexp2
+        coma
+fexp2:  addb    FACEXP
+        adca    #0
+        jsr     setexp
+        ldab    #5
+        jmp     fdrop
+
+; fcos: FAC = COS(FAC), a quarter turn on. fsin: FAC = SIN(FAC).
+fcos:   bsr     turns
+        ldx     #cquart
+        jsr     aload
+        jsr     fadd
+        bra     fsin1
+fsin:   bsr     turns
+fsin1:  jsr     fpush           ; the turns, reduced to 0 <= f < 1
+        jsr     fint
+        tsx
+        jsr     aload
+        jsr     fsub
+        ins
+        ins
+        ins
+        ins
+        ins
+        ldx     #cthreeq
+        jsr     aload
+        jsr     fcmpa
+        bgt     fsin2
+        ldx     #cone           ; .75 <= f: f - 1
+        jsr     aload
+        jsr     fsub
+        jsr     fneg
+        bra     fsin3
+fsin2:  ldx     #cquart
+        jsr     aload
+        jsr     fcmpa
+        bgt     fsin3
+        ldx     #chalf          ; .25 <= f < .75: .5 - f
+        jsr     aload
+        jsr     fsub
+fsin3:  ldx     #psin
+        jmp     oddpoly
+
+turns:  ldx     #cinv2pi
+        jsr     aload
+        jmp     fmul
+
+; ftan: FAC = TAN(FAC) = SIN / COS (?/0 ERROR where COS is 0).
+ftan:   jsr     fpush           ; x
+        bsr     fsin
+        jsr     fpush           ; SIN(x)
+        ldab    #5
+        abx
+        jsr     fload
+        bsr     fcos
+        tsx
+        jsr     aload
+        jsr     fdiv
+        ldab    #10
+        jmp     fdrop
+
+pexp:   dc.b    7
+        dc.b    $71,$35,$8D,$58,$AB     ; 2.164270093e-05
+        dc.b    $74,$15,$F9,$21,$53     ; 0.0001430255554
+        dc.b    $77,$30,$05,$83,$8C     ; 0.001342937763
+        dc.b    $7A,$1D,$82,$37,$0B     ; 0.009613565208
+        dc.b    $7C,$63,$59,$81,$99     ; 0.05550528168
+        dc.b    $7E,$75,$FD,$E6,$16     ; 0.2402263595
+        dc.b    $80,$31,$72,$18,$16     ; 0.6931471876
+        dc.b    $81,$00,$00,$00,$00     ; 0.9999999999
+plog:   dc.b    4
+        dc.b    $7F,$2E,$71,$CE,$DB     ; 0.3407120364
+        dc.b    $7F,$52,$C6,$E7,$71     ; 0.4116737676
+        dc.b    $80,$13,$BB,$BF,$A3     ; 0.5770835659
+        dc.b    $80,$76,$38,$4E,$8A     ; 0.9617966735
+        dc.b    $82,$38,$AA,$3B,$29     ; 2.885390082
+psin:   dc.b    5
+        dc.b    $84,$E6,$4D,$AF,$A6     ; -14.39396634
+        dc.b    $86,$28,$0A,$03,$96     ; 42.00977931
+        dc.b    $87,$99,$68,$97,$5F     ; -76.70427988
+        dc.b    $87,$23,$35,$E0,$35     ; 81.60522617
+        dc.b    $86,$A5,$5D,$E7,$29     ; -41.34170212
+        dc.b    $83,$49,$0F,$DA,$A2     ; 6.283185307
+csqrh:  dc.b    $80,$35,$04,$F3,$34     ; 0.7071067812
+csqr2:  dc.b    $81,$35,$04,$F3,$34     ; 1.414213562
+cln2:  dc.b    $80,$31,$72,$17,$F8     ; 0.6931471806
+cinvln2:  dc.b    $81,$38,$AA,$3B,$29     ; 1.442695041
+cinv2pi:  dc.b    $7E,$22,$F9,$83,$6E     ; 0.1591549431
+cquart: dc.b    $7F,$00,$00,$00,$00     ; 0.25
+cthreeq: dc.b    $80,$40,$00,$00,$00     ; 0.75
+cone:   dc.b    $81,$00,$00,$00,$00     ; 1
+cmhalf: dc.b    $80,$80,$00,$00,$00     ; -.5
