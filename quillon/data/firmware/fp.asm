@@ -29,7 +29,9 @@ ESGN    equ     PROD            ; fin: sign of the exponent
 EVAL    equ     PROD+1          ; fin: the exponent
 EDIG    equ     PROD+2
 
+        IFNCONST FBUFFR
 FBUFFR  equ     $4330           ; fout's text, 17 bytes
+        ENDIF
 
 ;---------------------------------------------------------------------------------------
 ; fload: FAC = the packed number at X. Keeps X; clobbers A, B.
