@@ -105,12 +105,10 @@ delay6: dex
 ; A = 0, Z set, at once when neither a key nor SHIFT, CONTROL or BREAK is down; else a
 ; key poll.
 quickkey: SUBROUTINE
-        clra
-        staa    P1DATA          ; every column
-        ldaa    P2DATA
-        bita    #$02
-        beq     .some
+        clra                    ; every column
+        jsr     modcarry
         ldaa    LATCH
+        bcc     .some           ; a modifier down
         coma
         anda    #$3F
         bne     .some
@@ -234,10 +232,8 @@ keypoll: SUBROUTINE
         pshb
         pshx
         ldaa    #$FB            ; BREAK first: this read also paces QuickType
-        staa    P1DATA
-        ldaa    P2DATA
-        bita    #$02
-        bne     .nobreak
+        jsr     modcarry
+        bcs     .nobreak
         tst     KPBREAK
         bne     .mods
         inc     KPBREAK
@@ -245,21 +241,7 @@ keypoll: SUBROUTINE
         bra     .out
 .nobreak:
         clr     KPBREAK
-.mods:  clrb
-        ldaa    #$7F
-        staa    P1DATA
-        ldaa    P2DATA
-        bita    #$02
-        bne     .noshift
-        orab    #$40
-.noshift:
-        ldaa    #$FE
-        staa    P1DATA
-        ldaa    P2DATA
-        bita    #$02
-        bne     .noctrl
-        orab    #$80
-.noctrl:
+.mods:  jsr     readmods
         stab    KPMODS
         clrb                    ; column
 .column:
@@ -275,8 +257,7 @@ keypoll: SUBROUTINE
         incb
         cmpb    #8
         bne     .column
-        clra
-        bra     .out
+        bra     .none
 .new:   ins
         pshx
         ldx     DEBOUNCE        ; still down a moment later?
@@ -290,18 +271,19 @@ keypoll: SUBROUTINE
         anda    0,x
         ins
         beq     .none
-        pshb                    ; the lowest row newly down gives the code
-        clrb
-.row:   lsra
-        bcs     .code
-        addb    #8
-        bra     .row
-.code:  tsx
-        addb    0,x
-        ins
-        jsr     pollchar
-        bra     .out
+        jsr     rowcode         ; the lowest row newly down gives the code
+        stab    KPCODE
+        ldaa    KPMODS
+        bpl     .char
+        clra                    ; CONTROL with a key: the key alone
+        cmpb    #32
+        bne     .char
+        ldaa    SGCOLOUR        ; CONTROL+0: the next colour
+        adda    #$10
+        staa    SGCOLOUR
 .none:  clra
+        bra     .out
+.char:  jsr     keychar
 .out:   psha
         ldaa    #$FF
         staa    P1DATA
