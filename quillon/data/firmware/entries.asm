@@ -178,45 +178,15 @@ columnrows: SUBROUTINE
 ; pops A, B and X and returns past them.
 charout: SUBROUTINE
         tst     PROGDEVICE
-        bne     .done
+        bne     scrdone
         ldx     CURPOS
         cpx     #SCREEN         ; a cursor a program left off the screen starts at home
         blo     .home
         cpx     #SCREENEND
         blo     .at
 .home:  ldx     #SCREEN
-.at:    cmpa    #8
-        beq     .back
-        cmpa    #13
-        beq     .return
-        tsta
-        bmi     .store          ; semigraphics as they are
-        cmpa    #$20
-        blo     .done           ; other control codes show nothing
-        cmpa    #$40
-        bhs     .upper
-        adda    #$40
-        bra     .store
-.upper: cmpa    #$60
-        blo     .store
-        suba    #$60
-.store: staa    0,x
-        inx
-.moved: stx     CURPOS
-        cpx     #SCREENEND
-        blo     .done
-        jsr     scroll
-.done:  pula
-        pulb
-        pulx
-        rts
-.back:  cpx     #SCREEN
-        beq     .done
-        dex
-        ldab    #BLANK
-        stab    0,x
-        bra     .moved
-.return:
+.at:    cmpa    #13
+        bne     scrchar
         ldab    #BLANK          ; blanks to the start of the next line
 .blank: stab    0,x
         inx
@@ -225,7 +195,66 @@ charout: SUBROUTINE
         pula
         anda    #31
         bne     .blank
-        bra     .moved
+        bra     scrmoved
+
+; Prints the character in A on the screen, or on the printer while PRFLAG is set. ASCII
+; 32-127 (lower case shows inverse), $80-$FF semigraphics, 13 new line, 8 back space.
+; Keeps every register.
+putch:
+        tst     PRFLAG
+        beq     scrputch
+        jmp     prputch
+
+; Prints the character in A on the screen; keeps every register.
+scrputch:
+        pshx
+        pshb
+        psha
+        ldx     CURPOS
+        cmpa    #13
+        bne     scrchar
+        ldab    CURPOS+1        ; to the start of the next line
+        comb
+        andb    #31
+        abx
+        inx
+        bra     scrmoved
+
+; Character A at X, the cursor (not 13): the stack holds A, B and X above the return
+; address, popped on the way out. The ROM interface's character output ends here too.
+scrchar: SUBROUTINE
+        cmpa    #8
+        beq     .bs
+        tsta
+        bmi     .store          ; semigraphics as they are
+        cmpa    #$20
+        blo     scrdone         ; other control characters show nothing
+        cmpa    #$40
+        bhs     .letters
+        adda    #$40            ; " ".."?" sit at $60-$7F
+        bra     .store
+.letters:
+        cmpa    #$60
+        blo     .store          ; "@".."_" sit at $40-$5F
+        suba    #$60            ; lower case: the inverse capital
+.store: staa    0,x
+        inx
+scrmoved:
+        stx     CURPOS
+        cpx     #SCREENEND
+        blo     scrdone
+        jsr     scroll
+scrdone:
+        pula
+        pulb
+        pulx
+        rts
+.bs:    cpx     #SCREEN
+        beq     scrdone
+        dex
+        ldab    #BLANK
+        stab    0,x
+        bra     scrmoved
 
 ; The key poll: a key newly down since the last poll, debounced, as its character.
 keypoll: SUBROUTINE
@@ -364,6 +393,11 @@ clsfill: SUBROUTINE
         bne     .fill
         pula
         rts
+
+; Fills the screen with A and homes the cursor.
+fillscreen:
+        tab
+        bra     clsfill
 
 ; Colour B: 0 black, 1-8 the solid block of that colour.
 clscolour: SUBROUTINE

@@ -1,60 +1,7 @@
 ; Screen output: characters, numbers, scrolling, the cursor.
 
-; Prints the character in A on the screen, or on the printer while PRFLAG is set. ASCII
-; 32-127 (lower case shows inverse), $80-$FF semigraphics, 13 new line, 8 back space.
-; Keeps every register.
-putch:
-        tst     PRFLAG
-        beq     scrputch
-        jmp     prputch
-
-scrputch: SUBROUTINE
-        pshx
-        pshb
-        psha
-        cmpa    #13
-        beq     .cr
-        cmpa    #8
-        beq     .bs
-        tsta
-        bmi     .store          ; semigraphics as they are
-        cmpa    #$20
-        blo     .done           ; other control characters show nothing
-        cmpa    #$40
-        bhs     .letters
-        adda    #$40            ; " ".."?" sit at $60-$7F
-        bra     .store
-.letters:
-        cmpa    #$60
-        blo     .store          ; "@".."_" sit at $40-$5F
-        suba    #$60            ; lower case: the inverse capital
-.store: ldx     CURPOS
-        staa    0,x
-        inx
-        stx     CURPOS
-        cpx     #SCREENEND
-        blo     .done
-        jsr     scroll
-.done:  pula
-        pulb
-        pulx
-        rts
-.cr:    ldd     CURPOS
-        andb    #$E0
-        addd    #32
-        std     CURPOS
-        subd    #SCREENEND
-        blo     .done
-        jsr     scroll
-        bra     .done
-.bs:    ldx     CURPOS
-        cpx     #SCREEN
-        beq     .done
-        dex
-        ldaa    #BLANK
-        staa    0,x
-        stx     CURPOS
-        bra     .done
+; (putch and scrputch, the screen's own output, sit with the ROM interface's character
+; output.)
 
 ; Moves rows 1-15 up one row, blanks the last row and moves the cursor up with them.
 scroll: SUBROUTINE
@@ -90,19 +37,8 @@ scroll: SUBROUTINE
         std     CURPOS
         rts
 
-; Clears the screen to green blanks and homes the cursor.
-cls:    ldaa    #BLANK
-; Fills the screen with the code in A and homes the cursor.
-fillscreen: SUBROUTINE
-        tab
-        ldx     #SCREEN
-        stx     CURPOS
-.fill:  std     0,x
-        inx
-        inx
-        cpx     #SCREENEND
-        bne     .fill
-        rts
+; Clears the screen to green blanks and homes the cursor: the ROM interface's entry.
+cls             equ     $FBD4
 
 ; Prints the 0-terminated text at X.
 putstr: SUBROUTINE
