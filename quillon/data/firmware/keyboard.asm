@@ -139,46 +139,36 @@ queuekey: SUBROUTINE
 ; none, 3 for BREAK. Handles auto-repeat. Keeps B and X.
 inkey:  SUBROUTINE
         pshb
+        pshx
         ldab    KBHEAD
         cmpb    KBTAIL
         bne     .ring
         jsr     scankb
-        bcs     .pressed
-        tst     BRKHIT
+        ldab    BRKHIT          ; (keeps the carry)
         bne     .break
+        bcs     .new
         cmpa    #$FF
         beq     .none
-        pshx                    ; held: count down to the next repeat
-        ldx     REPCNT
+        ldx     REPCNT          ; held: count down to the next repeat
         dex
         stx     REPCNT
-        pulx
         bne     .none
-        pshx
         ldx     #REPRATE
         stx     REPCNT
-        pulx
-.pressed:
-        tst     BRKHIT
-        bne     .break
 .new:   jsr     decodekey
-        pulb
-        rts
+        bra     .out
 .break: clr     BRKHIT
         ldaa    #3
-        pulb
-        rts
+        bra     .out
 .none:  clra
-        pulb
-        rts
-.ring:  pshx
-        ldx     #KEYBUF
+        bra     .out
+.ring:  ldx     #KEYBUF
         abx
         ldaa    0,x
         incb
         andb    #KEYBUFSIZE-1
         stab    KBHEAD
-        pulx
+.out:   pulx
         pulb
         rts
 
@@ -228,9 +218,10 @@ tapekeys: SUBROUTINE
 
 ; Waits for a character, blinking the cursor. A = the character, 3 for BREAK.
 getkey: SUBROUTINE
+        jsr     showcursor
+.restart:
         ldx     #BLINKTIME
         stx     BLINK
-        jsr     showcursor
 .wait:  jsr     inkey
         tsta
         bne     .got
@@ -241,16 +232,9 @@ getkey: SUBROUTINE
         dex
         stx     BLINK
         bne     .wait
-        ldx     #BLINKTIME
-        stx     BLINK
-        tst     CURSHOWN
-        bne     .hide
-        jsr     showcursor
-        bra     .wait
-.hide:  jsr     hidecursor
-        bra     .wait
-.got:   jsr     hidecursor
-        rts
+        jsr     flipcursor
+        bra     .restart
+.got:   jmp     hidecursor
 
 ; What each key code types, by the legends of the model.
 plainkeys:

@@ -131,24 +131,22 @@ putnumber: SUBROUTINE
         jmp     putspace
 
 ; Shows or hides the cursor block at the cursor position. Keep A and B.
+flipcursor:
+        tst     CURSHOWN
+        bne     hidecursor
 showcursor: SUBROUTINE
         tst     CURSHOWN
         bne     .done
-        inc     CURSHOWN
-        ldx     CURPOS
         psha
         ldaa    #CURSORBLOCK
-        staa    0,x
-        pula
-.done:  rts
-
-hidecursor: SUBROUTINE
+        bra     .put
+hidecursor:
         tst     CURSHOWN
         beq     .done
-        clr     CURSHOWN
-        ldx     CURPOS
         psha
         ldaa    #BLANK
+.put:   com     CURSHOWN
+        ldx     CURPOS
         staa    0,x
         pula
 .done:  rts

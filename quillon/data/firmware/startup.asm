@@ -28,19 +28,14 @@ basicstart: SUBROUTINE
         sei
         lds     #$00FF
         jsr     basicinit
-        ldaa    #$FF
-        staa    CASEFLAG        ; upper case
-        ldd     #$045E
-        std     DEBOUNCE
-        ldd     #warmstart
-        std     WARMVEC
+        ldx     #interfaceinit
+        ldd     #CASEFLAG
+        jsr     copyblock
         ldaa    #$55
         staa    WARMFLAG
         clr     PROGDEVICE
         clr     PENDKEY
         clr     SGCOLOUR
-        clr     EXECADDR
-        clr     EXECADDR+1
         ldaa    #$39            ; RTS
         staa    CHARHOOK
         staa    KEYHOOK
@@ -62,6 +57,11 @@ basicstart: SUBROUTINE
         ldx     #bytesfree
         jsr     putstr
         jmp     ready
+
+; CASEFLAG (upper case), DEBOUNCE, EXECADDR and WARMVEC at power-on, as a copy.
+interfaceinit:
+        dc.b    7, $FF
+        dc.w    $045E, 0, warmstart
 
 ; Our warm restart: back to "OK" with the program kept.
 warmstart: SUBROUTINE
@@ -118,25 +118,37 @@ basicinit: SUBROUTINE
 ; control stack, each at least 4 bytes long and ending with 0; else the program is gone,
 ; cleared at its next use.
 keepprogram: SUBROUTINE
-        ldx     #PROGSTART
-.walk:  ldab    0,x
-        beq     .end
-        cmpb    #4
-        blo     .new
-        abx
-        cpx     CSBASE
-        bhs     .new
-        dex
-        tst     0,x
-        bne     .new
-        inx
-        bra     .walk
-.end:   stx     PROGEND
+        ldx     CSBASE
+        stx     LOADEND
+        bsr     chainok
+        bcs     .new
+        stx     PROGEND
         jmp     clearall
 .new:   ldx     #PROGSTART      ; no program; what is there may be a program's code
         stx     PROGEND
         inc     IMAGEOVER
         jmp     clearall
+
+; Carry clear when the program's records chain up to the 0 that ends them below LOADEND,
+; each at least 4 bytes long and ending with 0; X = that 0. Carry set when they do not.
+chainok: SUBROUTINE
+        ldx     #PROGSTART
+.walk:  ldab    0,x
+        beq     .end
+        cmpb    #4
+        blo     .bad
+        abx
+        cpx     LOADEND
+        bhs     .bad
+        dex
+        tst     0,x
+        bne     .bad
+        inx
+        bra     .walk
+.end:   clc
+        rts
+.bad:   sec
+        rts
 
 ; A cursor inside the screen starts a fresh line; one a program left outside it starts
 ; a new bottom line, the screen moving up.

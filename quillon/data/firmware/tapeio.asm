@@ -161,20 +161,9 @@ cload:  SUBROUTINE
         ldx     #PROGSTART
         jsr     readdata
         stx     LOADEND
-        ldx     #PROGSTART      ; the records must end inside what was loaded
-.walk:  ldab    0,x
-        beq     .end
-        cmpb    #4
-        blo     .format
-        abx
-        cpx     LOADEND
-        bhs     .format
-        dex
-        tst     0,x             ; each line ends with 0
-        bne     .format
-        inx
-        bra     .walk
-.end:   stx     PROGEND
+        jsr     chainok         ; the records must end inside what was loaded
+        bcs     .format
+        stx     PROGEND
         clr     LOADING
         jsr     clearall
         jmp     ready
