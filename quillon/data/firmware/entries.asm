@@ -143,6 +143,8 @@ modline: SUBROUTINE
         oraa    #$C0
         rts
 
+        include "keytables.asm"
+
         FILLTO  $F956
         ENTRY   $F956
         dc.b    $40
