@@ -84,6 +84,8 @@ resetstack: SUBROUTINE
         psha
         rts
 
+        include "cursor.asm"
+
         FILLTO  $F85E
         ENTRY   $F85E
         ldx     #1016           ; about 6100 cycles
@@ -165,6 +167,8 @@ columnrows: SUBROUTINE
         pulb
         rts
 
+        include "screen.asm"
+
         FILLTO  $F9C6
         ENTRY   $F9C6
         jsr     CHARHOOK
@@ -173,6 +177,8 @@ columnrows: SUBROUTINE
         pshb
         psha
         bra     $FA1B
+
+        include "numbers.asm"
 
         FILLTO  $FA1B
         ENTRY   $FA1B

@@ -56,7 +56,6 @@ FILLBYTE SET    FILLBYTE - (FILLBYTE == $FF)
         FILLTO  $E3EE
         jmp     resetstack      ; reset the stack, go on at the return address
 
-        include "screen.asm"
         include "interp.asm"
         include "statements.asm"
         include "expr.asm"
