@@ -67,7 +67,6 @@ progerror: SUBROUTINE
         lds     #$00FF
         jsr     basicinit
         jsr     keepprogram
-        jsr     homecursor
         ldaa    KPCODE
         jmp     error
 

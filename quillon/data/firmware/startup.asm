@@ -73,7 +73,6 @@ backtobasic:
         lds     #$00FF
         jsr     basicinit
         jsr     keepprogram
-        jsr     homecursor
         jmp     ready
 
 ; The processor ports, the direct page and the memory limits, as at power-on. The
@@ -116,18 +115,17 @@ basicinit: SUBROUTINE
 
 ; Keeps the program when its records still chain up to the 0 that ends them below the
 ; control stack, each at least 4 bytes long and ending with 0; else the program is gone,
-; cleared at its next use.
+; cleared at its next use. Then the variables are cleared and the cursor is put right.
 keepprogram: SUBROUTINE
         ldx     CSBASE
         stx     LOADEND
         bsr     chainok
-        bcs     .new
-        stx     PROGEND
-        jmp     clearall
-.new:   ldx     #PROGSTART      ; no program; what is there may be a program's code
-        stx     PROGEND
-        inc     IMAGEOVER
-        jmp     clearall
+        bcc     .keep
+        inc     IMAGEOVER       ; no program; what is there may be a program's code
+        ldx     #PROGSTART
+.keep:  stx     PROGEND
+        jsr     clearall
+        bra     homecursor
 
 ; Carry clear when the program's records chain up to the 0 that ends them below LOADEND,
 ; each at least 4 bytes long and ending with 0; X = that 0. Carry set when they do not.
