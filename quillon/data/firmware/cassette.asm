@@ -53,6 +53,10 @@ syncbody: SUBROUTINE
 .out:   clc
         rts
 
+; BASIC's keyboard and the printer fill the room up to the fixed cassette routines.
+        include "keyboard.asm"
+        include "printer.asm"
+
         FILLTO  CASSFIXED
 
 ; Waits for the next rising edge of the tape input; carry set when the period that just

@@ -67,7 +67,6 @@ progerror: SUBROUTINE
         lds     #$00FF
         jsr     basicinit
         jsr     keepprogram
-        jsr     homecursor
         ldaa    KPCODE
         jmp     error
 
@@ -83,6 +82,8 @@ resetstack: SUBROUTINE
         pshb
         psha
         rts
+
+        include "cursor.asm"
 
         FILLTO  $F85E
         ENTRY   $F85E
@@ -105,12 +106,10 @@ delay6: dex
 ; A = 0, Z set, at once when neither a key nor SHIFT, CONTROL or BREAK is down; else a
 ; key poll.
 quickkey: SUBROUTINE
-        clra
-        staa    P1DATA          ; every column
-        ldaa    P2DATA
-        bita    #$02
-        beq     .some
+        clra                    ; every column
+        jsr     modcarry
         ldaa    LATCH
+        bcc     .some           ; a modifier down
         coma
         anda    #$3F
         bne     .some
@@ -145,6 +144,8 @@ modline: SUBROUTINE
         oraa    #$C0
         rts
 
+        include "keytables.asm"
+
         FILLTO  $F956
         ENTRY   $F956
         dc.b    $40
@@ -165,6 +166,8 @@ columnrows: SUBROUTINE
         pulb
         rts
 
+        include "screen.asm"
+
         FILLTO  $F9C6
         ENTRY   $F9C6
         jsr     CHARHOOK
@@ -174,51 +177,23 @@ columnrows: SUBROUTINE
         psha
         bra     $FA1B
 
+        include "numbers.asm"
+
         FILLTO  $FA1B
         ENTRY   $FA1B
 ; Character A to the screen when PROGDEVICE is 0 (other devices take nothing), then
 ; pops A, B and X and returns past them.
 charout: SUBROUTINE
         tst     PROGDEVICE
-        bne     .done
+        bne     scrdone
         ldx     CURPOS
         cpx     #SCREEN         ; a cursor a program left off the screen starts at home
         blo     .home
         cpx     #SCREENEND
         blo     .at
 .home:  ldx     #SCREEN
-.at:    cmpa    #8
-        beq     .back
-        cmpa    #13
-        beq     .return
-        tsta
-        bmi     .store          ; semigraphics as they are
-        cmpa    #$20
-        blo     .done           ; other control codes show nothing
-        cmpa    #$40
-        bhs     .upper
-        adda    #$40
-        bra     .store
-.upper: cmpa    #$60
-        blo     .store
-        suba    #$60
-.store: staa    0,x
-        inx
-.moved: stx     CURPOS
-        cpx     #SCREENEND
-        blo     .done
-        jsr     scroll
-.done:  pula
-        pulb
-        pulx
-        rts
-.back:  cpx     #SCREEN
-        beq     .done
-        dex
-        ldab    #BLANK
-        stab    0,x
-        bra     .moved
-.return:
+.at:    cmpa    #13
+        bne     scrchar
         ldab    #BLANK          ; blanks to the start of the next line
 .blank: stab    0,x
         inx
@@ -227,17 +202,74 @@ charout: SUBROUTINE
         pula
         anda    #31
         bne     .blank
-        bra     .moved
+        bra     scrmoved
+
+; Prints the character in A on the screen, or on the printer while PRFLAG is set. ASCII
+; 32-127 (lower case shows inverse), $80-$FF semigraphics, 13 new line, 8 back space.
+; Keeps every register.
+putch:
+        tst     PRFLAG
+        beq     scrputch
+        jmp     prputch
+
+; Prints the character in A on the screen; keeps every register.
+scrputch:
+        pshx
+        pshb
+        psha
+        ldx     CURPOS
+        cmpa    #13
+        bne     scrchar
+        ldab    CURPOS+1        ; to the start of the next line
+        comb
+        andb    #31
+        abx
+        inx
+        bra     scrmoved
+
+; Character A at X, the cursor (not 13): the stack holds A, B and X above the return
+; address, popped on the way out. The ROM interface's character output ends here too.
+scrchar: SUBROUTINE
+        cmpa    #8
+        beq     .bs
+        tsta
+        bmi     .store          ; semigraphics as they are
+        cmpa    #$20
+        blo     scrdone         ; other control characters show nothing
+        cmpa    #$40
+        bhs     .letters
+        adda    #$40            ; " ".."?" sit at $60-$7F
+        bra     .store
+.letters:
+        cmpa    #$60
+        blo     .store          ; "@".."_" sit at $40-$5F
+        suba    #$60            ; lower case: the inverse capital
+.store: staa    0,x
+        inx
+scrmoved:
+        stx     CURPOS
+        cpx     #SCREENEND
+        blo     scrdone
+        jsr     scroll
+scrdone:
+        pula
+        pulb
+        pulx
+        rts
+.bs:    cpx     #SCREEN
+        beq     scrdone
+        dex
+        ldab    #BLANK
+        stab    0,x
+        bra     scrmoved
 
 ; The key poll: a key newly down since the last poll, debounced, as its character.
 keypoll: SUBROUTINE
         pshb
         pshx
         ldaa    #$FB            ; BREAK first: this read also paces QuickType
-        staa    P1DATA
-        ldaa    P2DATA
-        bita    #$02
-        bne     .nobreak
+        jsr     modcarry
+        bcs     .nobreak
         tst     KPBREAK
         bne     .mods
         inc     KPBREAK
@@ -245,21 +277,7 @@ keypoll: SUBROUTINE
         bra     .out
 .nobreak:
         clr     KPBREAK
-.mods:  clrb
-        ldaa    #$7F
-        staa    P1DATA
-        ldaa    P2DATA
-        bita    #$02
-        bne     .noshift
-        orab    #$40
-.noshift:
-        ldaa    #$FE
-        staa    P1DATA
-        ldaa    P2DATA
-        bita    #$02
-        bne     .noctrl
-        orab    #$80
-.noctrl:
+.mods:  jsr     readmods
         stab    KPMODS
         clrb                    ; column
 .column:
@@ -275,8 +293,7 @@ keypoll: SUBROUTINE
         incb
         cmpb    #8
         bne     .column
-        clra
-        bra     .out
+        bra     .none
 .new:   ins
         pshx
         ldx     DEBOUNCE        ; still down a moment later?
@@ -290,18 +307,19 @@ keypoll: SUBROUTINE
         anda    0,x
         ins
         beq     .none
-        pshb                    ; the lowest row newly down gives the code
-        clrb
-.row:   lsra
-        bcs     .code
-        addb    #8
-        bra     .row
-.code:  tsx
-        addb    0,x
-        ins
-        jsr     pollchar
-        bra     .out
+        jsr     rowcode         ; the lowest row newly down gives the code
+        stab    KPCODE
+        ldaa    KPMODS
+        bpl     .char
+        clra                    ; CONTROL with a key: the key alone
+        cmpb    #32
+        bne     .char
+        ldaa    SGCOLOUR        ; CONTROL+0: the next colour
+        adda    #$10
+        staa    SGCOLOUR
 .none:  clra
+        bra     .out
+.char:  jsr     keychar
 .out:   psha
         ldaa    #$FF
         staa    P1DATA
@@ -382,6 +400,11 @@ clsfill: SUBROUTINE
         bne     .fill
         pula
         rts
+
+; Fills the screen with A and homes the cursor.
+fillscreen:
+        tab
+        bra     clsfill
 
 ; Colour B: 0 black, 1-8 the solid block of that colour.
 clscolour: SUBROUTINE

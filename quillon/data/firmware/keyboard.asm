@@ -17,49 +17,24 @@ scankb: SUBROUTINE
 scanmatrix:
         pshb
         pshx
-        clr     P1DATA          ; every column low: is any key down at all?
-        ldaa    LATCH
-        coma
-        anda    #$3F
-        bne     .some
+        jsr     anyrows         ; is any key down at all?
+        beq     .none
+        jsr     readmods
+        stab    MODS
+        clrb
+.column:
+        jsr     columnrows
+        coma                    ; the rows pulled low
+        bne     .found
+        incb
+        cmpb    #8
+        bne     .column
 .none:  ldaa    #$FF
         staa    LASTKEY
         clc
         bra     .out
-.some:  clrb
-        ldaa    #$7F            ; P17 low: SHIFT
-        staa    P1DATA
-        ldaa    P2DATA
-        bita    #$02
-        bne     .noshift
-        orab    #$40
-.noshift:
-        ldaa    #$FE            ; P10 low: CONTROL
-        staa    P1DATA
-        ldaa    P2DATA
-        bita    #$02
-        bne     .noctrl
-        orab    #$80
-.noctrl:
-        stab    MODS
-        ldaa    #$FE
-        staa    COLMASK
-        clr     COLUMN
-.column:
-        ldaa    COLMASK
-        staa    P1DATA
-        ldaa    LATCH
-        coma
-        anda    #$3F
-        bne     .found
-        sec
-        rol     COLMASK
-        inc     COLUMN
-        ldab    COLUMN
-        cmpb    #8
-        bne     .column
-        bra     .none
-.found: psha                    ; debounce: the same rows a moment later
+.found: stab    COLUMN
+        psha                    ; debounce: the same rows a moment later
         ldab    #12
 .pause: decb
         bne     .pause
@@ -69,26 +44,18 @@ scanmatrix:
         pulb
         cba
         bne     .none
-        clrb                    ; row = lowest row bit pulled low
-.row:   lsra
-        bcs     .code
-        incb
-        bra     .row
-.code:  aslb
-        aslb
-        aslb
-        addb    COLUMN
+        ldab    COLUMN
+        jsr     rowcode
         orab    MODS
         tba
         eorb    LASTKEY         ; SHIFT or CONTROL changing alone is no new press:
         staa    LASTKEY         ; releasing SHIFT a moment before the key must not
-        andb    #$3F            ; type the key a second time
-        beq     .held
+        clc                     ; type the key a second time
+        andb    #$3F
+        beq     .out            ; held
         ldx     #REPDELAY
         stx     REPCNT
         sec
-        bra     .out
-.held:  clc
 .out:   ldab    #$FF
         stab    P1DATA
         pulx
@@ -98,10 +65,8 @@ scanmatrix:
 ; Reads BREAK (Port 2 bit 1 with P12 low) and sets BRKHIT when it goes down. Changes A.
 scanbreak: SUBROUTINE
         ldaa    #$FB            ; P12 low: BREAK
-        staa    P1DATA
-        ldaa    P2DATA
-        bita    #$02
-        bne     .up
+        jsr     modcarry
+        bcs     .up
         tst     BRKDOWN         ; a press counts once, however long it is held
         bne     .done
         inc     BRKDOWN
@@ -112,113 +77,35 @@ scanbreak: SUBROUTINE
 
 ; Turns the key code in A into the character it types: ASCII, a semigraphic block ($80+),
 ; 8 for the left arrow, "^" for the up arrow, $15 for line delete, 0 for nothing. SHIFT+0
-; flips the case and CONTROL+0 steps the semigraphic colour here, at once. Keeps B and X.
+; flips the case and CONTROL+0 steps the semigraphic colour here, at once; CONTROL with
+; a keyword key types the keyword. Keeps B and X.
 decodekey: SUBROUTINE
         pshb
         pshx
         tab
         andb    #$3F
-        cmpb    #48
-        bhs     .nothing
-        bita    #$80
-        bne     .control
-        bita    #$40
-        bne     .shift
-        ldx     #plainkeys
-        abx
-        ldaa    0,x
-        cmpa    #'A
-        blo     .out
-        cmpa    #'Z
-        bhi     .out
-        ldab    CASEFLAG
-        bitb    #1
-        bne     .out
-        oraa    #$20            ; lower case
+        tsta
+        bmi     .control
+        jsr     keychar
         bra     .out
 .control:
-        ldaa    #8
-        cmpb    #1              ; left arrow
-        beq     .out
-        ldaa    #'^
-        cmpb    #23             ; up arrow
-        beq     .out
-        ldaa    #$15
-        cmpb    #17             ; line delete
-        beq     .out
         cmpb    #32
-        bne     .keyword
+        bne     .word
         ldaa    SGCOLOUR        ; CONTROL+0: next semigraphic colour
         adda    #$10
         anda    #$70
         staa    SGCOLOUR
         bra     .nothing
-.keyword:
-        ldx     #controlwords   ; CONTROL+key types its keyword, through the type-ahead
+.word:  ldx     #controlwords
         abx
         ldaa    0,x
-        beq     .nothing
-        jsr     typekeyword
-        bra     .nothing
-.shift: cmpb    #32
-        bne     .shifted
-        com     CASEFLAG        ; SHIFT+0: flip the case ($FF / $00)
+        bpl     .out            ; an editing key, or nothing
+        jsr     typekeyword     ; a keyword, through the type-ahead
 .nothing:
         clra
 .out:   pulx
         pulb
         rts
-.shifted:
-        stab    KEYCODE
-        ldx     #plainkeys
-        abx
-        ldaa    0,x
-        cmpa    #'A
-        blo     .symbol
-        cmpa    #'Z
-        bhi     .symbol
-        ldab    CASEFLAG        ; a letter: its block in upper-case mode
-        bitb    #1
-        beq     .out            ; lower-case mode: the capital
-        ldab    KEYCODE         ; blocks go by key position, the same on both models
-        decb
-        cmpb    #25
-        bhi     .out
-        ldx     #blocks
-        abx
-        ldab    0,x
-        bmi     .out            ; no block on this key
-        orab    SGCOLOUR
-        orab    #$80
-        tba
-        bra     .out
-.symbol:
-        ldab    KEYCODE
-        ldx     #shiftedkeys
-        abx
-        ldaa    0,x
-        bra     .out
-
-; What each key code types, by the legends of the model.
-plainkeys:
-        IF ALICE
-        dc.b    "@QBCDEFGHIJKL/NOPARSTUVZXYW", 0, 0, 0, 13, " 0123456789:M,-.;"
-        ELSE
-        dc.b    "@ABCDEFGHIJKLMNOPQRSTUVWXYZ", 0, 0, 0, 13, " 0123456789:;,-./"
-        ENDIF
-shiftedkeys:
-        IF ALICE
-        dc.b    "@", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "?", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0
-        dc.b    0, 0, 0, 13, " ", 0, "!", $22, "#$%&'()*M<=>+"
-        ELSE
-        dc.b    "@", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0
-        dc.b    0, 0, 0, 13, " ", 0, "!", $22, "#$%&'()*+<=>?"
-        ENDIF
-; The keyword token CONTROL types with each key (0: none), by the keyboard legends.
-controlwords:
-        dc.b    0, 0, $A8, 0, $85, $97, $86, $83, $9E, $88, $84, $96, $A4, 0, 0, $A0
-        dc.b    0, 0, $98, 0, 0, $87, $A7, 0, $A9, 0, 0, 0, 0, 0, 0, 0
-        dc.b    0, $90, $8B, $9C, $9A, $91, $8E, $92, $93, $80, $89, $94, 0, $8A, 0, 0
 
 ; Puts the letters of keyword token A in the type-ahead ring.
 typekeyword: SUBROUTINE
@@ -248,55 +135,40 @@ queuekey: SUBROUTINE
 .full:  pulx
         rts
 
-; The semigraphic block (quadrant bits) of the letter keys, by key code 1-26 (the MC-10's
-; A-Z), $80 for none (programs read ROM bytes as random numbers: no runs of $FF).
-blocks: dc.b    9, 0, 2, 7, 13, 6, 5, $80, $80, $80, $80, $80, $80
-        dc.b    $80, $80, $80, 15, 12, 8, 11, $80, 1, 14, 3, 10, 4
-
 ; The next character typed: from the type-ahead ring, else from a fresh scan. A = 0 when
 ; none, 3 for BREAK. Handles auto-repeat. Keeps B and X.
 inkey:  SUBROUTINE
         pshb
+        pshx
         ldab    KBHEAD
         cmpb    KBTAIL
         bne     .ring
         jsr     scankb
-        bcs     .pressed
-        tst     BRKHIT
+        ldab    BRKHIT          ; (keeps the carry)
         bne     .break
+        bcs     .new
         cmpa    #$FF
         beq     .none
-        pshx                    ; held: count down to the next repeat
-        ldx     REPCNT
+        ldx     REPCNT          ; held: count down to the next repeat
         dex
         stx     REPCNT
-        pulx
         bne     .none
-        pshx
         ldx     #REPRATE
         stx     REPCNT
-        pulx
-.pressed:
-        tst     BRKHIT
-        bne     .break
 .new:   jsr     decodekey
-        pulb
-        rts
+        bra     .out
 .break: clr     BRKHIT
         ldaa    #3
-        pulb
-        rts
+        bra     .out
 .none:  clra
-        pulb
-        rts
-.ring:  pshx
-        ldx     #KEYBUF
+        bra     .out
+.ring:  ldx     #KEYBUF
         abx
         ldaa    0,x
         incb
         andb    #KEYBUFSIZE-1
         stab    KBHEAD
-        pulx
+.out:   pulx
         pulb
         rts
 
@@ -318,6 +190,14 @@ scanned:
 .break: clr     BRKHIT
         jmp     dobreak
 
+; Every column low: A = the rows any key pulls low, Z set when none. Keeps B and X.
+anyrows:
+        clr     P1DATA
+        ldaa    LATCH
+        coma
+        anda    #$3F
+        rts
+
 ; The tape readers' scan, between bits: BREAK every time, the rest of the scan only when
 ; the rows pulled low have changed since the last one. A key held through a load (the
 ; ENTER that typed CLOAD, seconds long when the emulator runs fast) then costs no bits of
@@ -325,26 +205,23 @@ scanned:
 ; after BREAK, as in a whole scan, so that QuickType's key is seen at the read it pressed.
 tapekeys: SUBROUTINE
         jsr     scanbreak
-        clr     P1DATA          ; every column low: the rows any key pulls
-        ldaa    LATCH
-        coma
-        anda    #$3F
+        bsr     anyrows         ; every column low: the rows any key pulls
         cmpa    TAPEROWS
-        bne     .changed
-        ldab    #$FF            ; no column selected
-        stab    P1DATA
-        clc                     ; no new key; BREAK, if it went down, stops the load
-        jmp     scanned
-.changed:
+        beq     .same
         staa    TAPEROWS
         jsr     scanmatrix
-        jmp     scanned
+        bra     scanned
+.same:  ldab    #$FF            ; no column selected
+        stab    P1DATA
+        clc                     ; no new key; BREAK, if it went down, stops the load
+        bra     scanned
 
 ; Waits for a character, blinking the cursor. A = the character, 3 for BREAK.
 getkey: SUBROUTINE
+        jsr     showcursor
+.restart:
         ldx     #BLINKTIME
         stx     BLINK
-        jsr     showcursor
 .wait:  jsr     inkey
         tsta
         bne     .got
@@ -355,13 +232,13 @@ getkey: SUBROUTINE
         dex
         stx     BLINK
         bne     .wait
-        ldx     #BLINKTIME
-        stx     BLINK
-        tst     CURSHOWN
-        bne     .hide
-        jsr     showcursor
-        bra     .wait
-.hide:  jsr     hidecursor
-        bra     .wait
-.got:   jsr     hidecursor
-        rts
+        jsr     flipcursor
+        bra     .restart
+.got:   jmp     hidecursor
+
+; What CONTROL types with each key: an editing code (left arrow 8, up arrow "^", line
+; delete $15), a keyword token, or 0 for nothing; by the keyboard legends.
+controlwords:
+        dc.b    0, 8, $A8, 0, $85, $97, $86, $83, $9E, $88, $84, $96, $A4, 0, 0, $A0
+        dc.b    0, $15, $98, 0, 0, $87, $A7, "^", $A9, 0, 0, 0, 0, 0, 0, 0
+        dc.b    0, $90, $8B, $9C, $9A, $91, $8E, $92, $93, $80, $89, $94, 0, $8A, 0, 0

@@ -1,72 +1,87 @@
-; The ROM key poll's decoding, placed where the fixed entries leave room.
+; What BASIC's keyboard scan and the ROM key poll share: the modifier lines, the code of
+; a key, and the character a key types with or without SHIFT.
 
-; The key poll's decoding: the character of key code B with the modifiers in KPMODS,
-; 0 for none; SHIFT+0 and CONTROL+0 act at once and give 0. Keeps X.
-pollchar: SUBROUTINE
+; Writes A to Port 1, then gives the modifier line (Port 2 bit 1) in the carry: clear
+; when the key is down. Keeps B and X.
+modcarry:
+        staa    P1DATA
+        ldaa    P2DATA
+        lsra
+        lsra
+        rts
+
+; B = the modifiers down: bit 6 SHIFT (P17 low), bit 7 CONTROL (P10 low). Keeps X.
+readmods:
+        ldaa    #$7F
+        bsr     modcarry
+        rorb
+        ldaa    #$FE
+        bsr     modcarry
+        rorb
+        comb
+        andb    #$C0
+        rts
+
+; B = 8 x (the lowest row bit set in A) + B: the key code of a row in column B.
+rowcode: SUBROUTINE
+        lsra
+        bcs     .done
+        addb    #8
+        bra     rowcode
+.done:  rts
+
+; The character key code B types, with SHIFT when bit 6 of A is set (the other bits do
+; not count): ASCII, a plain letter in lower case when upper case is off, the
+; semigraphic block of a SHIFTed letter key (in the colour of SGCOLOUR) when it is on;
+; 0 for none. SHIFT+0 flips the case at once and gives 0. Keeps X.
+keychar: SUBROUTINE
         pshx
-        stab    KPCODE
-        ldaa    KPMODS
-        bmi     .control
         ldx     #plainkeys
         abx
-        ldaa    0,x
-        tst     KPMODS
+        bita    #$40
         bne     .shift
-.letter:
-        cmpa    #'A             ; a plain letter: lower case when upper case is off
-        blo     .out
-        cmpa    #'Z
-        bhi     .out
+        ldaa    0,x
+        bsr     isletter
+        bcc     .out
         ldab    CASEFLAG
-        bitb    #1
-        bne     .out
+        lsrb
+        bcs     .out            ; upper case
         oraa    #$20
         bra     .out
-.control:
-        cmpb    #32
-        bne     .plain
-        ldaa    SGCOLOUR        ; CONTROL+0: the next colour
-        adda    #$10
-        staa    SGCOLOUR
-        bra     .none
-.plain: ldx     #plainkeys      ; CONTROL with another key: the key alone
-        abx
-        ldaa    0,x
-        bra     .letter
 .shift: cmpb    #32
-        bne     .shifted
-        com     CASEFLAG        ; SHIFT+0: upper case on or off
-.none:  clra
+        beq     .case
+        ldaa    0,x
+        bsr     isletter
+        bcc     .symbol
+        ldaa    CASEFLAG
+        lsra                    ; carry: upper case
+        ldaa    0,x             ; lower-case mode: the capital
+        bcc     .out
+        cmpb    #26             ; blocks go by key position, the same on both models
+        bhi     .out
+        ldab    blocks-plainkeys-1,x
+        bmi     .out            ; no block on this key
+        ldaa    SGCOLOUR
+        anda    #$70
+        oraa    #$80
+        aba
+        bra     .out
+.symbol:                        ; the legends pair "1"-"9", ":;,-./" with "!"-")", "*+<=>?"
+        cmpa    #$21
+        blo     .out
+        cmpa    #$40
+        bhs     .out
+        eora    #$10
+        bra     .out
+.case:  com     CASEFLAG        ; SHIFT+0: upper case on or off
+        clra
 .out:   pulx
         rts
-.shifted:
-        cmpa    #'A
-        blo     .symbol
-        cmpa    #'Z
-        bhi     .symbol
-        ldab    CASEFLAG        ; a letter: its block in upper-case mode, else the capital
-        bitb    #1
-        beq     .out
-        ldab    KPCODE          ; blocks go by key position, the same on both models
-        decb
-        cmpb    #25
-        bhi     .out
-        ldx     #blocks
-        abx
-        ldab    0,x
-        bmi     .out            ; no block on this key
-        pshb
-        ldab    SGCOLOUR
-        andb    #$70
-        orab    #$80
-        tsx
-        orab    0,x
-        ins
-        tba
-        bra     .out
-.symbol:
-        ldx     #shiftedkeys
-        ldab    KPCODE
-        abx
-        ldaa    0,x
-        bra     .out
+
+; Carry set when A is a capital letter. Keeps A.
+isletter:
+        psha
+        suba    #'A
+        cmpa    #26
+        pula
+        rts

@@ -36,34 +36,27 @@ prbyte: SUBROUTINE
         std     LASTOUT
         ldab    #1              ; the second stop bit (or the rest level)
         stab    P2DATA
-        clrb                    ; start bit
-        bsr     .bit
-        ldaa    #8
-        staa    BITCNT
-.data:  pula                    ; the rest of the byte
-        lsra
-        psha
+        pula
+        ldab    #10             ; a start bit, eight data bits, a stop bit
+        stab    BITCNT
+        clc                     ; the start bit
+.next:  psha
         ldab    #0              ; B = the bit (LDAB keeps the carry)
         rolb
-        bsr     .bit
-        dec     BITCNT
-        bne     .data
-        pula
-        ldab    #1              ; stop bit
-        bsr     .bit
-.hold:  ldd     FRC             ; the stop bit lasts a whole bit
-        subd    LASTOUT
-        subd    #PRBIT
-        bcs     .hold
-        rts
-.bit:   pshb                    ; writes B one bit time after the last write
-.wait:  ldd     FRC
-        subd    LASTOUT
-        subd    #PRBIT
-        bcs     .wait
+        pshb                    ; written one bit time after the last write
+        bsr     .wait
         ldd     LASTOUT
         addd    #PRBIT
         std     LASTOUT
         pulb
         stab    P2DATA
+        pula
+        sec                     ; the stop bits follow the data
+        rora
+        dec     BITCNT
+        bne     .next
+.wait:  ldd     FRC             ; the stop bit lasts a whole bit
+        subd    LASTOUT
+        subd    #PRBIT
+        bcs     .wait
         rts

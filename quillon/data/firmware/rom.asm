@@ -56,13 +56,10 @@ FILLBYTE SET    FILLBYTE - (FILLBYTE == $FF)
         FILLTO  $E3EE
         jmp     resetstack      ; reset the stack, go on at the return address
 
-        include "screen.asm"
-        include "keyboard.asm"
         include "interp.asm"
         include "statements.asm"
         include "expr.asm"
         include "tapeio.asm"
-        include "printer.asm"
 
         include "entries.asm"
         include "cassette.asm"

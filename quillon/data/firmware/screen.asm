@@ -1,60 +1,5 @@
-; Screen output: characters, numbers, scrolling, the cursor.
-
-; Prints the character in A on the screen, or on the printer while PRFLAG is set. ASCII
-; 32-127 (lower case shows inverse), $80-$FF semigraphics, 13 new line, 8 back space.
-; Keeps every register.
-putch:
-        tst     PRFLAG
-        beq     scrputch
-        jmp     prputch
-
-scrputch: SUBROUTINE
-        pshx
-        pshb
-        psha
-        cmpa    #13
-        beq     .cr
-        cmpa    #8
-        beq     .bs
-        tsta
-        bmi     .store          ; semigraphics as they are
-        cmpa    #$20
-        blo     .done           ; other control characters show nothing
-        cmpa    #$40
-        bhs     .letters
-        adda    #$40            ; " ".."?" sit at $60-$7F
-        bra     .store
-.letters:
-        cmpa    #$60
-        blo     .store          ; "@".."_" sit at $40-$5F
-        suba    #$60            ; lower case: the inverse capital
-.store: ldx     CURPOS
-        staa    0,x
-        inx
-        stx     CURPOS
-        cpx     #SCREENEND
-        blo     .done
-        jsr     scroll
-.done:  pula
-        pulb
-        pulx
-        rts
-.cr:    ldd     CURPOS
-        andb    #$E0
-        addd    #32
-        std     CURPOS
-        subd    #SCREENEND
-        blo     .done
-        jsr     scroll
-        bra     .done
-.bs:    ldx     CURPOS
-        cpx     #SCREEN
-        beq     .done
-        dex
-        ldaa    #BLANK
-        staa    0,x
-        stx     CURPOS
-        bra     .done
+; Screen output: scrolling, text, the output column. (The rest of the output sits in
+; cursor.asm, numbers.asm and, with the ROM interface's character output, entries.asm.)
 
 ; Moves rows 1-15 up one row, blanks the last row and moves the cursor up with them.
 scroll: SUBROUTINE
@@ -90,19 +35,8 @@ scroll: SUBROUTINE
         std     CURPOS
         rts
 
-; Clears the screen to green blanks and homes the cursor.
-cls:    ldaa    #BLANK
-; Fills the screen with the code in A and homes the cursor.
-fillscreen: SUBROUTINE
-        tab
-        ldx     #SCREEN
-        stx     CURPOS
-.fill:  std     0,x
-        inx
-        inx
-        cpx     #SCREENEND
-        bne     .fill
-        rts
+; Clears the screen to green blanks and homes the cursor: the ROM interface's entry.
+cls             equ     $FBD4
 
 ; Prints the 0-terminated text at X.
 putstr: SUBROUTINE
@@ -123,96 +57,3 @@ outcolumn: SUBROUTINE
         ldaa    CURPOS+1
         anda    #31
         rts
-
-; Starts a new line unless the output is at the start of one.
-freshline: SUBROUTINE
-        bsr     outcolumn
-        tsta
-        beq     .done
-        ldaa    #13
-        jsr     putch
-.done:  rts
-
-; Prints a space.
-putspace:
-        psha
-        ldaa    #' 
-        jsr     putch
-        pula
-        rts
-
-; Prints D as an unsigned decimal number, without spaces.
-putunsigned: SUBROUTINE
-        pshx
-        ldx     #powers
-        clr     T3              ; nothing printed yet
-.digit: std     T2
-        ldaa    #'0
-        staa    T3+1
-        ldd     T2
-.sub:   subd    0,x
-        bcs     .over
-        inc     T3+1
-        bra     .sub
-.over:  addd    0,x
-        psha
-        ldaa    T3+1
-        cmpa    #'0
-        bne     .show
-        tst     T3
-        beq     .skip
-.show:  jsr     putch
-        inc     T3
-.skip:  pula
-        inx
-        inx
-        cpx     #powers+8
-        bne     .digit
-        addb    #'0             ; the units always show
-        tba
-        jsr     putch
-        pulx
-        rts
-powers: dc.w    10000, 1000, 100, 10
-
-; Prints D as a signed number the BASIC way: a sign place (blank or "-"), the digits and a
-; trailing blank.
-putnumber: SUBROUTINE
-        tsta
-        bpl     .positive
-        psha
-        ldaa    #'-
-        jsr     putch
-        pula
-        coma
-        comb
-        addd    #1
-        bra     .digits
-.positive:
-        jsr     putspace
-.digits:
-        bsr     putunsigned
-        jmp     putspace
-
-; Shows or hides the cursor block at the cursor position. Keep A and B.
-showcursor: SUBROUTINE
-        tst     CURSHOWN
-        bne     .done
-        inc     CURSHOWN
-        ldx     CURPOS
-        psha
-        ldaa    #CURSORBLOCK
-        staa    0,x
-        pula
-.done:  rts
-
-hidecursor: SUBROUTINE
-        tst     CURSHOWN
-        beq     .done
-        clr     CURSHOWN
-        ldx     CURPOS
-        psha
-        ldaa    #BLANK
-        staa    0,x
-        pula
-.done:  rts

@@ -28,19 +28,14 @@ basicstart: SUBROUTINE
         sei
         lds     #$00FF
         jsr     basicinit
-        ldaa    #$FF
-        staa    CASEFLAG        ; upper case
-        ldd     #$045E
-        std     DEBOUNCE
-        ldd     #warmstart
-        std     WARMVEC
+        ldx     #interfaceinit
+        ldd     #CASEFLAG
+        jsr     copyblock
         ldaa    #$55
         staa    WARMFLAG
         clr     PROGDEVICE
         clr     PENDKEY
         clr     SGCOLOUR
-        clr     EXECADDR
-        clr     EXECADDR+1
         ldaa    #$39            ; RTS
         staa    CHARHOOK
         staa    KEYHOOK
@@ -63,6 +58,11 @@ basicstart: SUBROUTINE
         jsr     putstr
         jmp     ready
 
+; CASEFLAG (upper case), DEBOUNCE, EXECADDR and WARMVEC at power-on, as a copy.
+interfaceinit:
+        dc.b    7, $FF
+        dc.w    $045E, 0, warmstart
+
 ; Our warm restart: back to "OK" with the program kept.
 warmstart: SUBROUTINE
         nop                     ; the mark the reset looks for
@@ -73,7 +73,6 @@ backtobasic:
         lds     #$00FF
         jsr     basicinit
         jsr     keepprogram
-        jsr     homecursor
         jmp     ready
 
 ; The processor ports, the direct page and the memory limits, as at power-on. The
@@ -116,27 +115,38 @@ basicinit: SUBROUTINE
 
 ; Keeps the program when its records still chain up to the 0 that ends them below the
 ; control stack, each at least 4 bytes long and ending with 0; else the program is gone,
-; cleared at its next use.
+; cleared at its next use. Then the variables are cleared and the cursor is put right.
 keepprogram: SUBROUTINE
+        ldx     CSBASE
+        stx     LOADEND
+        bsr     chainok
+        bcc     .keep
+        inc     IMAGEOVER       ; no program; what is there may be a program's code
+        ldx     #PROGSTART
+.keep:  stx     PROGEND
+        jsr     clearall
+        bra     homecursor
+
+; Carry clear when the program's records chain up to the 0 that ends them below LOADEND,
+; each at least 4 bytes long and ending with 0; X = that 0. Carry set when they do not.
+chainok: SUBROUTINE
         ldx     #PROGSTART
 .walk:  ldab    0,x
         beq     .end
         cmpb    #4
-        blo     .new
+        blo     .bad
         abx
-        cpx     CSBASE
-        bhs     .new
+        cpx     LOADEND
+        bhs     .bad
         dex
         tst     0,x
-        bne     .new
+        bne     .bad
         inx
         bra     .walk
-.end:   stx     PROGEND
-        jmp     clearall
-.new:   ldx     #PROGSTART      ; no program; what is there may be a program's code
-        stx     PROGEND
-        inc     IMAGEOVER
-        jmp     clearall
+.end:   clc
+        rts
+.bad:   sec
+        rts
 
 ; A cursor inside the screen starts a fresh line; one a program left outside it starts
 ; a new bottom line, the screen moving up.

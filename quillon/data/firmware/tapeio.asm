@@ -102,17 +102,13 @@ findfile: SUBROUTINE
         jsr     copyup
         tst     SEARCHNAME
         beq     .found
-        clrb
-.compare:
         ldx     #NAMEBLK
-        abx
+.compare:
         ldaa    0,x
-        ldx     #SEARCHNAME
-        abx
-        cmpa    0,x
+        cmpa    SEARCHNAME-NAMEBLK,x
         bne     .next
-        incb
-        cmpb    #8
+        inx
+        cpx     #NAMEBLK+8
         bne     .compare
 .found: rts
 
@@ -151,18 +147,12 @@ cload:  SUBROUTINE
         cmpa    #3
         bne     .format
         jsr     tapebuf
-        clrb
-.sign:  ldaa    0,x
-        pshx
-        ldx     #signature
-        abx
-        cmpa    0,x
-        pulx
+        ldd     0,x
+        subd    signature
         bne     .format         ; another BASIC's program
-        inx
-        incb
-        cmpb    #3
-        bne     .sign
+        ldaa    2,x
+        cmpa    signature+2
+        bne     .format
         jsr     newprogram
         inc     LOADING
         ldd     CSBASE          ; the program space ends below the control stack
@@ -171,20 +161,9 @@ cload:  SUBROUTINE
         ldx     #PROGSTART
         jsr     readdata
         stx     LOADEND
-        ldx     #PROGSTART      ; the records must end inside what was loaded
-.walk:  ldab    0,x
-        beq     .end
-        cmpb    #4
-        blo     .format
-        abx
-        cpx     LOADEND
-        bhs     .format
-        dex
-        tst     0,x             ; each line ends with 0
-        bne     .format
-        inx
-        bra     .walk
-.end:   stx     PROGEND
+        jsr     chainok         ; the records must end inside what was loaded
+        bcs     .format
+        stx     PROGEND
         clr     LOADING
         jsr     clearall
         jmp     ready
@@ -258,19 +237,13 @@ namefile: SUBROUTINE
         staa    NAMEBLK+8
         clr     NAMEBLK+9
         clr     NAMEBLK+10
-        ldx     #SEARCHNAME
-        clrb
-.copy:  ldaa    0,x
+        ldx     #NAMEBLK
+.copy:  ldaa    SEARCHNAME-NAMEBLK,x
         bne     .char
         ldaa    #'              ; no name: blanks
-.char:  pshx
-        ldx     #NAMEBLK
-        abx
-        staa    0,x
-        pulx
+.char:  staa    0,x
         inx
-        incb
-        cmpb    #8
+        cpx     #NAMEBLK+8
         bne     .copy
         rts
 
@@ -400,21 +373,16 @@ wrblock: SUBROUTINE
         std     HALF
         clrb
         bsr     wrhalf
-        jsr     savescan
+        pshx                    ; a keyboard scan (see below)
+        jsr     pollkeys
+        pulx
         ldab    #1
         bra     wrhalf
 
-; The keyboard scan between blocks, in the low half of the closing $55's last bit: the
-; recorder times only the high halves, and a reader sees a longer 0, as in a real tape's
-; gap. Every scan reads BREAK with P12 low, which moves QuickType on, so the key it
-; finds is queued, not lost; BREAK stops the save.
-savescan: SUBROUTINE
-        pshx
-        jsr     pollkeys
-        ldd     #HALF0
-        std     HALF
-        pulx
-        rts
+; The keyboard scan between blocks sits in the low half of the closing $55's last bit:
+; the recorder times only the high halves, and a reader sees a longer 0, as in a real
+; tape's gap. Every scan reads BREAK with P12 low, which moves QuickType on, so the key
+; it finds is queued, not lost; BREAK stops the save.
 
 ; Writes the byte A, least significant bit first. Keeps X.
 wrbyte: SUBROUTINE
