@@ -83,7 +83,7 @@ std::string sideBySide(const Screen& expected, const Screen& actual, const std::
     const std::vector<std::string> left = screenRows(expected);
     const std::vector<std::string> right = screenRows(actual);
     std::ostringstream out;
-    out << "      expected" << std::string(screenColumns - 6, ' ') << "actual\n";
+    out << "      expected" << std::string(screenColumns - 5, ' ') << "actual\n";
     for (int row = 0; row < screenRowCount; ++row) {
         const auto r = static_cast<std::size_t>(row);
         out << (rowDiffers[r] ? '>' : ' ') << (row < 10 ? "  " : " ") << row << " |" << left[r] << "| |" << right[r]
@@ -134,7 +134,7 @@ CheckResult failure(std::string summary, std::string details = {}) {
     return {false, std::move(summary), std::move(details)};
 }
 
-// LIST in a fresh machine of the program typed in: what a loaded tape must list as.
+// LIST of what the machine loaded, against LIST of the program typed into a fresh one.
 CheckResult compareListing(BasicMachine& machine, const BasicCase& program) {
     machine.typeLine("CLS:LIST");
     std::uint16_t cursor = 0;
