@@ -580,5 +580,37 @@ TEST(Float, FunctionErrors) {
     EXPECT_FALSE(error);
 }
 
+// RND's rules: 1..n for n >= 1, a fraction for 0, a negative argument restarts the
+// sequence (arith_rnd_seed: the same numbers follow each RND(-5)).
+TEST(Float, RndRangesAndReseeding) {
+    FloatRig rig;
+    const std::uint16_t seed = rig.address("RNDSEED");
+    for (std::uint16_t i = 0; i < 4; ++i)
+        rig.mem(static_cast<std::uint16_t>(seed + i)) = static_cast<std::uint8_t>(0x5A + i);
+    std::map<std::string, int> seen;
+    for (int i = 0; i < 200; ++i) {
+        const std::string text = rig.print(rig.apply("frnd", rig.number("10")));
+        seen[text]++;
+    }
+    EXPECT_EQ(seen.size(), 10u);
+    for (int k = 1; k <= 10; ++k) EXPECT_GT(seen[" " + std::to_string(k)], 5) << k;
+    for (int i = 0; i < 50; ++i) {
+        const Packed r = rig.apply("frnd", zero);
+        const double value = std::stod(rig.print(r));
+        EXPECT_GE(value, 0.0);
+        EXPECT_LT(value, 1.0);
+    }
+    EXPECT_EQ(rig.print(rig.apply("frnd", one)), " 1");
+    auto sequence = [&rig] {
+        rig.apply("frnd", rig.number("-5"));
+        std::string text;
+        for (int i = 0; i < 3; ++i) text += rig.print(rig.apply("frnd", rig.number("10")));
+        return text;
+    };
+    const std::string first = sequence();
+    rig.apply("frnd", rig.number("7"));
+    EXPECT_EQ(sequence(), first);
+}
+
 }  // namespace
 }  // namespace quillon

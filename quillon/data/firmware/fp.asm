@@ -193,7 +193,15 @@ fmul:   jsr     fround
         subd    #$80
         pshb                    ; the exponent waits on the stack
         psha
-        ldx     #8
+        bsr     mulman
+        bsr     prod2fac
+        pula
+        pulb
+        bra     fnorm
+
+; mulman: PROD (8 bytes) = ARGM * FACM, the mantissas as 32-bit whole numbers.
+; Clobbers A, B, X.
+mulman: ldx     #8
 fmul1:  clr     PROD-1,x
         dex
         bne     fmul1
@@ -226,10 +234,6 @@ fmul5:  dec     MJ
         bpl     fmul3
         dec     MI
         bpl     fmul2
-        bsr     prod2fac
-        pula
-        pulb
-        bra     fnorm
 fmul9:  rts
 
 ; prod2fac: FAC's mantissa and rounding byte = the top 5 bytes of PROD.

@@ -245,6 +245,53 @@ ftan:   jsr     fpush           ; x
         ldab    #10
         jmp     fdrop
 
+; frnd: FAC = RND(FAC): for n >= 1 a whole number 1..n (INT(r * n) + 1), for 0 the
+; fraction r itself (0 <= r < 1); a negative n restarts the sequence from its own bits
+; (the same n, the same numbers after it), then gives r. The state is a 32-bit linear
+; congruential generator, s = s * 1664525 + 1013904223 (mod 2^32); r = s / 2^32. The
+; interpreter sets RNDSEED at power-on.
+frnd:   tst     FACSGN
+        bpl     frnd1
+        ldd     FACM
+        std     RNDSEED
+        ldd     FACM+2
+        std     RNDSEED+2
+        jsr     fzero
+frnd1:  jsr     fpush           ; n
+        ldd     RNDSEED
+        std     ARGM
+        ldd     RNDSEED+2
+        std     ARGM+2
+        ldd     #$0019
+        std     FACM
+        ldd     #$660D
+        std     FACM+2
+        jsr     mulman
+        ldd     PROD+6
+        addd    #$F35F
+        std     RNDSEED+2
+        std     FACM+2
+        ldd     PROD+4
+        adcb    #$6F
+        adca    #$3C
+        std     RNDSEED
+        std     FACM
+        clr     FACSGN
+        clr     FACEXT
+        ldd     #$0080
+        jsr     fnorm           ; r
+        tsx
+        tst     0,x
+        beq     frnd2           ; RND(0): r
+        jsr     aload
+        jsr     fmul
+        jsr     fint
+        ldx     #cone
+        jsr     aload
+        jsr     fadd
+frnd2:  ldab    #5
+        jmp     fdrop
+
 pexp:   dc.b    7
         dc.b    $71,$35,$8D,$58,$AB     ; 2.164270093e-05
         dc.b    $74,$15,$F9,$21,$53     ; 0.0001430255554
