@@ -5,6 +5,7 @@
 // is what the MC-10 with Micro Color BASIC 1.0 takes, "ratio" frames over that. The
 // benchmark's own time is the host time of the run from "S" to "E". A benchmark whose "E"
 // does not come within ten times the MC-10's frames reports that it did not finish.
+// QUILLON_BASIC_ROM=FILE runs a BASIC ROM image instead of the built-in firmware.
 
 #include "support/BasicCases.h"
 #include "system/Emulator.h"
@@ -12,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -23,6 +25,12 @@ using quillon::basic::Screen;
 using Program = std::map<int, std::string>;  // line number: statement
 
 constexpr int runCapFactor = 10;
+
+quillon::basic::MachineOptions machineOptions() {
+    quillon::basic::MachineOptions options;
+    if (const char* rom = std::getenv("QUILLON_BASIC_ROM")) options.romFile = rom;
+    return options;
+}
 constexpr std::size_t rowBytes = 32;
 
 Program with(Program program, const Program& lines) {
@@ -104,7 +112,7 @@ void BM_RuggFeldman(benchmark::State& state, std::size_t index) {
     const int cap = runCapFactor * bm.mc10Frames;
     double frames = 0;
     for (auto _ : state) {
-        BasicMachine machine;
+        BasicMachine machine(machineOptions());
         for (const auto& [number, statement] : bm.program) machine.typeLine(std::to_string(number) + " " + statement);
         machine.emulator().quickType.start("CLS:RUN\r");
         if (!runUntilStarted(machine, cap)) {

@@ -289,15 +289,18 @@ CheckResult runCase(const BasicCase& c, const MachineOptions& options) {
     return failure(summary, comparison.report);
 }
 
-CheckResult runTape(const std::string& tapePath, const BasicCase& program, const std::string& mode) {
+CheckResult runTape(const std::string& tapePath, const BasicCase& program, const std::string& mode,
+                    const MachineOptions& options) {
     const auto tape = readBytes(tapePath);
     if (!tape) return failure("cannot read " + tapePath);
     if (mode == "typed") {
-        BasicMachine machine;
+        BasicMachine machine(options);
         for (const std::string& line : programLines(program)) machine.typeLine(line);
         return compareSave(machine, *tape);
     }
-    BasicMachine machine({MemoryConfiguration::Standard, mode == "fastload"});
+    MachineOptions loading = options;
+    loading.fastLoad = mode == "fastload";
+    BasicMachine machine(loading);
     if (!machine.mountTape(tapePath)) return failure("the deck refuses " + tapePath);
     machine.typeLine("CLOAD", tapeCommandFrames);
     const CheckResult listing = compareListing(machine, program);

@@ -74,6 +74,7 @@ Screen screenAfter(const std::vector<std::string>& lines, const MachineOptions& 
 // header's name must give the tape back byte for byte. "typed": the case's program typed
 // in and saved with CSAVE must be the tape.
 inline constexpr const char* tapeModes[] = {"fastload", "bitbybit", "typed"};
-CheckResult runTape(const std::string& tapePath, const BasicCase& program, const std::string& mode);
+CheckResult runTape(const std::string& tapePath, const BasicCase& program, const std::string& mode,
+                    const MachineOptions& options = {});
 
 }  // namespace quillon::basic

@@ -67,6 +67,10 @@ BasicMachine::BasicMachine(const MachineOptions& options)
           setSpeedMode(rig.settings, SpeedMode::Fast);
           applyMemoryConfiguration(rig.settings, options.memory);
           rig.settings.enableromhacksflag = options.fastLoad;
+          if (!options.romFile.empty()) {
+              rig.settings.usebuiltinromflag = false;
+              rig.settings.ROMfilename = options.romFile;
+          }
       }) {
     waitForPrompt(bootFrames);
 }

@@ -33,6 +33,7 @@ inline std::size_t cursorCell(std::uint16_t cursor) {
 struct MachineOptions {
     MemoryConfiguration memory = MemoryConfiguration::Standard;
     bool fastLoad = true;  // the cassette traps of the built-in firmware
+    std::string romFile;   // a BASIC ROM image to run instead of the built-in firmware
 };
 
 // Watches the frames for BASIC's line editor waiting: the screen stands still, the cursor

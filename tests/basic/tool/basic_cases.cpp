@@ -1,10 +1,11 @@
 // basic_cases: holds the built-in firmware's BASIC against the recorded cases and tapes
 // of tests/data/basic and prints one line per check and the total.
 //
-//   basic_cases [--all | --tapes] [--diff] [--memory 4k|16k|40k|enhanced] [NAME...]
+//   basic_cases [--all | --tapes] [--diff] [--memory 4k|16k|40k|enhanced] [--rom FILE] [NAME...]
 //
 // With no option it runs every case; --tapes runs the tape checks instead, --all both.
-// NAMEs pick cases and tapes by name. --diff shows the screens of each failure. The exit
+// NAMEs pick cases and tapes by name. --diff shows the screens of each failure. --rom runs
+// a BASIC ROM image (a dump, or a firmware under development) instead of the built-in one. The exit
 // status is 1 when a check listed in tests/basic/expected-pass.txt fails.
 
 #include "support/BasicCases.h"
@@ -37,7 +38,7 @@ struct Check {
 };
 
 constexpr const char* usage =
-    "usage: basic_cases [--all | --tapes] [--diff] [--memory 4k|16k|40k|enhanced] [NAME...]\n";
+    "usage: basic_cases [--all | --tapes] [--diff] [--memory 4k|16k|40k|enhanced] [--rom FILE] [NAME...]\n";
 
 bool parseMemory(const std::string& text, MemoryConfiguration& memory) {
     if (text == "4k") memory = MemoryConfiguration::Standard;
@@ -54,6 +55,7 @@ bool parseArguments(int argc, char** argv, Options& options) {
         if (argument == "--all") options.cases = options.tapes = true;
         else if (argument == "--tapes") options.cases = false, options.tapes = true;
         else if (argument == "--diff") options.diff = true;
+        else if (argument == "--rom" && i + 1 < argc) options.machine.romFile = argv[++i];
         else if (argument == "--memory" && i + 1 < argc) {
             if (!parseMemory(argv[++i], options.machine.memory)) return false;
         } else if (argument.starts_with("-")) return false;
@@ -85,10 +87,10 @@ std::vector<Check> tapeChecks(const Options& options) {
     for (const std::string& name : tapeNames(directory + "/tapes")) {
         if (!wanted(options, name)) continue;
         for (const std::string mode : tapeModes) {
-            checks.push_back({tapeCheckId(name, mode), [directory, name, mode] {
+            checks.push_back({tapeCheckId(name, mode), [directory, name, mode, machine = options.machine] {
                                   const auto program = readCase(directory + "/cases", name);
                                   if (!program) return CheckResult{false, "no case for the tape", {}};
-                                  return runTape(directory + "/tapes/" + name + ".C10", *program, mode);
+                                  return runTape(directory + "/tapes/" + name + ".C10", *program, mode, machine);
                               }});
         }
     }
