@@ -33,9 +33,8 @@ rowcode: SUBROUTINE
 ; The character key code B types, with SHIFT when bit 6 of A is set (the other bits do
 ; not count): ASCII, a plain letter in lower case when upper case is off, the
 ; semigraphic block of a SHIFTed letter key (in the colour of SGCOLOUR) when it is on;
-; 0 for none. SHIFT+0 flips the case at once and gives 0. Keeps X.
+; 0 for none. SHIFT+0 flips the case at once and gives 0. Changes X.
 keychar: SUBROUTINE
-        pshx
         ldx     #plainkeys
         abx
         bita    #$40
@@ -47,7 +46,7 @@ keychar: SUBROUTINE
         lsrb
         bcs     .out            ; upper case
         oraa    #$20
-        bra     .out
+        rts
 .shift: cmpb    #32
         beq     .case
         ldaa    0,x
@@ -65,18 +64,17 @@ keychar: SUBROUTINE
         anda    #$70
         oraa    #$80
         aba
-        bra     .out
+        rts
 .symbol:                        ; the legends pair "1"-"9", ":;,-./" with "!"-")", "*+<=>?"
         cmpa    #$21
         blo     .out
         cmpa    #$40
         bhs     .out
         eora    #$10
-        bra     .out
+        rts
 .case:  com     CASEFLAG        ; SHIFT+0: upper case on or off
         clra
-.out:   pulx
-        rts
+.out:   rts
 
 ; Carry set when A is a capital letter. Keeps A.
 isletter:
