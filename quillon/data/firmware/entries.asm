@@ -107,19 +107,15 @@ delay6: dex
 ; key poll.
 quickkey: SUBROUTINE
         clra                    ; every column
-        jsr     modcarry
+        jsr     modcarry        ; carry clear: a modifier down
         ldaa    LATCH
-        bcc     .some           ; a modifier down
+        oraa    #$C0            ; $FF: no row pulled low
+        adca    #0              ; 0 only when neither
+        bne     $F883
         coma
-        anda    #$3F
-        bne     .some
-        ldaa    #$FF
         staa    P1DATA
         clra
         rts
-.some:  ldaa    #$FF
-        staa    P1DATA
-        bra     $F883
 
         FILLTO  $F8CE
         ENTRY   $F8CE
@@ -129,11 +125,10 @@ quickkey: SUBROUTINE
 modline: SUBROUTINE
         staa    P1DATA
         ldaa    P2DATA
-        anda    #$02
-        beq     .down
-        clra
-        rts
-.down:  ldaa    #$FF
+        lsra
+        lsra                    ; carry clear: down
+        ldaa    #0              ; (keeps the carry)
+        adca    #$FF
         rts
 
         FILLTO  $F8E2
@@ -320,10 +315,8 @@ keypoll: SUBROUTINE
 .none:  clra
         bra     .out
 .char:  jsr     keychar
-.out:   psha
-        ldaa    #$FF
-        staa    P1DATA
-        pula
+.out:   ldab    #$FF
+        stab    P1DATA
         pulx
         pulb
         tsta
@@ -334,8 +327,6 @@ keypoll: SUBROUTINE
 ; The cell at X gets $80, the colour at $82, the mask at POINTMASK and its own low four
 ; bits when it already held a semigraphic code. A = the new byte; keeps B and X.
 setpoint: SUBROUTINE
-        pshb
-        pshx
         ldaa    0,x
         bmi     .graphic
         clra
@@ -343,15 +334,12 @@ setpoint: SUBROUTINE
         anda    #$0F
         oraa    POINTMASK
         oraa    #$80
-        psha
-        ldaa    $82
-        anda    #$70
-        tsx
-        oraa    0,x
-        ins
-        pulx
-        staa    0,x
+        pshb
+        ldab    $82
+        andb    #$70
+        aba                     ; (no bits in common: an OR)
         pulb
+        staa    0,x
         rts
 
         FILLTO  $FB7C
