@@ -263,7 +263,7 @@ keypoll: SUBROUTINE
         pshb
         pshx
         ldaa    #$FB            ; BREAK first: this read also paces QuickType
-        jsr     modcarry
+        bsr     modcarry
         bcs     .nobreak
         tst     KPBREAK
         bne     .mods
@@ -272,7 +272,7 @@ keypoll: SUBROUTINE
         bra     .out
 .nobreak:
         clr     KPBREAK
-.mods:  jsr     readmods
+.mods:  bsr     readmods
         stab    KPMODS
         clrb                    ; column
 .column:
@@ -302,7 +302,7 @@ keypoll: SUBROUTINE
         anda    0,x
         ins
         beq     .none
-        jsr     rowcode         ; the lowest row newly down gives the code
+        bsr     rowcode         ; the lowest row newly down gives the code
         stab    KPCODE
         ldaa    KPMODS
         bpl     .char
@@ -321,6 +321,35 @@ keypoll: SUBROUTINE
         pulb
         tsta
         rts
+
+; Writes A to Port 1, then gives the modifier line (Port 2 bit 1) in the carry: clear
+; when the key is down. Keeps B and X.
+modcarry:
+        staa    P1DATA
+        ldaa    P2DATA
+        lsra
+        lsra
+        rts
+
+; B = the modifiers down: bit 6 SHIFT (P17 low), bit 7 CONTROL (P10 low). Keeps X.
+readmods:
+        ldaa    #$7F
+        bsr     modcarry
+        rorb
+        ldaa    #$FE
+        bsr     modcarry
+        rorb
+        comb
+        andb    #$C0
+        rts
+
+; B = 8 x (the lowest row bit set in A) + B: the key code of a row in column B.
+rowcode: SUBROUTINE
+        lsra
+        bcs     .done
+        addb    #8
+        bra     rowcode
+.done:  rts
 
         FILLTO  $FB44
         ENTRY   $FB44
