@@ -10,9 +10,9 @@ putnumber: SUBROUTINE
         ldaa    #'-
         jsr     putch
         pula
-        coma
-        comb
-        addd    #1
+        nega                    ; D = -D
+        negb
+        sbca    #0
         bra     .digits
 .positive:
         jsr     putspace
@@ -22,30 +22,28 @@ putnumber: SUBROUTINE
 
 ; Starts a new line unless the output is at the start of one.
 freshline: SUBROUTINE
-        jsr     outcolumn
-        tsta
+        jsr     outcolumn       ; (Z set at column 0)
         beq     .done
         ldaa    #13
-        jsr     putch
+        jmp     putch
 .done:  rts
 
-; Shows or hides the cursor block at the cursor position. Keep A and B.
-flipcursor:
-        tst     CURSHOWN
-        bne     hidecursor
-showcursor: SUBROUTINE
-        tst     CURSHOWN
-        bne     .done
-        psha
-        ldaa    #CURSORBLOCK
-        bra     .put
+; Hides, shows or flips the cursor block at the cursor position. Keep A and B.
 hidecursor:
         tst     CURSHOWN
-        beq     .done
+        bne     flipcursor
+cursordone:
+        rts
+showcursor:
+        tst     CURSHOWN
+        bne     cursordone
+flipcursor:
         psha
+        ldaa    #CURSORBLOCK
+        com     CURSHOWN
+        bne     .put
         ldaa    #BLANK
-.put:   com     CURSHOWN
-        ldx     CURPOS
+.put:   ldx     CURPOS
         staa    0,x
         pula
-.done:  rts
+        rts

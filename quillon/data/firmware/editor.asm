@@ -24,18 +24,17 @@ getline: SUBROUTINE
         incb
         jsr     putch
         bra     .next
-.rubout:
-        tstb
-        beq     .next
-        decb
-        jsr     putch
-        bra     .next
+.rubout:                        ; line delete: rubouts until the line is empty
 .kill:  tstb
         beq     .next
         decb
+        psha
         ldaa    #8
         jsr     putch
-        bra     .kill
+        pula
+        cmpa    #$15
+        beq     .kill
+        bra     .next
 .enter: ldx     #LINEBUF
         abx
         clr     0,x

@@ -107,19 +107,15 @@ delay6: dex
 ; key poll.
 quickkey: SUBROUTINE
         clra                    ; every column
-        jsr     modcarry
+        jsr     modcarry        ; carry clear: a modifier down
         ldaa    LATCH
-        bcc     .some           ; a modifier down
+        oraa    #$C0            ; $FF: no row pulled low
+        adca    #0              ; 0 only when neither
+        bne     $F883
         coma
-        anda    #$3F
-        bne     .some
-        ldaa    #$FF
         staa    P1DATA
         clra
         rts
-.some:  ldaa    #$FF
-        staa    P1DATA
-        bra     $F883
 
         FILLTO  $F8CE
         ENTRY   $F8CE
@@ -129,11 +125,10 @@ quickkey: SUBROUTINE
 modline: SUBROUTINE
         staa    P1DATA
         ldaa    P2DATA
-        anda    #$02
-        beq     .down
-        clra
-        rts
-.down:  ldaa    #$FF
+        lsra
+        lsra                    ; carry clear: down
+        ldaa    #0              ; (keeps the carry)
+        adca    #$FF
         rts
 
         FILLTO  $F8E2
@@ -268,7 +263,7 @@ keypoll: SUBROUTINE
         pshb
         pshx
         ldaa    #$FB            ; BREAK first: this read also paces QuickType
-        jsr     modcarry
+        bsr     modcarry
         bcs     .nobreak
         tst     KPBREAK
         bne     .mods
@@ -277,7 +272,7 @@ keypoll: SUBROUTINE
         bra     .out
 .nobreak:
         clr     KPBREAK
-.mods:  jsr     readmods
+.mods:  bsr     readmods
         stab    KPMODS
         clrb                    ; column
 .column:
@@ -307,7 +302,7 @@ keypoll: SUBROUTINE
         anda    0,x
         ins
         beq     .none
-        jsr     rowcode         ; the lowest row newly down gives the code
+        bsr     rowcode         ; the lowest row newly down gives the code
         stab    KPCODE
         ldaa    KPMODS
         bpl     .char
@@ -320,22 +315,47 @@ keypoll: SUBROUTINE
 .none:  clra
         bra     .out
 .char:  jsr     keychar
-.out:   psha
-        ldaa    #$FF
-        staa    P1DATA
-        pula
+.out:   ldab    #$FF
+        stab    P1DATA
         pulx
         pulb
         tsta
         rts
+
+; Writes A to Port 1, then gives the modifier line (Port 2 bit 1) in the carry: clear
+; when the key is down. Keeps B and X.
+modcarry:
+        staa    P1DATA
+        ldaa    P2DATA
+        lsra
+        lsra
+        rts
+
+; B = the modifiers down: bit 6 SHIFT (P17 low), bit 7 CONTROL (P10 low). Keeps X.
+readmods:
+        ldaa    #$7F
+        bsr     modcarry
+        rorb
+        ldaa    #$FE
+        bsr     modcarry
+        rorb
+        comb
+        andb    #$C0
+        rts
+
+; B = 8 x (the lowest row bit set in A) + B: the key code of a row in column B.
+rowcode: SUBROUTINE
+        lsra
+        bcs     .done
+        addb    #8
+        bra     rowcode
+.done:  rts
 
         FILLTO  $FB44
         ENTRY   $FB44
 ; The cell at X gets $80, the colour at $82, the mask at POINTMASK and its own low four
 ; bits when it already held a semigraphic code. A = the new byte; keeps B and X.
 setpoint: SUBROUTINE
-        pshb
-        pshx
         ldaa    0,x
         bmi     .graphic
         clra
@@ -343,15 +363,12 @@ setpoint: SUBROUTINE
         anda    #$0F
         oraa    POINTMASK
         oraa    #$80
-        psha
-        ldaa    $82
-        anda    #$70
-        tsx
-        oraa    0,x
-        ins
-        pulx
-        staa    0,x
+        pshb
+        ldab    $82
+        andb    #$70
+        aba                     ; (no bits in common: an OR)
         pulb
+        staa    0,x
         rts
 
         FILLTO  $FB7C

@@ -51,10 +51,8 @@ set:    SUBROUTINE
         tstb
         beq     .close
         decb
-        aslb
-        aslb
-        aslb
-        aslb
+        ldaa    #16
+        mul                     ; B = 16 x (colour - 1)
         pula
         anda    #$8F
         aba

@@ -8,86 +8,65 @@ REPDELAY        equ     1500    ; scans before a held key repeats
 REPRATE         equ     250     ; scans between repeats
 BLINKTIME       equ     2000    ; idle scans between cursor blinks
 
-; Returns in A the code of the key down (bit 7 CONTROL, bit 6 SHIFT, bits 0-5 the key
-; code) or $FF for none; carry set when it was not down at the previous scan. Sets BRKHIT
-; when BREAK goes down. Keeps B and X.
-scankb: SUBROUTINE
-        jsr     scanbreak
-; The rest of the scan, after BREAK.
-scanmatrix:
-        pshb
-        pshx
-        jsr     anyrows         ; is any key down at all?
-        beq     .none
-        jsr     readmods
-        stab    MODS
-        clrb
-.column:
-        jsr     columnrows
-        coma                    ; the rows pulled low
-        bne     .found
+; Waits for a character, blinking the cursor. A = the character, 3 for BREAK. Changes B
+; and X.
+getkey: SUBROUTINE
+        jsr     showcursor
+.restart:
+        ldx     #BLINKTIME
+        stx     BLINK
+.wait:  bsr     inkey
+        tsta
+        bne     .got
+        ldx     SEED            ; stir the random numbers while waiting
+        inx
+        stx     SEED
+        ldx     BLINK
+        dex
+        stx     BLINK
+        bne     .wait
+        jsr     flipcursor
+        bra     .restart
+.got:   jmp     hidecursor
+
+; The next character typed: from the type-ahead ring, else from a fresh scan. A = 0 when
+; none, 3 for BREAK. Handles auto-repeat. Changes B and X.
+inkey:  SUBROUTINE
+        ldab    KBHEAD
+        cmpb    KBTAIL
+        beq     .scan
+        ldx     #KEYBUF
+        abx
+        ldaa    0,x
         incb
-        cmpb    #8
-        bne     .column
-.none:  ldaa    #$FF
-        staa    LASTKEY
-        clc
-        bra     .out
-.found: stab    COLUMN
-        psha                    ; debounce: the same rows a moment later
-        ldab    #12
-.pause: decb
-        bne     .pause
-        ldaa    LATCH
-        coma
-        anda    #$3F
-        pulb
-        cba
-        bne     .none
-        ldab    COLUMN
-        jsr     rowcode
-        orab    MODS
-        tba
-        eorb    LASTKEY         ; SHIFT or CONTROL changing alone is no new press:
-        staa    LASTKEY         ; releasing SHIFT a moment before the key must not
-        clc                     ; type the key a second time
-        andb    #$3F
-        beq     .out            ; held
-        ldx     #REPDELAY
+        andb    #KEYBUFSIZE-1
+        stab    KBHEAD
+        rts
+.break: clr     BRKHIT
+        ldaa    #3
+        rts
+.scan:  jsr     scankb
+        ldab    BRKHIT          ; (keeps the carry)
+        bne     .break
+        bcs     decodekey       ; new
+        cmpa    #$FF
+        beq     nokey
+        ldx     REPCNT          ; held: count down to the next repeat
+        dex
         stx     REPCNT
-        sec
-.out:   ldab    #$FF
-        stab    P1DATA
-        pulx
-        pulb
-        rts
-
-; Reads BREAK (Port 2 bit 1 with P12 low) and sets BRKHIT when it goes down. Changes A.
-scanbreak: SUBROUTINE
-        ldaa    #$FB            ; P12 low: BREAK
-        jsr     modcarry
-        bcs     .up
-        tst     BRKDOWN         ; a press counts once, however long it is held
-        bne     .done
-        inc     BRKDOWN
-        inc     BRKHIT
-.done:  rts
-.up:    clr     BRKDOWN
-        rts
-
+        bne     nokey
+        ldx     #REPRATE
+        stx     REPCNT
 ; Turns the key code in A into the character it types: ASCII, a semigraphic block ($80+),
 ; 8 for the left arrow, "^" for the up arrow, $15 for line delete, 0 for nothing. SHIFT+0
 ; flips the case and CONTROL+0 steps the semigraphic colour here, at once; CONTROL with
-; a keyword key types the keyword. Keeps B and X.
+; a keyword key puts the keyword in the type-ahead ring. Changes B and X.
 decodekey: SUBROUTINE
-        pshb
-        pshx
         tab
         andb    #$3F
         tsta
         bmi     .control
-        jsr     keychar
-        bra     .out
+        jmp     keychar
 .control:
         cmpb    #32
         bne     .word
@@ -95,30 +74,20 @@ decodekey: SUBROUTINE
         adda    #$10
         anda    #$70
         staa    SGCOLOUR
-        bra     .nothing
+        bra     nokey
 .word:  ldx     #controlwords
         abx
         ldaa    0,x
         bpl     .out            ; an editing key, or nothing
-        jsr     typekeyword     ; a keyword, through the type-ahead
-.nothing:
-        clra
-.out:   pulx
-        pulb
-        rts
-
-; Puts the letters of keyword token A in the type-ahead ring.
-typekeyword: SUBROUTINE
-        jsr     keywordtext
+        jsr     keywordtext     ; a keyword: its letters through the type-ahead
 .next:  ldaa    0,x
-        inx
-        psha
         anda    #$7F
-        jsr     queuekey
-        pula
-        tsta
+        bsr     queuekey
+        tst     0,x
+        inx
         bpl     .next
-        rts
+nokey:  clra
+.out:   rts
 
 ; Puts A in the type-ahead ring (dropped when it is full). Keeps X.
 queuekey: SUBROUTINE
@@ -135,68 +104,21 @@ queuekey: SUBROUTINE
 .full:  pulx
         rts
 
-; The next character typed: from the type-ahead ring, else from a fresh scan. A = 0 when
-; none, 3 for BREAK. Handles auto-repeat. Keeps B and X.
-inkey:  SUBROUTINE
-        pshb
-        pshx
-        ldab    KBHEAD
-        cmpb    KBTAIL
-        bne     .ring
-        jsr     scankb
-        ldab    BRKHIT          ; (keeps the carry)
-        bne     .break
-        bcs     .new
-        cmpa    #$FF
-        beq     .none
-        ldx     REPCNT          ; held: count down to the next repeat
-        dex
-        stx     REPCNT
-        bne     .none
-        ldx     #REPRATE
-        stx     REPCNT
-.new:   jsr     decodekey
-        bra     .out
-.break: clr     BRKHIT
-        ldaa    #3
-        bra     .out
-.none:  clra
-        bra     .out
-.ring:  ldx     #KEYBUF
-        abx
-        ldaa    0,x
-        incb
-        andb    #KEYBUFSIZE-1
-        stab    KBHEAD
-.out:   pulx
-        pulb
-        rts
-
 ; A scan while a program runs: BREAK stops it, other keys wait in the type-ahead ring.
+; Changes A, B and X.
 pollkeys: SUBROUTINE
-        jsr     scankb
+        bsr     scankb
 ; What a scan found (carry and A as scankb leaves them): acted on.
 scanned:
-        bcc     .old
-        tst     BRKHIT
+        ldab    BRKHIT          ; (keeps the carry)
         bne     .break
-        jsr     decodekey
+        bcc     .done
+        bsr     decodekey
         tsta
-        beq     .done
-        jsr     queuekey
+        bne     queuekey
 .done:  rts
-.old:   tst     BRKHIT
-        beq     .done
 .break: clr     BRKHIT
         jmp     dobreak
-
-; Every column low: A = the rows any key pulls low, Z set when none. Keeps B and X.
-anyrows:
-        clr     P1DATA
-        ldaa    LATCH
-        coma
-        anda    #$3F
-        rts
 
 ; The tape readers' scan, between bits: BREAK every time, the rest of the scan only when
 ; the rows pulled low have changed since the last one. A key held through a load (the
@@ -204,37 +126,87 @@ anyrows:
 ; a recording, which goes on whether the reader listens or not. The rows are read right
 ; after BREAK, as in a whole scan, so that QuickType's key is seen at the read it pressed.
 tapekeys: SUBROUTINE
-        jsr     scanbreak
+        bsr     scanbreak
         bsr     anyrows         ; every column low: the rows any key pulls
         cmpa    TAPEROWS
         beq     .same
         staa    TAPEROWS
-        jsr     scanmatrix
+        bsr     scanmatrix
         bra     scanned
 .same:  ldab    #$FF            ; no column selected
         stab    P1DATA
         clc                     ; no new key; BREAK, if it went down, stops the load
         bra     scanned
 
-; Waits for a character, blinking the cursor. A = the character, 3 for BREAK.
-getkey: SUBROUTINE
-        jsr     showcursor
-.restart:
-        ldx     #BLINKTIME
-        stx     BLINK
-.wait:  jsr     inkey
-        tsta
-        bne     .got
-        ldx     SEED            ; stir the random numbers while waiting
-        inx
-        stx     SEED
-        ldx     BLINK
-        dex
-        stx     BLINK
-        bne     .wait
-        jsr     flipcursor
-        bra     .restart
-.got:   jmp     hidecursor
+; Every column low: A = the rows any key pulls low, Z set when none. Keeps B and X.
+anyrows:
+        clr     P1DATA
+; The rows the selected columns pull low in A, Z set when none. Keeps B and X.
+rowsdown:
+        ldaa    LATCH
+        coma
+        anda    #$3F
+        rts
+
+; Reads BREAK (Port 2 bit 1 with P12 low) and sets BRKHIT when it goes down. Changes A.
+scanbreak: SUBROUTINE
+        ldaa    #$FB            ; P12 low: BREAK
+        jsr     modcarry
+        bcs     .up
+        ldaa    BRKDOWN         ; a press counts once, however long it is held
+        bne     .done
+        inc     BRKDOWN
+        inc     BRKHIT
+.done:  rts
+.up:    clr     BRKDOWN
+        rts
+
+; Returns in A the code of the key down (bit 7 CONTROL, bit 6 SHIFT, bits 0-5 the key
+; code) or $FF for none; carry set when it was not down at the previous scan. Sets BRKHIT
+; when BREAK goes down. Changes B and X.
+scankb: SUBROUTINE
+        bsr     scanbreak
+; The rest of the scan, after BREAK.
+scanmatrix:
+        bsr     anyrows         ; is any key down at all?
+        beq     .none
+        jsr     readmods
+        stab    MODS
+        clrb
+.column:
+        jsr     columnrows
+        coma                    ; the rows pulled low
+        bne     .found
+        incb
+        cmpb    #8
+        bne     .column
+.none:  ldaa    #$FF
+        staa    LASTKEY
+        clc
+        bra     .out
+.found: psha                    ; debounce: the same rows a moment later
+        ldx     #10
+.pause: dex
+        bne     .pause
+        bsr     rowsdown
+        tsx
+        cmpa    0,x
+        pula
+        bne     .none
+        jsr     rowcode
+        orab    MODS
+        tba
+        eorb    LASTKEY         ; SHIFT or CONTROL changing alone is no new press:
+        staa    LASTKEY         ; releasing SHIFT a moment before the key must not
+        clc                     ; type the key a second time
+        andb    #$3F
+        beq     .out            ; held
+        ldx     #REPDELAY
+        stx     REPCNT
+        sec
+.out:   ldab    #$FF
+        stab    P1DATA
+        rts
 
 ; What CONTROL types with each key: an editing code (left arrow 8, up arrow "^", line
 ; delete $15), a keyword token, or 0 for nothing; by the keyboard legends.

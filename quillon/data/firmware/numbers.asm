@@ -13,22 +13,19 @@ putunsigned: SUBROUTINE
         pshx
         ldx     #powers
         clr     T3              ; nothing printed yet
-.digit: std     T2
-        ldaa    #'0
-        staa    T3+1
-        ldd     T2
-.sub:   subd    0,x
-        bcs     .over
-        inc     T3+1
-        bra     .sub
-.over:  addd    0,x
+.digit: clr     T3+1            ; the digit + 1: subtractions until the borrow
+.sub:   inc     T3+1
+        subd    0,x
+        bcc     .sub
+        addd    0,x
         psha
         ldaa    T3+1
-        cmpa    #'0
+        deca
         bne     .show
         tst     T3
         beq     .skip
-.show:  jsr     putch
+.show:  adda    #'0
+        jsr     putch
         inc     T3
 .skip:  pula
         inx

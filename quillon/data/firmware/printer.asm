@@ -37,8 +37,7 @@ prbyte: SUBROUTINE
         ldab    #1              ; the second stop bit (or the rest level)
         stab    P2DATA
         pula
-        ldab    #10             ; a start bit, eight data bits, a stop bit
-        stab    BITCNT
+        ldx     #10             ; a start bit, eight data bits, a stop bit
         clc                     ; the start bit
 .next:  psha
         ldab    #0              ; B = the bit (LDAB keeps the carry)
@@ -53,7 +52,7 @@ prbyte: SUBROUTINE
         pula
         sec                     ; the stop bits follow the data
         rora
-        dec     BITCNT
+        dex
         bne     .next
 .wait:  ldd     FRC             ; the stop bit lasts a whole bit
         subd    LASTOUT

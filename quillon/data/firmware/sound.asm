@@ -14,9 +14,8 @@ sound:  SUBROUTINE
         beq     .bad
         stab    BLKCNT          ; units left
         pulb
-        comb                    ; half period: 256 - pitch delay loops
+        negb                    ; half period: 256 - pitch delay loops
         clra
-        addd    #1
         std     T1
 .unit:  ldd     FRC
         std     T2

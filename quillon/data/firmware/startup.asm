@@ -47,7 +47,16 @@ basicstart: SUBROUTINE
         cpx     #KEYROWS+8
         bne     .rows
         clr     KPBREAK
-        jsr     fillvectors
+        ldx     #VECTABLE       ; every interrupt slot a JMP to the default handler, so
+.fill:  ldaa    #$7E            ; that a loaded program can take one over by patching it
+        staa    0,x
+        ldd     #defaulthandler
+        std     1,x
+        inx
+        inx
+        inx
+        cpx     #VECTABLE+21
+        bne     .fill
         jsr     newprogram
         jsr     cls
         ldx     #banner
@@ -212,21 +221,6 @@ isram:  SUBROUTINE
         pula
         staa    SCREEN
         cmpb    #$55
-        rts
-
-; Fills the RAM jump table with JMPs to the default handler, so a loaded program can take
-; over an interrupt by patching one slot.
-fillvectors: SUBROUTINE
-        ldx     #VECTABLE
-.fill:  ldaa    #$7E            ; JMP extended
-        staa    0,x
-        ldd     #defaulthandler
-        std     1,x
-        inx
-        inx
-        inx
-        cpx     #VECTABLE+21
-        bne     .fill
         rts
 
 ; Interrupts nobody claimed return at once.
