@@ -33,41 +33,38 @@ FBUFFR  equ     $4330           ; fout's text, 17 bytes
 
 ;---------------------------------------------------------------------------------------
 ; fload: FAC = the packed number at X. Keeps X; clobbers A, B.
-fload:  ldaa    0,x
+fload:  ldd     0,x
         staa    FACEXP
-        ldaa    1,x
-        staa    FACSGN
-        oraa    #$80
-        staa    FACM
+        stab    FACSGN
+        orab    #$80
+        stab    FACM
         ldd     2,x
         std     FACM+1
         ldaa    4,x
-        staa    FACM+3
-        clr     FACEXT
+        clrb
+        std     FACM+3          ; and the rounding byte
         rts
 
 ; aload: ARG = the packed number at X. Keeps X; clobbers A, B.
-aload:  ldaa    0,x
+aload:  ldd     0,x
         staa    ARGEXP
-        ldaa    1,x
-        staa    ARGSGN
-        oraa    #$80
-        staa    ARGM
+        stab    ARGSGN
+        orab    #$80
+        stab    ARGM
         ldd     2,x
         std     ARGM+1
         ldaa    4,x
-        staa    ARGM+3
-        clr     ARGEXT
+        clrb
+        std     ARGM+3
         rts
 
 ; fstore: the rounded FAC, packed, to X. Keeps X; clobbers A, B.
 fstore: bsr     fround
         ldaa    FACEXP
-        staa    0,x
-        ldaa    FACSGN
-        oraa    #$7F
-        anda    FACM
-        staa    1,x
+        ldab    FACSGN
+        orab    #$7F
+        andb    FACM
+        std     0,x
         ldd     FACM+1
         std     2,x
         ldaa    FACM+3
@@ -78,22 +75,21 @@ fstore: bsr     fround
 fround: ldab    FACEXT
         clr     FACEXT
         tst     FACEXP
-        beq     frnd9
+        beq     frd9
         tstb
-        bpl     frnd9
-        ldd     FACM+2
-        addd    #1
-        std     FACM+2
-        bcc     frnd9
-        ldd     FACM
-        addd    #1
-        std     FACM
-        bcc     frnd9
-        ror     FACM  ; C=1: the mantissa becomes $80000000
-        inc     FACEXP
-        bne     frnd9
+        bpl     frd9
+        pshx
+        ldx     #5              ; carry up through the exponent
+frd1:   inc     FACEXP-1,x
+        bne     frd2
+        dex
+        bne     frd1
         jmp     fovf
-frnd9:  rts
+frd2:   pulx
+        ldaa    FACM            ; all ones became $80000000
+        oraa    #$80
+        staa    FACM
+frd9:   rts
 
 ; fac2arg: ARG = FAC, rounded. Clobbers A, B, X.
 fac2arg:
@@ -293,36 +289,14 @@ fsub:   com     FACSGN
 fadd:   ldab    ARGEXP
         beq     fadd9
         ldaa    FACEXP
-        bne     fadd1
-        ldx     #7              ; FAC = ARG
-fadd0:  ldaa    ARGEXP-1,x
-        staa    FACEXP-1,x
-        dex
-        bne     fadd0
-        rts
-fadd1:  cmpb    FACEXP
-        bls     fadd3
-        ldx     #7              ; the larger one goes to FAC
-fadd2:  ldaa    FACEXP-1,x
-        ldab    ARGEXP-1,x
-        staa    ARGEXP-1,x
-        stab    FACEXP-1,x
-        dex
-        bne     fadd2
-fadd3:  ldab    FACEXP
-        subb    ARGEXP
-        cmpb    #41
-        bhs     fadd9           ; ARG too small to count
-        ldx     #0
-fadd4:  tstb                    ; align ARG to FAC
-        beq     fadd5
-        lsr     ARGM,x
-        ror     ARGM+1,x
-        ror     ARGM+2,x
-        ror     ARGM+3,x
-        ror     ARGEXT,x
-        decb
-        bra     fadd4
+        beq     fswap           ; FAC = 0: the sum is ARG
+        cba
+        bhs     fadd3
+        bsr     fswap           ; the larger one goes to FAC
+fadd3:  ldaa    FACEXP          ; align ARG to FAC
+        suba    ARGEXP
+        ldx     #7
+        bsr     shr
 fadd5:  ldaa    FACSGN
         eora    ARGSGN
         ldx     #5
@@ -334,7 +308,6 @@ fadd6:  ldaa    FACEXP,x        ; same signs: add the magnitudes (clc by tsta)
         dex
         bne     fadd6
         bcc     fadd10
-        ldx     #0
         ror     FACM,x
         ror     FACM+1,x
         ror     FACM+2,x
@@ -362,6 +335,38 @@ fadd8:  ldaa    FACEXP,x
 fadd10: clra
         ldab    FACEXP
         jmp     fnorm
+
+; fswap: exchanges FAC and ARG. Clobbers A, B, X.
+fswap:  ldx     #7
+fsw1:   ldaa    FACEXP-1,x
+        ldab    ARGEXP-1,x
+        staa    ARGEXP-1,x
+        stab    FACEXP-1,x
+        dex
+        bne     fsw1
+        rts
+
+; shr: shifts the mantissa and rounding byte at FACM+X (X = 0: FAC, 7: ARG) right by
+; A bits, whole bytes first. Keeps X; clobbers A, B.
+shr1:   psha
+        ldd     FACM+2,x
+        std     FACM+3,x
+        ldd     FACM,x
+        std     FACM+1,x
+        clr     FACM,x
+        pula
+shr:    suba    #8
+        bcc     shr1
+        adda    #8
+        beq     shr9
+shr2:   lsr     FACM,x
+        ror     FACM+1,x
+        ror     FACM+2,x
+        ror     FACM+3,x
+        ror     FACEXT,x
+        deca
+        bne     shr2
+shr9:   rts
 
 ; fcmpa: compares ARG with FAC (rounded first): B = $FF when ARG < FAC, 0 when equal,
 ; 1 when ARG > FAC; flags as B. Keeps FAC and ARG; clobbers A, X.
@@ -421,9 +426,9 @@ givu:   clr     FACSGN
 givd:   staa    FACSGN
         tsta
         bpl     giv1
-        coma
-        comb
-        addd    #1
+        nega
+        negb
+        sbca    #0
 giv1:   std     FACM
         clra
         clrb
@@ -432,66 +437,36 @@ giv1:   std     FACM
         ldab    #$90
         jmp     fnorm
 
-; fint: FAC = the largest whole number not above FAC. ARG is destroyed for negative
-; fractions. Clobbers A, B, X.
-fint:   ldab    FACEXP
-        cmpb    #$A0
-        bhs     fint9           ; no fraction bits left
-        subb    #$80
-        bls     fint5           ; |FAC| < 1
-        clr     AI              ; the fraction bits cleared, ored together
+; fint: FAC = the largest whole number not above FAC: the fraction bits shifted out,
+; one less for a negative number that had some. ARG is destroyed. Clobbers A, B, X.
+fint:   jsr     fac2arg         ; ARG = FAC, rounded
+        ldaa    #$A0
+        suba    FACEXP
+        bls     fint9           ; no fraction bits left
         ldx     #0
-fint1:  subb    #8
-        bcc     fint4           ; a whole byte of integer bits
-        addb    #8
-        ldaa    #$FF            ; the fraction mask of this byte
-fint2:  tstb
-        beq     fint3
-        lsra
-        decb
-        bra     fint2
-fint3:  psha
-        anda    FACM,x
-        oraa    AI
-        staa    AI
-        pula
-        coma
-        anda    FACM,x
-        staa    FACM,x
-fint4:  inx
-        cpx     #5
-        bne     fint1
-        tst     FACSGN
+        jsr     shr
+        clr     FACEXT
+        ldd     #$A0
+        jsr     fnorm
+        tst     ARGSGN
         bpl     fint9
-        tst     AI
+        jsr     fcmpa
         beq     fint9
-        ldx     #cmone          ; a negative fraction: one below
+        ldx     #cmone
         jsr     aload
         jmp     fadd
-fint5:  tst     FACSGN
-        bmi     fsgn            ; 0 stays 0, -1 for the rest
-        jmp     fzero
-fint9:  jmp     fround
+fint9:  rts
 
 ; fix16: INT(FAC) (left in FAC), its size in D; ?FC ERROR past 65535.
 fix16:  bsr     fint
-        ldab    FACEXP
-        bne     fix1
-        jsr     fzero
-        clra
-        rts
-fix1:   cmpb    #$90
-        bhi     fcerr
+        jsr     fac2arg
         ldaa    #$90
-        suba    FACEXP
-        staa    MI
-        ldd     FACM
-fix2:   tst     MI
-        beq     fix3
-        lsrd
-        dec     MI
-        bra     fix2
-fix3:   rts
+        suba    ARGEXP
+        bcs     fcerr
+        ldx     #7
+        jsr     shr
+        ldd     ARGM
+        rts
 
 ; fixu: FAC to D, 0..65535, else ?FC ERROR. FAC becomes INT(FAC); clobbers X.
 fixu:   bsr     fix16
@@ -506,9 +481,9 @@ fixd:   bsr     fix16
         tsta
         bmi     fcerr
         rts
-fixd1:  coma
-        comb
-        addd    #1
+fixd1:  nega
+        negb
+        sbca    #0
         tsta
         bpl     fcerr
         rts
@@ -666,17 +641,11 @@ fout4:  ldx     #c1e9           ; from 999999999.5 on: divided by ten
 fout5:  ldx     #chalf          ; rounded to the nine-digit whole number
         jsr     aload
         jsr     fadd
+        ldaa    #$A0
+        suba    FACEXP
         ldx     #0
-        ldab    #$A0
-        subb    FACEXP
-fout6:  beq     fout7
-        lsr     FACM,x
-        ror     FACM+1,x
-        ror     FACM+2,x
-        ror     FACM+3,x
-        decb
-        bra     fout6
-fout7:  ldx     #FBUFFR+16      ; its digits, last first, to FBUFFR+8..16
+        jsr     shr
+  ldx     #FBUFFR+16      ; its digits, last first, to FBUFFR+8..16
 fout8:  ldab    #32             ; divide by ten, the remainder in A
         clra
 fout9:  asl     FACM+3
