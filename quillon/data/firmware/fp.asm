@@ -23,7 +23,6 @@ AI      equ     $D9
 DEXP    equ     $DA             ; fin/fout: the decimal exponent (signed)
 FINF    equ     $DB             ; fin: bit 7 minus, bit 0 point seen; fout: digits
 RNDSEED equ     $DC             ; 4 bytes: the state of RND
-OUTP    equ     PROD            ; fout: where the next character goes
 PPOS    equ     PROD+2          ; fout: digits before the point
 ESGN    equ     PROD            ; fin: sign of the exponent
 EVAL    equ     PROD+1          ; fin: the exponent
@@ -604,9 +603,8 @@ fout:   ldaa    FACEXP
         bne     fout1
         ldd     #$2030          ; " 0"
         std     FBUFFR
-        clr     FBUFFR+2
-        ldx     #FBUFFR
-        rts
+        ldx     #FBUFFR+2
+        jmp     fout21
 fout1:  ldab    #' 
         tst     FACSGN
         bpl     fout2
@@ -614,8 +612,7 @@ fout1:  ldab    #'
 fout2:  stab    FBUFFR
         clr     FACSGN
         clr     DEXP
-        ldaa    FACEXP          ; below 1: times 1E9 in one step (one rounding)
-        cmpa    #$81
+        cmpa    #$81            ; below 1: times 1E9 in one step (one rounding)
         bhs     fout3
         ldx     #c1e9x
         jsr     aload
@@ -645,7 +642,7 @@ fout5:  ldx     #chalf          ; rounded to the nine-digit whole number
         suba    FACEXP
         ldx     #0
         jsr     shr
-  ldx     #FBUFFR+16      ; its digits, last first, to FBUFFR+8..16
+        ldx     #FBUFFR+16      ; its digits, last first, to FBUFFR+8..16
 fout8:  ldab    #32             ; divide by ten, the remainder in A
         clra
 fout9:  asl     FACM+3
@@ -664,95 +661,74 @@ fout10: decb
         dex
         cpx     #FBUFFR+7
         bne     fout8
-        ldx     #FBUFFR+16      ; the digits that count: trailing zeros dropped
-        ldab    #9
+        ldx     #FBUFFR+16      ; the digits that count: trailing zeros dropped (the
+        ldab    #9              ; first digit is never 0)
 fout11: ldaa    0,x
         cmpa    #'0
         bne     fout12
         dex
         decb
-        cmpb    #1
-        bne     fout11
+        bra     fout11
 fout12: stab    FINF
-        ldaa    DEXP            ; E: the power of ten of the first digit
-        adda    #8
-        staa    DEXP
-        adda    #2
-        cmpa    #11
-        bhs     fout13          ; outside -2..8: the E form, one digit before the point
-        deca
+        ldab    DEXP            ; E: the power of ten of the first digit
+        addb    #8
+        stab    DEXP
+        ldaa    #1              ; the E form: one digit before the point
+        addb    #2
+        cmpb    #11
+        bhs     fout13          ; outside -2..8
+        tba
+        deca                    ; else E + 1 digits before it, no E
         clr     DEXP
-        bra     fout14
-fout13: ldaa    #1
-fout14: staa    PPOS
-        ldx     #FBUFFR+1
-        stx     OUTP
-        tsta
-        bgt     fout16
-        ldaa    #'.             ; a fraction: the point and its leading zeros
-        bsr     putc
-fout15: ldaa    #'0
-        tst     PPOS
-        beq     fout15a
-        bsr     putc
-        inc     PPOS
-        bra     fout15
-fout15a:
-        dec     PPOS            ; no point among the digits
-fout16: clrb
-fout17: cmpb    PPOS
-        bne     fout18
-        ldaa    #'.
-        bsr     putc
-fout18: ldaa    #'0
+fout13: staa    PPOS
+        ldx     #FBUFFR+1       ; X: where the next character goes
+        tab
+        ble     fout15          ; a fraction starts with the point
+        clrb                    ; B: the digit's place, from the first
+fout15: cmpb    PPOS
+        blt     fout17
         cmpb    FINF
-        bhs     fout19
+        bge     fout19          ; past the point and the digits: done
+        cmpb    PPOS
+        bne     fout17
+        ldaa    #'.
+        staa    0,x
+        inx
+fout17: ldaa    #'0             ; zeros before the first and after the last digit
+        tstb
+        bmi     fout18
+        cmpb    FINF
+        bhs     fout18
+        pshx
         ldx     #FBUFFR+8
         abx
         ldaa    0,x
-fout19: bsr     putc
-        incb
-        cmpb    FINF
-        blo     fout17
-        cmpb    PPOS
-        blt     fout17
-        ldaa    DEXP
-        beq     fout21
-        psha
-        ldaa    #'E
-        bsr     putc
-        pula
-        ldab    #'+
-        tsta
-        bpl     fout20
-        nega
-        ldab    #'-
-fout20: psha
-        tba
-        bsr     putc
-        pula
-        ldab    #'0-1
-fout20a:
-        incb
-        suba    #10
-        bcc     fout20a
-        adda    #10+'0
-        psha
-        tba
-        bsr     putc
-        pula
-        bsr     putc
-fout21: clra
-        bsr     putc
-fout22: ldx     #FBUFFR
-        rts
-
-putc:   pshx
-        ldx     OUTP
-        staa    0,x
-        inx
-        stx     OUTP
         pulx
+fout18: staa    0,x
+        inx
+        incb
+        bra     fout15
+fout19: ldab    DEXP
+        beq     fout21
+        ldaa    #'E
+        staa    0,x
+        ldaa    #'+
+        tstb
+        bpl     fout20
+        negb
+        ldaa    #'-
+fout20: staa    1,x
+        ldaa    #'0-1
+fout20a:
+        inca
+        subb    #10
+        bcc     fout20a
+        addb    #'0+10
+        std     2,x
+        ldab    #4
+        abx
+fout21: clr     0,x
+        ldx     #FBUFFR
         rts
 
 cten:   dc.b    $84,$20,$00,$00,$00     ; 10
