@@ -100,6 +100,8 @@ f2a1:   ldaa    FACEXP-1,x
         bne     f2a1
         rts
 
+; divk, mulk, addk, subk, cmpk: the operation with ARG = the packed number at X.
+divk:   jsr     aload
 ; fdiv: FAC = ARG / FAC, ?/0 ERROR for 0. ARG is destroyed. Clobbers A, B, X.
 fdiv:   bsr     fround
         tst     FACEXP
@@ -171,6 +173,7 @@ fdiv6:  ldaa    PROD-1,x
         subd    #1
 fdiv7:  jmp     setexp
 
+mulk:   jsr     aload
 ; fmul: FAC = ARG * FAC. ARG is kept. Clobbers A, B, X.
 fmul:   jsr     fround
         tst     FACEXP
@@ -282,7 +285,10 @@ setexp: tsta
 
 ; fsub: FAC = ARG - FAC.
 fsub:   com     FACSGN
-        ; fall into fadd
+        bra     fadd
+subk:   jsr     aload
+        bra     fsub
+addk:   jsr     aload
 
 ; fadd: FAC = ARG + FAC. ARG is destroyed. Clobbers A, B, X.
 fadd:   ldab    ARGEXP
@@ -369,6 +375,7 @@ shr9:   rts
 
 ; fcmpa: compares ARG with FAC (rounded first): B = $FF when ARG < FAC, 0 when equal,
 ; 1 when ARG > FAC; flags as B. Keeps FAC and ARG; clobbers A, X.
+cmpk:   jsr     aload
 fcmpa:  jsr     fround
         ldab    ARGEXP
         bne     fcmp1
@@ -452,8 +459,7 @@ fint:   jsr     fac2arg         ; ARG = FAC, rounded
         jsr     fcmpa
         beq     fint9
         ldx     #cmone
-        jsr     aload
-        jmp     fadd
+        jmp     addk
 fint9:  rts
 
 ; fix16: INT(FAC) (left in FAC), its size in D; ?FC ERROR past 65535.
@@ -615,29 +621,25 @@ fout2:  stab    FBUFFR
         cmpa    #$81            ; below 1: times 1E9 in one step (one rounding)
         bhs     fout3
         ldx     #c1e9x
-        jsr     aload
-        jsr     fmul
+        jsr     mulk
         ldaa    #-9
         staa    DEXP
 fout3:  ldx     #c1e8           ; below 99999999.5: times ten
-        jsr     aload
-        jsr     fcmpa
+        jsr     cmpk
         decb
         bne     fout4
         jsr     mul10
         dec     DEXP
         bra     fout3
 fout4:  ldx     #c1e9           ; from 999999999.5 on: divided by ten
-        jsr     aload
-        jsr     fcmpa
+        jsr     cmpk
         decb
         beq     fout5
         jsr     div10
         inc     DEXP
         bra     fout4
 fout5:  ldx     #chalf          ; rounded to the nine-digit whole number
-        jsr     aload
-        jsr     fadd
+        jsr     addk
         ldaa    #$A0
         suba    FACEXP
         ldx     #0

@@ -27,8 +27,7 @@ poly1:  tsx
         jsr     fmul
         tsx
         ldx     5,x
-        jsr     aload
-        jsr     fadd
+        jsr     addk
         bra     poly1
 
 ; oddpoly: FAC = x * P(x * x), the table at X as for poly.
@@ -41,8 +40,7 @@ oddpoly:
         ldx     5,x
         bsr     poly
         tsx
-        jsr     aload
-        jsr     fmul
+        jsr     mulk
         ldab    #7
         bra     fdrop
 
@@ -101,8 +99,7 @@ fpow2:  bsr     fpush           ; y
         tsx
         ldab    #6
         abx
-        jsr     aload
-        jsr     fcmpa
+        jsr     cmpk
         bne     fpowfc
         pulb
 fpow3:  pshb
@@ -114,8 +111,7 @@ fpow3:  pshb
         tsx
         ldab    #6
         abx
-        jsr     aload
-        jsr     fmul
+        jsr     mulk
         bsr     fexp
         pulb
         lsrb
@@ -135,19 +131,15 @@ flog:   tst     FACSGN
         ldab    #$80
         stab    FACEXP          ; the mantissa m, .5 <= m < 1
         ldx     #csqrh
-        jsr     aload
-        jsr     fadd
+        jsr     addk
         ldx     #csqr2
-        jsr     aload
-        jsr     fdiv
+        jsr     divk
         ldx     #cone
-        jsr     aload
-        jsr     fsub            ; t = 1 - sqr(2) / (m + sqr(.5))
+        jsr     subk            ; t = 1 - sqr(2) / (m + sqr(.5))
         ldx     #plog
         jsr     oddpoly         ; log2(m) + .5
         ldx     #cmhalf
-        jsr     aload
-        jsr     fadd
+        jsr     addk
         jsr     fac2arg
         pulb
         clra
@@ -157,13 +149,11 @@ flog:   tst     FACSGN
 flog1:  jsr     givd
         jsr     fadd
         ldx     #cln2
-        jsr     aload
-        jmp     fmul
+        jmp     mulk
 
 ; fexp: FAC = EXP(FAC): ?OV ERROR above about 88, 0 below about -89.
 fexp:   ldx     #cinvln2
-        jsr     aload
-        jsr     fmul            ; y = x / ln 2
+        jsr     mulk            ; y = x / ln 2
         ldab    FACEXP
         cmpb    #$88
         blo     fexp1
@@ -176,8 +166,7 @@ fexp1:  jsr     fpush
         pshb
         tsx
         inx
-        jsr     aload
-        jsr     fsub            ; y - n, 0 <= f < 1
+        jsr     subk            ; y - n, 0 <= f < 1
         ldx     #pexp
         jsr     poly            ; 2 ^ f
         pulb
@@ -194,42 +183,35 @@ fexp2:  addb    FACEXP
 ; fcos: FAC = COS(FAC), a quarter turn on. fsin: FAC = SIN(FAC).
 fcos:   bsr     turns
         ldx     #cquart
-        jsr     aload
-        jsr     fadd
+        jsr     addk
         bra     fsin1
 fsin:   bsr     turns
 fsin1:  jsr     fpush           ; the turns, reduced to 0 <= f < 1
         jsr     fint
         tsx
-        jsr     aload
-        jsr     fsub
+        jsr     subk
         ins
         ins
         ins
         ins
         ins
         ldx     #cthreeq
-        jsr     aload
-        jsr     fcmpa
+        jsr     cmpk
         bgt     fsin2
         ldx     #cone           ; .75 <= f: f - 1
-        jsr     aload
-        jsr     fsub
+        jsr     subk
         jsr     fneg
         bra     fsin3
 fsin2:  ldx     #cquart
-        jsr     aload
-        jsr     fcmpa
+        jsr     cmpk
         bgt     fsin3
         ldx     #chalf          ; .25 <= f < .75: .5 - f
-        jsr     aload
-        jsr     fsub
+        jsr     subk
 fsin3:  ldx     #psin
         jmp     oddpoly
 
 turns:  ldx     #cinv2pi
-        jsr     aload
-        jmp     fmul
+        jmp     mulk
 
 ; ftan: FAC = TAN(FAC) = SIN / COS (?/0 ERROR where COS is 0).
 ftan:   jsr     fpush           ; x
@@ -240,8 +222,7 @@ ftan:   jsr     fpush           ; x
         jsr     fload
         bsr     fcos
         tsx
-        jsr     aload
-        jsr     fdiv
+        jsr     divk
         ldab    #10
         jmp     fdrop
 
@@ -283,12 +264,10 @@ frnd1:  jsr     fpush           ; n
         tsx
         tst     0,x
         beq     frnd2           ; RND(0): r
-        jsr     aload
-        jsr     fmul
+        jsr     mulk
         jsr     fint
         ldx     #cone
-        jsr     aload
-        jsr     fadd
+        jsr     addk
 frnd2:  ldab    #5
         jmp     fdrop
 
