@@ -515,22 +515,9 @@ ld10:   jsr     fac2arg
 ; gave it. Leaves TXTPTR on the first character past the number. ARG is destroyed.
 fin:    jsr     fzero
         clr     DEXP
-        clr     FINF
         jsr     chrgot
-        cmpa    #'-
-        beq     fin1
-        cmpa    #$A8            ; the token of -
-        bne     fin2
-fin1:   ldab    #$80
-        stab    FINF
-        bra     fin3
-fin2:   cmpa    #'+
-        beq     fin3
-        cmpa    #$A7            ; the token of +
-        bne     fin3a
-fin3:   jsr     chrget
-        bra     fin4
-fin3a:  jsr     chrgot          ; the flags again
+        jsr     fsign
+        stab    FINF            ; bit 7: minus; bit 0: a point seen
 fin4:   bcc     fin5
         suba    #'0             ; a digit: FAC = FAC * 10 + digit
         psha
@@ -543,7 +530,8 @@ fin4:   bcc     fin5
         lsra
         bcc     fin3
         dec     DEXP            ; one more digit after the point
-        bra     fin3
+fin3:   jsr     chrget
+        bra     fin4
 fin5:   cmpa    #'.
         bne     fin6
         ldab    FINF
@@ -553,23 +541,11 @@ fin5:   cmpa    #'.
         bra     fin3
 fin6:   cmpa    #'E
         bne     fin10
-        clr     ESGN
         clr     EVAL
         jsr     chrget
-        cmpa    #'-
-        beq     fin7
-        cmpa    #$A8
-        bne     fin8
-fin7:   com     ESGN
-        bra     fin9
-fin8:   cmpa    #'+
-        beq     fin9
-        cmpa    #$A7
-        bne     fin9f
-fin9:   jsr     chrget
-        bra     fin9a
-fin9f:  jsr     chrgot
-fin9a:  bcc     fin9b
+        bsr     fsign
+        stab    ESGN
+fin7:   bcc     fin9
         suba    #'0             ; EVAL = EVAL * 10 + digit, held at 127
         staa    EDIG
         ldaa    EVAL
@@ -577,17 +553,18 @@ fin9a:  bcc     fin9b
         mul
         addb    EDIG
         adca    #0
-        bne     fin9c
+        bne     fin8
         tstb
-        bpl     fin9d
-fin9c:  ldab    #127
-fin9d:  stab    EVAL
-        bra     fin9
-fin9b:  ldab    EVAL
+        bpl     fin8a
+fin8:   ldab    #127
+fin8a:  stab    EVAL
+        jsr     chrget
+        bra     fin7
+fin9:   ldab    EVAL
         tst     ESGN
-        bpl     fin9e
+        bpl     fin9a
         negb
-fin9e:  addb    DEXP
+fin9a:  addb    DEXP
         stab    DEXP
 fin10:  ldaa    DEXP            ; scale by the decimal exponent
         beq     fin12
@@ -598,10 +575,27 @@ fin10:  ldaa    DEXP            ; scale by the decimal exponent
 fin11:  jsr     div10
         inc     DEXP
         bra     fin10
-fin12:  tst     FINF
-        bpl     fin13
-        jsr     fneg
-fin13:  rts
+fin12:  ldaa    FINF
+        staa    FACSGN
+        rts
+
+; fsign: steps over a sign at A ('+', '-' or their tokens): B = $80 after a minus, else
+; 0; returns A and the flags as chrgot does.
+fsign:  clrb
+        cmpa    #'+
+        beq     fsi1
+        cmpa    #$A7            ; the token of +
+        beq     fsi1
+        cmpa    #'-
+        beq     fsi0
+        cmpa    #$A8            ; the token of -
+        bne     fsi2
+fsi0:   ldab    #$80
+fsi1:   pshb
+        jsr     chrget
+        pulb
+        rts
+fsi2:   jmp     chrgot
 
 ; fout: FAC as PRINT shows it (without the blank after) to FBUFFR, ended by 0; returns
 ; X = FBUFFR. FAC and ARG are destroyed.
