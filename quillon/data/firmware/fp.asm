@@ -101,22 +101,17 @@ f2a1:   ldaa    FACEXP-1,x
         rts
 
 ; divk, mulk, addk, subk, cmpk: the operation with ARG = the packed number at X.
-divk:   jsr     aload
+divk:   bsr     aload
 ; fdiv: FAC = ARG / FAC, ?/0 ERROR for 0. ARG is destroyed. Clobbers A, B, X.
-fdiv:   bsr     fround
+fdiv:   jsr     mdpre
         tst     FACEXP
         bne     fdiv1
         ldab    #20             ; ?/0 ERROR
         jmp     error
-fdiv1:  ldab    ARGEXP
+fdiv1:  tstb
         bne     fdiv1a
         jmp     fzero
-fdiv1a:
-        ldaa    FACSGN
-        eora    ARGSGN
-        staa    FACSGN
-        clra
-        subb    FACEXP
+fdiv1a: subb    FACEXP
         sbca    #0
         addd    #$81
         pshb                    ; the exponent waits on the stack
@@ -173,17 +168,22 @@ fdiv6:  ldaa    PROD-1,x
         subd    #1
 fdiv7:  jmp     setexp
 
-mulk:   jsr     aload
-; fmul: FAC = ARG * FAC. ARG is kept. Clobbers A, B, X.
-fmul:   jsr     fround
-        tst     FACEXP
-        beq     fmul9
-        ldab    ARGEXP
-        beq     fzero
+; mdpre: rounds FAC and gives it the sign of a product or quotient; D = ARGEXP, flags
+; as B.
+mdpre:  jsr     fround
         ldaa    FACSGN
         eora    ARGSGN
         staa    FACSGN
         clra
+        ldab    ARGEXP
+        rts
+
+mulk:   jsr     aload
+; fmul: FAC = ARG * FAC. ARG is kept. Clobbers A, B, X.
+fmul:   bsr     mdpre
+        beq     fzero
+        tst     FACEXP
+        beq     fzero
         addb    FACEXP
         adca    #0
         subd    #$80
