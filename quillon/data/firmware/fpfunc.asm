@@ -84,39 +84,35 @@ fpow1:  tst     ARGEXP
         ldab    #20             ; ?/0 ERROR
         jmp     error
 fpow0:  jmp     fzero
-fpow2:  bsr     fpush           ; y
-        jsr     fzero
-        jsr     fadd            ; FAC = x
+fpow2:  jsr     fswap
         bsr     fpush           ; x
+        jsr     fswap
+        bsr     fpush           ; y, above x
         clrb                    ; the result's sign: bit 0 of a negative base's power
-        tst     FACSGN
+        tst     ARGSGN
         bpl     fpow3
-        ldab    #5
-        abx
-        jsr     fload
         jsr     fixd            ; INT(y), which must be y
         pshb
         tsx
-        ldab    #6
-        abx
+        inx
         jsr     cmpk
         bne     fpowfc
         pulb
 fpow3:  pshb
         tsx
-        inx
-        jsr     fload
+        ldab    #6
+        abx
+        jsr     fload           ; x
         clr     FACSGN
         bsr     flog
         tsx
-        ldab    #6
-        abx
-        jsr     mulk
+        inx
+        jsr     mulk            ; times y
         bsr     fexp
         pulb
         lsrb
         bcc     fpow4
-        jsr     fneg
+        com     FACSGN
 fpow4:  ldab    #10
         bra     fdrop
 fpowfc: jmp     fcerr
