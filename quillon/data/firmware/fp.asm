@@ -728,8 +728,8 @@ fout21: clr     0,x
         rts
 
 cten:   dc.b    $84,$20,$00,$00,$00     ; 10
+cmone:  dc.b    $81             ; -1, whose mantissa bytes start .5
 chalf:  dc.b    $80,$00,$00,$00,$00     ; .5
-cmone:  dc.b    $81,$80,$00,$00,$00     ; -1
 c1e8:   dc.b    $9B,$3E,$BC,$1F,$F0     ; 99999999.5
 c1e9:   dc.b    $9E,$6E,$6B,$27,$FE     ; 999999999.5
 c1e9x:  dc.b    $9E,$6E,$6B,$28,$00     ; 1E9
