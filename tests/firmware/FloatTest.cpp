@@ -626,5 +626,19 @@ TEST(Float, RndRangesAndReseeding) {
     EXPECT_EQ(sequence(), first);
 }
 
+// fpinit sets the seed: after each power-on the same numbers come.
+TEST(Float, RndStartsTheSameAfterFpinit) {
+    FloatRig rig;
+    auto afterInit = [&rig] {
+        rig.call("fpinit");
+        std::string text;
+        for (int i = 0; i < 3; ++i) text += rig.print(rig.apply("frnd", rig.number("1000")));
+        return text;
+    };
+    const std::string first = afterInit();
+    rig.apply("frnd", rig.number("-3"));
+    EXPECT_EQ(afterInit(), first);
+}
+
 }  // namespace
 }  // namespace quillon

@@ -222,11 +222,18 @@ ftan:   jsr     fpush           ; x
         ldab    #10
         jmp     fdrop
 
+; fpinit: the package's state at power-on: RND's seed, so each start gives the same
+; numbers. Clobbers A, B.
+fpinit: ldd     #$2D4B
+        std     RNDSEED
+        ldd     #$7E19
+        std     RNDSEED+2
+        rts
+
 ; frnd: FAC = RND(FAC): for n >= 1 a whole number 1..n (INT(r * n) + 1), for 0 the
 ; fraction r itself (0 <= r < 1); a negative n restarts the sequence from its own bits
 ; (the same n, the same numbers after it), then gives r. The state is a 32-bit linear
-; congruential generator, s = s * 1664525 + 1013904223 (mod 2^32); r = s / 2^32. The
-; interpreter sets RNDSEED at power-on.
+; congruential generator, s = s * 1664525 + 1013904223 (mod 2^32); r = s / 2^32.
 frnd:   tst     FACSGN
         bpl     frnd1
         ldd     FACM
