@@ -533,6 +533,25 @@ TEST(Float, FunctionsPrintAsTheMachinePrintedThem) {
             << e.left << "^" << e.right;
 }
 
+// The machine's log2 of a mantissa of .5 is one unit of 2^-32 above -1, so LOG of a power
+// of two and powers of two (through LOG) come out a little high in the last digits.
+TEST(Float, PowersOfTwoCarryTheMachinesLogBias) {
+    FloatRig rig;
+    const Call logs[] = {{"flog", "1", " 1.61385904E-10"}, {"flog", ".5", "-.69314718"}, {"flog", "2", " .693147181"}};
+    for (const Call& c : logs)
+        EXPECT_EQ(rig.print(rig.apply(c.routine, rig.number(c.argument))), c.printed) << c.argument;
+    const Expression powers[] = {{"2", "fpow", "24", " 16777216.1"},
+                                 {"2", "fpow", "31", " 2.14748366E+09"},
+                                 {"2", "fpow", "32", " 4.29496734E+09"},
+                                 {"2", "fpow", "-10", " 9.76562498E-04"}};
+    for (const Expression& e : powers)
+        EXPECT_EQ(rig.print(rig.apply(e.routine, rig.number(e.left), rig.number(e.right))), e.printed)
+            << e.left << "^" << e.right;
+    // 2^3^2 is (2^3)^2: the first power stays a little above 8.
+    const Packed eight = rig.apply("fpow", rig.number("2"), rig.number("3"));
+    EXPECT_EQ(rig.print(rig.apply("fpow", eight, rig.number("2"))), " 64.0000001");
+}
+
 // Where the machine's last digit comes from its own approximation errors we cannot
 // follow it; there the result is held to the true value within a few units of the
 // last place.
@@ -545,13 +564,8 @@ TEST(Float, FunctionsStayCloseWhereTheMachineDrifts) {
         double truth, tolerance;
     };
     const Near cases[] = {
-        {"flog", nullptr, "1", 0.0, 1e-9},                    // the machine: 1.61385904E-10
-        {"flog", nullptr, ".5", -0.6931471805599453, 1e-9},   // -.69314718
-        {"fsin", nullptr, "3.14159265", 3.5897932e-9, 1e-9},  // 3.6572952E-09
+        {"fsin", nullptr, "3.14159265", 3.5897932e-9, 1e-9},  // the machine: 3.6572952E-09
         {"fsqr", nullptr, "1E10", 1e5, 1e-4},                 // 99999.9999
-        {"fpow", "2", "24", 16777216.0, 0.1},                 // 16777216.1
-        {"fpow", "2", "31", 2147483648.0, 20.0},              // 2.14748366E+09
-        {"fpow", "2", "-10", 1.0 / 1024, 1e-12},              // 9.76562498E-04
     };
     for (const Near& c : cases) {
         const Packed result = c.left ? rig.apply(c.routine, rig.number(c.left), rig.number(c.argument))
@@ -610,6 +624,20 @@ TEST(Float, RndRangesAndReseeding) {
     const std::string first = sequence();
     rig.apply("frnd", rig.number("7"));
     EXPECT_EQ(sequence(), first);
+}
+
+// fpinit sets the seed: after each power-on the same numbers come.
+TEST(Float, RndStartsTheSameAfterFpinit) {
+    FloatRig rig;
+    auto afterInit = [&rig] {
+        rig.call("fpinit");
+        std::string text;
+        for (int i = 0; i < 3; ++i) text += rig.print(rig.apply("frnd", rig.number("1000")));
+        return text;
+    };
+    const std::string first = afterInit();
+    rig.apply("frnd", rig.number("-3"));
+    EXPECT_EQ(afterInit(), first);
 }
 
 }  // namespace

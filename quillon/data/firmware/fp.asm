@@ -23,7 +23,6 @@ AI      equ     $D9
 DEXP    equ     $DA             ; fin/fout: the decimal exponent (signed)
 FINF    equ     $DB             ; fin: bit 7 minus, bit 0 point seen; fout: digits
 RNDSEED equ     $DC             ; 4 bytes: the state of RND
-OUTP    equ     PROD            ; fout: where the next character goes
 PPOS    equ     PROD+2          ; fout: digits before the point
 ESGN    equ     PROD            ; fin: sign of the exponent
 EVAL    equ     PROD+1          ; fin: the exponent
@@ -35,41 +34,38 @@ FBUFFR  equ     $4330           ; fout's text, 17 bytes
 
 ;---------------------------------------------------------------------------------------
 ; fload: FAC = the packed number at X. Keeps X; clobbers A, B.
-fload:  ldaa    0,x
+fload:  ldd     0,x
         staa    FACEXP
-        ldaa    1,x
-        staa    FACSGN
-        oraa    #$80
-        staa    FACM
+        stab    FACSGN
+        orab    #$80
+        stab    FACM
         ldd     2,x
         std     FACM+1
         ldaa    4,x
-        staa    FACM+3
-        clr     FACEXT
+        clrb
+        std     FACM+3          ; and the rounding byte
         rts
 
 ; aload: ARG = the packed number at X. Keeps X; clobbers A, B.
-aload:  ldaa    0,x
+aload:  ldd     0,x
         staa    ARGEXP
-        ldaa    1,x
-        staa    ARGSGN
-        oraa    #$80
-        staa    ARGM
+        stab    ARGSGN
+        orab    #$80
+        stab    ARGM
         ldd     2,x
         std     ARGM+1
         ldaa    4,x
-        staa    ARGM+3
-        clr     ARGEXT
+        clrb
+        std     ARGM+3
         rts
 
 ; fstore: the rounded FAC, packed, to X. Keeps X; clobbers A, B.
 fstore: bsr     fround
         ldaa    FACEXP
-        staa    0,x
-        ldaa    FACSGN
-        oraa    #$7F
-        anda    FACM
-        staa    1,x
+        ldab    FACSGN
+        orab    #$7F
+        andb    FACM
+        std     0,x
         ldd     FACM+1
         std     2,x
         ldaa    FACM+3
@@ -80,22 +76,21 @@ fstore: bsr     fround
 fround: ldab    FACEXT
         clr     FACEXT
         tst     FACEXP
-        beq     frnd9
+        beq     frd9
         tstb
-        bpl     frnd9
-        ldd     FACM+2
-        addd    #1
-        std     FACM+2
-        bcc     frnd9
-        ldd     FACM
-        addd    #1
-        std     FACM
-        bcc     frnd9
-        ror     FACM  ; C=1: the mantissa becomes $80000000
-        inc     FACEXP
-        bne     frnd9
+        bpl     frd9
+        pshx
+        ldx     #5              ; carry up through the exponent
+frd1:   inc     FACEXP-1,x
+        bne     frd2
+        dex
+        bne     frd1
         jmp     fovf
-frnd9:  rts
+frd2:   pulx
+        ldaa    FACM            ; all ones became $80000000
+        oraa    #$80
+        staa    FACM
+frd9:   rts
 
 ; fac2arg: ARG = FAC, rounded. Clobbers A, B, X.
 fac2arg:
@@ -107,21 +102,18 @@ f2a1:   ldaa    FACEXP-1,x
         bne     f2a1
         rts
 
+; divk, mulk, addk, subk, cmpk: the operation with ARG = the packed number at X.
+divk:   bsr     aload
 ; fdiv: FAC = ARG / FAC, ?/0 ERROR for 0. ARG is destroyed. Clobbers A, B, X.
-fdiv:   bsr     fround
+fdiv:   jsr     mdpre
         tst     FACEXP
         bne     fdiv1
         ldab    #20             ; ?/0 ERROR
         jmp     error
-fdiv1:  ldab    ARGEXP
+fdiv1:  tstb
         bne     fdiv1a
         jmp     fzero
-fdiv1a:
-        ldaa    FACSGN
-        eora    ARGSGN
-        staa    FACSGN
-        clra
-        subb    FACEXP
+fdiv1a: subb    FACEXP
         sbca    #0
         addd    #$81
         pshb                    ; the exponent waits on the stack
@@ -178,16 +170,22 @@ fdiv6:  ldaa    PROD-1,x
         subd    #1
 fdiv7:  jmp     setexp
 
-; fmul: FAC = ARG * FAC. ARG is kept. Clobbers A, B, X.
-fmul:   jsr     fround
-        tst     FACEXP
-        beq     fmul9
-        ldab    ARGEXP
-        beq     fzero
+; mdpre: rounds FAC and gives it the sign of a product or quotient; D = ARGEXP, flags
+; as B.
+mdpre:  jsr     fround
         ldaa    FACSGN
         eora    ARGSGN
         staa    FACSGN
         clra
+        ldab    ARGEXP
+        rts
+
+mulk:   jsr     aload
+; fmul: FAC = ARG * FAC. ARG is kept. Clobbers A, B, X.
+fmul:   bsr     mdpre
+        beq     fzero
+        tst     FACEXP
+        beq     fzero
         addb    FACEXP
         adca    #0
         subd    #$80
@@ -289,42 +287,23 @@ setexp: tsta
 
 ; fsub: FAC = ARG - FAC.
 fsub:   com     FACSGN
-        ; fall into fadd
+        bra     fadd
+subk:   jsr     aload
+        bra     fsub
+addk:   jsr     aload
 
 ; fadd: FAC = ARG + FAC. ARG is destroyed. Clobbers A, B, X.
 fadd:   ldab    ARGEXP
         beq     fadd9
         ldaa    FACEXP
-        bne     fadd1
-        ldx     #7              ; FAC = ARG
-fadd0:  ldaa    ARGEXP-1,x
-        staa    FACEXP-1,x
-        dex
-        bne     fadd0
-        rts
-fadd1:  cmpb    FACEXP
-        bls     fadd3
-        ldx     #7              ; the larger one goes to FAC
-fadd2:  ldaa    FACEXP-1,x
-        ldab    ARGEXP-1,x
-        staa    ARGEXP-1,x
-        stab    FACEXP-1,x
-        dex
-        bne     fadd2
-fadd3:  ldab    FACEXP
-        subb    ARGEXP
-        cmpb    #41
-        bhs     fadd9           ; ARG too small to count
-        ldx     #0
-fadd4:  tstb                    ; align ARG to FAC
-        beq     fadd5
-        lsr     ARGM,x
-        ror     ARGM+1,x
-        ror     ARGM+2,x
-        ror     ARGM+3,x
-        ror     ARGEXT,x
-        decb
-        bra     fadd4
+        beq     fswap           ; FAC = 0: the sum is ARG
+        cba
+        bhs     fadd3
+        bsr     fswap           ; the larger one goes to FAC
+fadd3:  ldaa    FACEXP          ; align ARG to FAC
+        suba    ARGEXP
+        ldx     #7
+        bsr     shr
 fadd5:  ldaa    FACSGN
         eora    ARGSGN
         ldx     #5
@@ -336,7 +315,6 @@ fadd6:  ldaa    FACEXP,x        ; same signs: add the magnitudes (clc by tsta)
         dex
         bne     fadd6
         bcc     fadd10
-        ldx     #0
         ror     FACM,x
         ror     FACM+1,x
         ror     FACM+2,x
@@ -365,8 +343,41 @@ fadd10: clra
         ldab    FACEXP
         jmp     fnorm
 
+; fswap: exchanges FAC and ARG. Clobbers A, B, X.
+fswap:  ldx     #7
+fsw1:   ldaa    FACEXP-1,x
+        ldab    ARGEXP-1,x
+        staa    ARGEXP-1,x
+        stab    FACEXP-1,x
+        dex
+        bne     fsw1
+        rts
+
+; shr: shifts the mantissa and rounding byte at FACM+X (X = 0: FAC, 7: ARG) right by
+; A bits, whole bytes first. Keeps X; clobbers A, B.
+shr1:   psha
+        ldd     FACM+2,x
+        std     FACM+3,x
+        ldd     FACM,x
+        std     FACM+1,x
+        clr     FACM,x
+        pula
+shr:    suba    #8
+        bcc     shr1
+        adda    #8
+        beq     shr9
+shr2:   lsr     FACM,x
+        ror     FACM+1,x
+        ror     FACM+2,x
+        ror     FACM+3,x
+        ror     FACEXT,x
+        deca
+        bne     shr2
+shr9:   rts
+
 ; fcmpa: compares ARG with FAC (rounded first): B = $FF when ARG < FAC, 0 when equal,
 ; 1 when ARG > FAC; flags as B. Keeps FAC and ARG; clobbers A, X.
+cmpk:   jsr     aload
 fcmpa:  jsr     fround
         ldab    ARGEXP
         bne     fcmp1
@@ -423,9 +434,9 @@ givu:   clr     FACSGN
 givd:   staa    FACSGN
         tsta
         bpl     giv1
-        coma
-        comb
-        addd    #1
+        nega
+        negb
+        sbca    #0
 giv1:   std     FACM
         clra
         clrb
@@ -434,66 +445,35 @@ giv1:   std     FACM
         ldab    #$90
         jmp     fnorm
 
-; fint: FAC = the largest whole number not above FAC. ARG is destroyed for negative
-; fractions. Clobbers A, B, X.
-fint:   ldab    FACEXP
-        cmpb    #$A0
-        bhs     fint9           ; no fraction bits left
-        subb    #$80
-        bls     fint5           ; |FAC| < 1
-        clr     AI              ; the fraction bits cleared, ored together
+; fint: FAC = the largest whole number not above FAC: the fraction bits shifted out,
+; one less for a negative number that had some. ARG is destroyed. Clobbers A, B, X.
+fint:   jsr     fac2arg         ; ARG = FAC, rounded
+        ldaa    #$A0
+        suba    FACEXP
+        bls     fint9           ; no fraction bits left
         ldx     #0
-fint1:  subb    #8
-        bcc     fint4           ; a whole byte of integer bits
-        addb    #8
-        ldaa    #$FF            ; the fraction mask of this byte
-fint2:  tstb
-        beq     fint3
-        lsra
-        decb
-        bra     fint2
-fint3:  psha
-        anda    FACM,x
-        oraa    AI
-        staa    AI
-        pula
-        coma
-        anda    FACM,x
-        staa    FACM,x
-fint4:  inx
-        cpx     #5
-        bne     fint1
-        tst     FACSGN
+        jsr     shr
+        clr     FACEXT
+        ldd     #$A0
+        jsr     fnorm
+        tst     ARGSGN
         bpl     fint9
-        tst     AI
+        jsr     fcmpa
         beq     fint9
-        ldx     #cmone          ; a negative fraction: one below
-        jsr     aload
-        jmp     fadd
-fint5:  tst     FACSGN
-        bmi     fsgn            ; 0 stays 0, -1 for the rest
-        jmp     fzero
-fint9:  jmp     fround
+        ldx     #cmone
+        jmp     addk
+fint9:  rts
 
 ; fix16: INT(FAC) (left in FAC), its size in D; ?FC ERROR past 65535.
 fix16:  bsr     fint
-        ldab    FACEXP
-        bne     fix1
-        jsr     fzero
-        clra
-        rts
-fix1:   cmpb    #$90
-        bhi     fcerr
+        jsr     fac2arg
         ldaa    #$90
-        suba    FACEXP
-        staa    MI
-        ldd     FACM
-fix2:   tst     MI
-        beq     fix3
-        lsrd
-        dec     MI
-        bra     fix2
-fix3:   rts
+        suba    ARGEXP
+        bcs     fcerr
+        ldx     #7
+        jsr     shr
+        ldd     ARGM
+        rts
 
 ; fixu: FAC to D, 0..65535, else ?FC ERROR. FAC becomes INT(FAC); clobbers X.
 fixu:   bsr     fix16
@@ -508,9 +488,9 @@ fixd:   bsr     fix16
         tsta
         bmi     fcerr
         rts
-fixd1:  coma
-        comb
-        addd    #1
+fixd1:  nega
+        negb
+        sbca    #0
         tsta
         bpl     fcerr
         rts
@@ -537,22 +517,9 @@ ld10:   jsr     fac2arg
 ; gave it. Leaves TXTPTR on the first character past the number. ARG is destroyed.
 fin:    jsr     fzero
         clr     DEXP
-        clr     FINF
         jsr     chrgot
-        cmpa    #'-
-        beq     fin1
-        cmpa    #$A8            ; the token of -
-        bne     fin2
-fin1:   ldab    #$80
-        stab    FINF
-        bra     fin3
-fin2:   cmpa    #'+
-        beq     fin3
-        cmpa    #$A7            ; the token of +
-        bne     fin3a
-fin3:   jsr     chrget
-        bra     fin4
-fin3a:  jsr     chrgot          ; the flags again
+        jsr     fsign
+        stab    FINF            ; bit 7: minus; bit 0: a point seen
 fin4:   bcc     fin5
         suba    #'0             ; a digit: FAC = FAC * 10 + digit
         psha
@@ -565,7 +532,8 @@ fin4:   bcc     fin5
         lsra
         bcc     fin3
         dec     DEXP            ; one more digit after the point
-        bra     fin3
+fin3:   jsr     chrget
+        bra     fin4
 fin5:   cmpa    #'.
         bne     fin6
         ldab    FINF
@@ -575,23 +543,11 @@ fin5:   cmpa    #'.
         bra     fin3
 fin6:   cmpa    #'E
         bne     fin10
-        clr     ESGN
         clr     EVAL
         jsr     chrget
-        cmpa    #'-
-        beq     fin7
-        cmpa    #$A8
-        bne     fin8
-fin7:   com     ESGN
-        bra     fin9
-fin8:   cmpa    #'+
-        beq     fin9
-        cmpa    #$A7
-        bne     fin9f
-fin9:   jsr     chrget
-        bra     fin9a
-fin9f:  jsr     chrgot
-fin9a:  bcc     fin9b
+        bsr     fsign
+        stab    ESGN
+fin7:   bcc     fin9
         suba    #'0             ; EVAL = EVAL * 10 + digit, held at 127
         staa    EDIG
         ldaa    EVAL
@@ -599,17 +555,18 @@ fin9a:  bcc     fin9b
         mul
         addb    EDIG
         adca    #0
-        bne     fin9c
+        bne     fin8
         tstb
-        bpl     fin9d
-fin9c:  ldab    #127
-fin9d:  stab    EVAL
-        bra     fin9
-fin9b:  ldab    EVAL
+        bpl     fin8a
+fin8:   ldab    #127
+fin8a:  stab    EVAL
+        jsr     chrget
+        bra     fin7
+fin9:   ldab    EVAL
         tst     ESGN
-        bpl     fin9e
+        bpl     fin9a
         negb
-fin9e:  addb    DEXP
+fin9a:  addb    DEXP
         stab    DEXP
 fin10:  ldaa    DEXP            ; scale by the decimal exponent
         beq     fin12
@@ -620,10 +577,27 @@ fin10:  ldaa    DEXP            ; scale by the decimal exponent
 fin11:  jsr     div10
         inc     DEXP
         bra     fin10
-fin12:  tst     FINF
-        bpl     fin13
-        jsr     fneg
-fin13:  rts
+fin12:  ldaa    FINF
+        staa    FACSGN
+        rts
+
+; fsign: steps over a sign at A ('+', '-' or their tokens): B = $80 after a minus, else
+; 0; returns A and the flags as chrgot does.
+fsign:  clrb
+        cmpa    #'+
+        beq     fsi1
+        cmpa    #$A7            ; the token of +
+        beq     fsi1
+        cmpa    #'-
+        beq     fsi0
+        cmpa    #$A8            ; the token of -
+        bne     fsi2
+fsi0:   ldab    #$80
+fsi1:   pshb
+        jsr     chrget
+        pulb
+        rts
+fsi2:   jmp     chrgot
 
 ; fout: FAC as PRINT shows it (without the blank after) to FBUFFR, ended by 0; returns
 ; X = FBUFFR. FAC and ARG are destroyed.
@@ -631,9 +605,8 @@ fout:   ldaa    FACEXP
         bne     fout1
         ldd     #$2030          ; " 0"
         std     FBUFFR
-        clr     FBUFFR+2
-        ldx     #FBUFFR
-        rts
+        ldx     #FBUFFR+2
+        jmp     fout21
 fout1:  ldab    #' 
         tst     FACSGN
         bpl     fout2
@@ -641,44 +614,33 @@ fout1:  ldab    #'
 fout2:  stab    FBUFFR
         clr     FACSGN
         clr     DEXP
-        ldaa    FACEXP          ; below 1: times 1E9 in one step (one rounding)
-        cmpa    #$81
+        cmpa    #$81            ; below 1: times 1E9 in one step (one rounding)
         bhs     fout3
         ldx     #c1e9x
-        jsr     aload
-        jsr     fmul
+        jsr     mulk
         ldaa    #-9
         staa    DEXP
 fout3:  ldx     #c1e8           ; below 99999999.5: times ten
-        jsr     aload
-        jsr     fcmpa
+        jsr     cmpk
         decb
         bne     fout4
         jsr     mul10
         dec     DEXP
         bra     fout3
 fout4:  ldx     #c1e9           ; from 999999999.5 on: divided by ten
-        jsr     aload
-        jsr     fcmpa
+        jsr     cmpk
         decb
         beq     fout5
         jsr     div10
         inc     DEXP
         bra     fout4
 fout5:  ldx     #chalf          ; rounded to the nine-digit whole number
-        jsr     aload
-        jsr     fadd
+        jsr     addk
+        ldaa    #$A0
+        suba    FACEXP
         ldx     #0
-        ldab    #$A0
-        subb    FACEXP
-fout6:  beq     fout7
-        lsr     FACM,x
-        ror     FACM+1,x
-        ror     FACM+2,x
-        ror     FACM+3,x
-        decb
-        bra     fout6
-fout7:  ldx     #FBUFFR+16      ; its digits, last first, to FBUFFR+8..16
+        jsr     shr
+        ldx     #FBUFFR+16      ; its digits, last first, to FBUFFR+8..16
 fout8:  ldab    #32             ; divide by ten, the remainder in A
         clra
 fout9:  asl     FACM+3
@@ -697,100 +659,79 @@ fout10: decb
         dex
         cpx     #FBUFFR+7
         bne     fout8
-        ldx     #FBUFFR+16      ; the digits that count: trailing zeros dropped
-        ldab    #9
+        ldx     #FBUFFR+16      ; the digits that count: trailing zeros dropped (the
+        ldab    #9              ; first digit is never 0)
 fout11: ldaa    0,x
         cmpa    #'0
         bne     fout12
         dex
         decb
-        cmpb    #1
-        bne     fout11
+        bra     fout11
 fout12: stab    FINF
-        ldaa    DEXP            ; E: the power of ten of the first digit
-        adda    #8
-        staa    DEXP
-        adda    #2
-        cmpa    #11
-        bhs     fout13          ; outside -2..8: the E form, one digit before the point
-        deca
+        ldab    DEXP            ; E: the power of ten of the first digit
+        addb    #8
+        stab    DEXP
+        ldaa    #1              ; the E form: one digit before the point
+        addb    #2
+        cmpb    #11
+        bhs     fout13          ; outside -2..8
+        tba
+        deca                    ; else E + 1 digits before it, no E
         clr     DEXP
-        bra     fout14
-fout13: ldaa    #1
-fout14: staa    PPOS
-        ldx     #FBUFFR+1
-        stx     OUTP
-        tsta
-        bgt     fout16
-        ldaa    #'.             ; a fraction: the point and its leading zeros
-        bsr     putc
-fout15: ldaa    #'0
-        tst     PPOS
-        beq     fout15a
-        bsr     putc
-        inc     PPOS
-        bra     fout15
-fout15a:
-        dec     PPOS            ; no point among the digits
-fout16: clrb
-fout17: cmpb    PPOS
-        bne     fout18
-        ldaa    #'.
-        bsr     putc
-fout18: ldaa    #'0
+fout13: staa    PPOS
+        ldx     #FBUFFR+1       ; X: where the next character goes
+        tab
+        ble     fout15          ; a fraction starts with the point
+        clrb                    ; B: the digit's place, from the first
+fout15: cmpb    PPOS
+        blt     fout17
         cmpb    FINF
-        bhs     fout19
+        bge     fout19          ; past the point and the digits: done
+        cmpb    PPOS
+        bne     fout17
+        ldaa    #'.
+        staa    0,x
+        inx
+fout17: ldaa    #'0             ; zeros before the first and after the last digit
+        tstb
+        bmi     fout18
+        cmpb    FINF
+        bhs     fout18
+        pshx
         ldx     #FBUFFR+8
         abx
         ldaa    0,x
-fout19: bsr     putc
-        incb
-        cmpb    FINF
-        blo     fout17
-        cmpb    PPOS
-        blt     fout17
-        ldaa    DEXP
-        beq     fout21
-        psha
-        ldaa    #'E
-        bsr     putc
-        pula
-        ldab    #'+
-        tsta
-        bpl     fout20
-        nega
-        ldab    #'-
-fout20: psha
-        tba
-        bsr     putc
-        pula
-        ldab    #'0-1
-fout20a:
-        incb
-        suba    #10
-        bcc     fout20a
-        adda    #10+'0
-        psha
-        tba
-        bsr     putc
-        pula
-        bsr     putc
-fout21: clra
-        bsr     putc
-fout22: ldx     #FBUFFR
-        rts
-
-putc:   pshx
-        ldx     OUTP
-        staa    0,x
-        inx
-        stx     OUTP
         pulx
+fout18: staa    0,x
+        inx
+        incb
+        bra     fout15
+fout19: ldab    DEXP
+        beq     fout21
+        ldaa    #'E
+        staa    0,x
+        ldaa    #'+
+        tstb
+        bpl     fout20
+        negb
+        ldaa    #'-
+fout20: staa    1,x
+        ldaa    #'0-1
+fout20a:
+        inca
+        subb    #10
+        bcc     fout20a
+        addb    #'0+10
+        std     2,x
+        ldab    #4
+        abx
+fout21: clr     0,x
+        ldx     #FBUFFR
         rts
 
 cten:   dc.b    $84,$20,$00,$00,$00     ; 10
+cmone:  dc.b    $81             ; -1, whose mantissa bytes start .5
 chalf:  dc.b    $80,$00,$00,$00,$00     ; .5
-cmone:  dc.b    $81,$80,$00,$00,$00     ; -1
 c1e8:   dc.b    $9B,$3E,$BC,$1F,$F0     ; 99999999.5
 c1e9:   dc.b    $9E,$6E,$6B,$27,$FE     ; 999999999.5
 c1e9x:  dc.b    $9E,$6E,$6B,$28,$00     ; 1E9

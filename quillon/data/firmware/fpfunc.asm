@@ -27,8 +27,7 @@ poly1:  tsx
         jsr     fmul
         tsx
         ldx     5,x
-        jsr     aload
-        jsr     fadd
+        jsr     addk
         bra     poly1
 
 ; oddpoly: FAC = x * P(x * x), the table at X as for poly.
@@ -41,8 +40,7 @@ oddpoly:
         ldx     5,x
         bsr     poly
         tsx
-        jsr     aload
-        jsr     fmul
+        jsr     mulk
         ldab    #7
         bra     fdrop
 
@@ -86,41 +84,35 @@ fpow1:  tst     ARGEXP
         ldab    #20             ; ?/0 ERROR
         jmp     error
 fpow0:  jmp     fzero
-fpow2:  bsr     fpush           ; y
-        jsr     fzero
-        jsr     fadd            ; FAC = x
+fpow2:  jsr     fswap
         bsr     fpush           ; x
+        jsr     fswap
+        bsr     fpush           ; y, above x
         clrb                    ; the result's sign: bit 0 of a negative base's power
-        tst     FACSGN
+        tst     ARGSGN
         bpl     fpow3
-        ldab    #5
-        abx
-        jsr     fload
         jsr     fixd            ; INT(y), which must be y
         pshb
         tsx
-        ldab    #6
-        abx
-        jsr     aload
-        jsr     fcmpa
+        inx
+        jsr     cmpk
         bne     fpowfc
         pulb
 fpow3:  pshb
         tsx
-        inx
-        jsr     fload
+        ldab    #6
+        abx
+        jsr     fload           ; x
         clr     FACSGN
         bsr     flog
         tsx
-        ldab    #6
-        abx
-        jsr     aload
-        jsr     fmul
+        inx
+        jsr     mulk            ; times y
         bsr     fexp
         pulb
         lsrb
         bcc     fpow4
-        jsr     fneg
+        com     FACSGN
 fpow4:  ldab    #10
         bra     fdrop
 fpowfc: jmp     fcerr
@@ -135,19 +127,15 @@ flog:   tst     FACSGN
         ldab    #$80
         stab    FACEXP          ; the mantissa m, .5 <= m < 1
         ldx     #csqrh
-        jsr     aload
-        jsr     fadd
+        jsr     addk
         ldx     #csqr2
-        jsr     aload
-        jsr     fdiv
+        jsr     divk
         ldx     #cone
-        jsr     aload
-        jsr     fsub            ; t = 1 - sqr(2) / (m + sqr(.5))
+        jsr     subk            ; t = 1 - sqr(2) / (m + sqr(.5))
         ldx     #plog
         jsr     oddpoly         ; log2(m) + .5
         ldx     #cmhalf
-        jsr     aload
-        jsr     fadd
+        jsr     addk
         jsr     fac2arg
         pulb
         clra
@@ -157,13 +145,11 @@ flog:   tst     FACSGN
 flog1:  jsr     givd
         jsr     fadd
         ldx     #cln2
-        jsr     aload
-        jmp     fmul
+        jmp     mulk
 
 ; fexp: FAC = EXP(FAC): ?OV ERROR above about 88, 0 below about -89.
 fexp:   ldx     #cinvln2
-        jsr     aload
-        jsr     fmul            ; y = x / ln 2
+        jsr     mulk            ; y = x / ln 2
         ldab    FACEXP
         cmpb    #$88
         blo     fexp1
@@ -176,8 +162,7 @@ fexp1:  jsr     fpush
         pshb
         tsx
         inx
-        jsr     aload
-        jsr     fsub            ; y - n, 0 <= f < 1
+        jsr     subk            ; y - n, 0 <= f < 1
         ldx     #pexp
         jsr     poly            ; 2 ^ f
         pulb
@@ -194,42 +179,35 @@ fexp2:  addb    FACEXP
 ; fcos: FAC = COS(FAC), a quarter turn on. fsin: FAC = SIN(FAC).
 fcos:   bsr     turns
         ldx     #cquart
-        jsr     aload
-        jsr     fadd
+        jsr     addk
         bra     fsin1
 fsin:   bsr     turns
 fsin1:  jsr     fpush           ; the turns, reduced to 0 <= f < 1
         jsr     fint
         tsx
-        jsr     aload
-        jsr     fsub
+        jsr     subk
         ins
         ins
         ins
         ins
         ins
         ldx     #cthreeq
-        jsr     aload
-        jsr     fcmpa
+        jsr     cmpk
         bgt     fsin2
         ldx     #cone           ; .75 <= f: f - 1
-        jsr     aload
-        jsr     fsub
+        jsr     subk
         jsr     fneg
         bra     fsin3
 fsin2:  ldx     #cquart
-        jsr     aload
-        jsr     fcmpa
+        jsr     cmpk
         bgt     fsin3
         ldx     #chalf          ; .25 <= f < .75: .5 - f
-        jsr     aload
-        jsr     fsub
+        jsr     subk
 fsin3:  ldx     #psin
         jmp     oddpoly
 
 turns:  ldx     #cinv2pi
-        jsr     aload
-        jmp     fmul
+        jmp     mulk
 
 ; ftan: FAC = TAN(FAC) = SIN / COS (?/0 ERROR where COS is 0).
 ftan:   jsr     fpush           ; x
@@ -240,16 +218,22 @@ ftan:   jsr     fpush           ; x
         jsr     fload
         bsr     fcos
         tsx
-        jsr     aload
-        jsr     fdiv
+        jsr     divk
         ldab    #10
         jmp     fdrop
+
+; fpinit: the package's state at power-on: RND's seed, so each start gives the same
+; numbers. Clobbers A, B.
+fpinit: ldd     #$2D4B
+        std     RNDSEED
+        ldd     #$7E19
+        std     RNDSEED+2
+        rts
 
 ; frnd: FAC = RND(FAC): for n >= 1 a whole number 1..n (INT(r * n) + 1), for 0 the
 ; fraction r itself (0 <= r < 1); a negative n restarts the sequence from its own bits
 ; (the same n, the same numbers after it), then gives r. The state is a 32-bit linear
-; congruential generator, s = s * 1664525 + 1013904223 (mod 2^32); r = s / 2^32. The
-; interpreter sets RNDSEED at power-on.
+; congruential generator, s = s * 1664525 + 1013904223 (mod 2^32); r = s / 2^32.
 frnd:   tst     FACSGN
         bpl     frnd1
         ldd     FACM
@@ -283,12 +267,10 @@ frnd1:  jsr     fpush           ; n
         tsx
         tst     0,x
         beq     frnd2           ; RND(0): r
-        jsr     aload
-        jsr     fmul
+        jsr     mulk
         jsr     fint
         ldx     #cone
-        jsr     aload
-        jsr     fadd
+        jsr     addk
 frnd2:  ldab    #5
         jmp     fdrop
 
@@ -322,4 +304,4 @@ cinv2pi:  dc.b    $7E,$22,$F9,$83,$6E     ; 0.1591549431
 cquart: dc.b    $7F,$00,$00,$00,$00     ; 0.25
 cthreeq: dc.b    $80,$40,$00,$00,$00     ; 0.75
 cone:   dc.b    $81,$00,$00,$00,$00     ; 1
-cmhalf: dc.b    $80,$80,$00,$00,$00     ; -.5
+cmhalf: dc.b    $7F,$FF,$FF,$FF,$FE     ; -.5 + 2^-32 (the bias)
