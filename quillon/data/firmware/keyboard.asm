@@ -18,9 +18,6 @@ getkey: SUBROUTINE
 .wait:  bsr     inkey
         tsta
         bne     .got
-        ldx     SEED            ; stir the random numbers while waiting
-        inx
-        stx     SEED
         ldx     BLINK
         dex
         stx     BLINK

@@ -1,0 +1,419 @@
+; Expressions: operators by precedence, operands, variables and the functions.
+;
+; A number is left in the floating accumulator (VALTYP 0), a string as the address of its
+; descriptor in DSCPTR (VALTYP $FF).
+
+PREC_REL        equ     $64
+PREC_NOT        equ     $5A
+PREC_NEG        equ     $7D
+
+; Operator precedences, by token from "+" to "OR".
+precedences:
+        dc.b    $79, $79, $7B, $7B, $7F, $50, $46
+
+; A numeric expression: FAC; ?TM ERROR for a string.
+frmnum: bsr     frmevl
+chknum: tst     VALTYP
+        bne     tmerr2
+        rts
+; A string expression: DSCPTR; ?TM ERROR for a number.
+frmstr: bsr     frmevl
+chkstr: tst     VALTYP
+        beq     tmerr2
+        rts
+tmerr2: jmp     tmerr
+
+; Platform glue: a byte (0-255) and an address (0-65535) from the text.
+getbyte:
+        bsr     frmnum
+        jmp     fixb
+expr:   bsr     frmnum
+        jmp     fixu
+
+; Evaluates the expression at TXTPTR.
+frmevl: clrb
+; ... taking only the operators that bind tighter than precedence B.
+evalprec: SUBROUTINE
+        pshb
+        sts     T0              ; nesting stops before the stack meets the variables
+        ldd     T0
+        subd    ARYEND
+        bcs     .deep
+        subd    #STACKROOM
+        bcs     .deep
+        jsr     operand
+.next:  jsr     chrgot
+        clr     RELOP
+        cmpa    #TOK_GREATER
+        blo     .arith
+        cmpa    #TOK_LESS
+        bhi     .done
+        tsx                     ; a comparison: only when the caller's operators bind less
+        ldab    0,x
+        cmpb    #PREC_REL
+        bhs     .done
+.rel:   cmpa    #TOK_GREATER    ; > = < in any combination
+        blo     .arith
+        cmpa    #TOK_LESS
+        bhi     .arith
+        suba    #TOK_GREATER-1
+        ldab    #1
+.bit:   deca
+        beq     .setbit
+        aslb
+        bra     .bit
+.setbit:
+        orab    RELOP
+        stab    RELOP
+        jsr     chrget
+        bra     .rel
+.arith: tst     RELOP
+        bne     .relop
+        suba    #TOK_PLUS
+        bcs     .done
+        cmpa    #TOK_OR-TOK_PLUS
+        bhi     .done
+        ldx     #precedences
+        tab
+        abx
+        ldab    0,x             ; the operator's precedence
+        bra     .binary
+.relop: ldaa    #7              ; the code of a comparison
+        ldab    #PREC_REL
+.binary:
+        tsx
+        cmpb    0,x
+        bls     .done           ; the caller's operator binds as tight: left to right
+        psha                    ; the operator
+        ldaa    RELOP
+        psha
+        stab    OPPREC
+        jsr     pushvalue       ; the left operand under them
+        tst     RELOP
+        bne     .right          ; the comparison signs are already taken
+        jsr     chrget          ; past the operator
+.right: ldab    OPPREC
+        bsr     evalprec
+        jsr     popleft         ; ARG, or T2 = the left string's descriptor
+        pula
+        staa    RELOP
+        pula
+        jsr     applyop
+        bra     .next
+.done:  pulb
+        rts
+.deep:  jmp     omerr
+
+; Pushes the value just evaluated under the caller's return address: 5 bytes of a
+; number or the descriptor address, then its type.
+pushvalue: SUBROUTINE
+        pulx
+        stx     T1
+        ldaa    VALTYP
+        bne     .string
+        des
+        des
+        des
+        des
+        des
+        tsx
+        jsr     fstore
+        bra     .type
+.string:
+        ldx     DSCPTR
+        pshx
+.type:  ldaa    VALTYP
+        psha
+        ldx     T1
+        jmp     0,x
+
+; Pops what pushvalue pushed: a number into ARG, a string's descriptor into T2. The
+; types must agree (?TM ERROR). C set: strings.
+popleft: SUBROUTINE
+        pulx
+        stx     T1
+        pula
+        cmpa    VALTYP
+        bne     .tm
+        tsta
+        bne     .string
+        tsx
+        jsr     aload
+        ins
+        ins
+        ins
+        ins
+        ins
+        clc
+        bra     .back
+.string:
+        pulx
+        stx     T2
+        sec
+.back:  ldx     T1
+        jmp     0,x
+.tm:    jmp     tmerr
+
+; Applies operator A (0 "+" ... 6 OR, 7 a comparison with RELOP) to the left operand
+; (ARG or T2) and the right one (FAC or DSCPTR); C set for strings.
+applyop: SUBROUTINE
+        bcs     .strings
+        cmpa    #7
+        beq     .numcmp
+        asla
+        tab
+        ldx     #.ops
+        abx
+        ldx     0,x
+        jmp     0,x
+.ops:   dc.w    fadd, fsub, fmul, fdiv, fpow, andop, orop
+.numcmp:
+        jsr     fcmpa           ; B = the sign of left - right
+        bra     relresult
+.strings:
+        cmpa    #7
+        beq     .strcmp
+        tsta
+        bne     .tm             ; strings only add and compare
+        jmp     concat
+.tm:    jmp     tmerr
+.strcmp:
+        jsr     strcmp
+; FAC = -1 when the comparison B (-1, 0, 1) is one RELOP asks for, else 0.
+relresult:
+        clr     VALTYP
+        incb                    ; 0 <, 1 =, 2 >
+        ldaa    #4
+.shift: tstb
+        beq     .test
+        lsra
+        decb
+        bra     .shift
+.test:  anda    RELOP
+        beq     .false
+        ldd     #-1
+        jmp     givd
+.false: clra
+        clrb
+        jmp     givd
+
+; AND and OR on 16-bit integers.
+andop:  SUBROUTINE
+        bsr     intpair
+        anda    T0
+        andb    T0+1
+        jmp     givd
+orop:   bsr     intpair
+        oraa    T0
+        orab    T0+1
+        jmp     givd
+; D = FAC as an integer, T0 = ARG as an integer.
+intpair:
+        ldx     #STRDSC         ; the right one waits there: fixd may spoil ARG
+        jsr     fstore
+        jsr     arg2fac
+        jsr     fixd
+        std     T0
+        ldx     #STRDSC
+        jsr     fload
+        jmp     fixd
+
+; ---------------------------------------------------------------------------------------
+; An operand at TXTPTR.
+operand: SUBROUTINE
+        clr     VALTYP
+        jsr     chrgot
+        bcs     .number
+        cmpa    #'.
+        beq     .number
+        cmpa    #'"
+        beq     .literal
+        cmpa    #TOK_MINUS
+        beq     .negate
+        cmpa    #TOK_PLUS
+        beq     .plus
+        cmpa    #'(
+        beq     parens
+        cmpa    #TOK_NOT
+        beq     .not
+        cmpa    #TOK_SGN
+        bhs     .function
+        jsr     isletter
+        bcs     .variable
+        jmp     snerr
+.number:
+        jmp     fin
+.literal:
+        jmp     strlit
+.plus:  jsr     chrget
+        bra     operand
+.negate:
+        jsr     chrget
+        ldab    #PREC_NEG
+        jsr     evalprec
+        bsr     chknum2
+        jmp     fneg
+.not:   jsr     chrget
+        ldab    #PREC_NOT
+        jsr     evalprec
+        bsr     chknum2
+        jsr     fixd
+        coma
+        comb
+        jmp     givd
+.variable:
+        jsr     getvar
+        tst     VALTYP
+        bne     .strvar
+        jmp     fload           ; X = the value
+.strvar:
+        stx     DSCPTR
+        rts
+.function:
+        cmpa    #TOK_MEM
+        bhi     snerr4
+        suba    #TOK_SGN
+        asla
+        tab
+        ldx     #functable
+        abx
+        ldx     0,x
+        pshx
+        jmp     chrget          ; enter the function past its token
+chknum2:
+        jmp     chknum
+snerr4: jmp     snerr
+
+; "(" expression ")".
+parens: jsr     chrget
+        jsr     frmevl
+closeparen:
+        ldab    #')
+        jmp     expect
+
+; A numeric function's argument in parentheses: FAC.
+numarg: SUBROUTINE
+        ldab    #'(
+        jsr     expect
+        jsr     frmnum
+        bra     closeparen
+
+; The numeric functions of one argument, by the routine of the number package.
+        MAC NUMFUNC
+{1}:    bsr     numarg
+        jmp     {2}
+        ENDM
+
+        NUMFUNC fnsgn, fsgn
+        NUMFUNC fnint, fint
+        NUMFUNC fnabs, fabs
+        NUMFUNC fnrnd, frnd
+        NUMFUNC fnsqr, fsqr
+        NUMFUNC fnlog, flog
+        NUMFUNC fnexp, fexp
+        NUMFUNC fnsin, fsin
+        NUMFUNC fncos, fcos
+        NUMFUNC fntan, ftan
+
+; PEEK(address)
+fnpeek: bsr     numarg
+        jsr     fixu
+        std     T0
+        ldx     T0
+        ldab    0,x
+        jmp     givb
+
+; USR(n): the machine code whose JMP a program placed at $4215, the argument and the
+; result in FAC.
+fnusr:  bsr     numarg
+        jmp     USRVEC
+
+; MEM: the bytes free.
+fnmem:  jsr     freebytes
+        jmp     givd
+
+functable:
+        dc.w    fnsgn, fnint, fnabs, fnusr, fnrnd, fnsqr, fnlog, fnexp, fnsin, fncos
+        dc.w    fntan, fnpeek, fnlen, fnstr, fnval, fnasc, fnchr, fnleft, fnright
+        dc.w    fnmid, fnpoint, fnvarptr, fninkey, fnmem
+
+; ---------------------------------------------------------------------------------------
+; Variables.
+
+; Finds (or creates) the variable or array element named at TXTPTR: X = VARPNT = its
+; value, VALTYP its type.
+getvar: SUBROUTINE
+        jsr     chrgot
+        jsr     isletter
+        bcs     .letter
+        jmp     snerr
+.letter:
+        staa    VARNAM
+        clr     VARNAM+1
+        clr     VALTYP
+        jsr     chrget
+        bcs     .second
+        jsr     isletter
+        bcc     .named
+.second:
+        staa    VARNAM+1
+.more:  jsr     chrget          ; further letters and digits do not count
+        bcs     .more
+        jsr     isletter
+        bcs     .more
+.named: cmpa    #'$
+        bne     .kind
+        com     VALTYP
+        ldab    VARNAM+1
+        orab    #$80
+        stab    VARNAM+1
+        jsr     chrget
+.kind:  cmpa    #'(
+        bne     .simple
+        tst     SUBFLG
+        bne     .simple
+        jmp     getarray
+.simple:
+        ldx     VARTAB
+.find:  cpx     ARYTAB
+        beq     .create
+        ldd     0,x
+        subd    VARNAM
+        beq     .found
+        ldab    #7
+        abx
+        bra     .find
+.found: inx
+        inx
+        stx     VARPNT
+        rts
+.create:                        ; 7 bytes more: the arrays move up
+        ldd     ARYEND
+        addd    #7
+        jsr     roomfor
+        ldx     ARYTAB
+        stx     T0
+        ldd     ARYTAB
+        addd    #7
+        std     T1
+        ldd     ARYEND
+        subd    ARYTAB
+        jsr     moveup
+        ldx     ARYTAB
+        ldd     VARNAM
+        std     0,x
+        ldab    #7
+        abx
+        stx     ARYTAB
+        ldd     ARYEND
+        addd    #7
+        std     ARYEND
+        ldx     ARYTAB
+        dex
+        ldab    #5              ; the value 0 (an empty string)
+.zero:  clr     0,x
+        dex
+        decb
+        bne     .zero
+        dex
+        bra     .found

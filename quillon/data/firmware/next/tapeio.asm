@@ -1,0 +1,444 @@
+; Tape statements (CLOAD, CSAVE, CLOADM, CSAVEM, SKIPF) and cassette output.
+;
+; Output: Port 2 bit 0. Each bit is a write of 0 after a high half (about 213 cycles for a
+; 1, 426 for a 0), then a write of 1 after as long again; bytes go least significant bit
+; first. A file is a 128-byte $55 leader, the namefile block, a second leader, the data
+; blocks (at most 255 bytes each) and the end block.
+;
+;  A BASIC program is file type 0 holding the program as it stands in memory, from its
+; first line to its end marker; the namefile's last word holds its length.
+
+HALF1           equ     175     ; a 1's half, less the time to time and make the write
+HALF0           equ     388
+
+; Reads an optional "NAME" into SEARCHNAME, blank padded; SEARCHNAME starts with 0 when
+; no name (or an empty one) was given.
+tapename: SUBROUTINE
+        ldx     #SEARCHNAME
+        ldaa    #' 
+.blank: staa    0,x
+        inx
+        cpx     #SEARCHNAME+8
+        bne     .blank
+        clr     SEARCHNAME
+        jsr     peekch
+        cmpa    #'"
+        bne     .done
+        jsr     getch
+        clrb
+.char:  ldaa    0,x
+        beq     .end
+        inx
+        cmpa    #'"
+        beq     .end
+        cmpb    #8
+        bhs     .char           ; names keep 8 characters
+        pshx
+        ldx     #SEARCHNAME
+        abx
+        staa    0,x
+        pulx
+        incb
+        bra     .char
+.end:   stx     TXTPTR
+.done:  rts
+
+; X = a scratch buffer for one block, above the program, and the block read limited to
+; it; ?OM ERROR without room.
+tapebuf:
+        jsr     freebytes
+        subd    #256
+        bcs     .full
+        ldd     ARYEND
+        addd    #256
+        std     LOADLIMIT
+        ldx     ARYEND
+        inx
+        rts
+.full:  jmp     omerr
+
+; Before a block's bytes are stored: the BLKLEN bytes from BLKPTR must end by LOADLIMIT,
+; else ?OM ERROR with nothing of the block stored. Counted as room left, so no address
+; wraps round. Keeps A.
+blockfits: SUBROUTINE
+        psha
+        ldab    BLKLEN
+        beq     .fits
+        ldd     LOADLIMIT
+        subd    BLKPTR          ; room - 1
+        bcs     .full
+        tsta
+        bne     .fits
+        ldaa    BLKLEN
+        deca
+        cba
+        bhi     .full
+.fits:  pula
+        rts
+.full:  clr     BLKLEN
+        jmp     omerr
+
+; Reads blocks until the namefile of the file asked for; NAMEBLK then holds it.
+findfile: SUBROUTINE
+        ldaa    #$FF            ; the first scan of the load is a full one
+        staa    TAPEROWS
+.next:  jsr     tapebuf
+        jsr     rdblock
+        bcs     .next           ; a damaged block: keep looking
+        ldaa    BLKTYPE
+        bne     .next
+        ldaa    BLKLEN
+        cmpa    #15
+        bne     .next
+        jsr     tapebuf
+        stx     T0
+        ldx     #NAMEBLK
+        stx     T1
+        ldd     #15
+        jsr     movedown
+        tst     SEARCHNAME
+        beq     .found
+        ldx     #NAMEBLK
+.compare:
+        ldaa    0,x
+        cmpa    SEARCHNAME-NAMEBLK,x
+        bne     .next
+        inx
+        cpx     #NAMEBLK+8
+        bne     .compare
+.found: rts
+
+; Reads the data blocks of a file to X onwards, up to its end block; X = the end of the
+; data. A block that would pass LOADLIMIT stops the load with ?OM ERROR.
+readdata: SUBROUTINE
+.next:  stx     LOADEND
+        jsr     rdblock
+        bcs     .bad
+        ldaa    BLKTYPE
+        cmpa    #$FF
+        beq     .done
+        cmpa    #1
+        bne     .bad
+        ldx     LOADEND
+        ldab    BLKLEN
+        abx
+        bra     .next
+.done:  ldx     LOADEND
+        rts
+.bad:   jmp     ioerr
+
+; CLOAD ["NAME"]: loads a BASIC program (CLOADM when an M follows).
+cload:  SUBROUTINE
+        cmpa    #'M
+        bne     .basic
+        jsr     chrget
+        bra     cloadm
+.basic: jsr     tapename
+        jsr     findfile
+        ldaa    NAMEBLK+8
+        bne     .format         ; machine code is not a program
+        jsr     newprogram
+        inc     LOADING
+        sts     T0              ; the program may grow up to the stack
+        ldd     T0
+        subd    #STACKROOM
+        std     LOADLIMIT
+        ldx     TXTTAB
+        jsr     readdata
+        stx     LOADEND
+        ldx     TXTTAB          ; the lines must end inside what was loaded
+.line:  cpx     LOADEND
+        bhs     .damaged
+        ldd     0,x
+        beq     .end
+        stx     T0              ; this line
+        inx
+        inx
+        inx
+.scan:  inx
+        cpx     LOADEND
+        bhs     .damaged
+        tst     0,x
+        bne     .scan
+        inx                     ; the next line: the link rebuilt, as some tapes were
+        stx     T1              ; saved at other addresses
+        ldd     T1
+        ldx     T0
+        std     0,x
+        ldx     T1
+        bra     .line
+.end:   inx
+        inx
+        stx     VARTAB
+        clr     LOADING
+        jsr     clearvars
+        jmp     ready
+.damaged:
+        jsr     newprogram
+        clr     LOADING
+.format:
+        jmp     fmerr
+
+; CLOADM ["NAME"] [, offset]: loads machine code at its address (plus the offset); the
+; EXEC address is set from the tape. The image must end in RAM below the processor
+; stack: past it lie the stack, the I/O port (a byte there changes the picture), or
+; images of the first 4 KiB that would overwrite the screen and the system page.
+cloadm: SUBROUTINE
+        jsr     tapename
+        clr     LOADOFS
+        clr     LOADOFS+1
+        ldab    #',
+        jsr     accept
+        bcc     .find
+        jsr     expr
+        std     LOADOFS
+.find:  jsr     findfile
+        ldaa    NAMEBLK+8
+        cmpa    #2
+        bne     .format
+        ldd     NAMEBLK+11
+        addd    LOADOFS
+        std     EXECADDR
+        sts     T0              ; the image ends below the stack
+        ldd     T0
+        subd    #STACKROOM
+        std     LOADLIMIT
+        ldd     NAMEBLK+13
+        addd    LOADOFS
+        std     LOADSTART
+        ldx     LOADSTART
+        ldaa    #$FF
+        staa    LOADING
+        jsr     readdata        ; X = the end of the data
+        clr     LOADING
+        jmp     imageplaced
+.format:
+        jmp     fmerr
+
+; X = the end of the image loaded from LOADSTART on. The program is gone when the image
+; reached it; the image stays whole for EXEC.
+imageplaced: SUBROUTINE
+        cpx     TXTTAB
+        bls     .done           ; all below the program
+        ldd     LOADSTART
+        subd    VARTAB
+        bhi     .done           ; all above it
+        inc     IMAGEOVER
+.done:  rts
+
+; The program space is the program's again after machine code was loaded over it.
+ownprogram: SUBROUTINE
+        tst     IMAGEOVER
+        beq     .done
+        clr     IMAGEOVER
+        jmp     newprogram
+.done:  rts
+
+; SKIPF ["NAME"]: reads past the next file (or the one named).
+skipf:  SUBROUTINE
+        jsr     tapename
+        jsr     findfile
+.next:  jsr     tapebuf
+        jsr     rdblock
+        ldaa    BLKTYPE
+        cmpa    #$FF
+        bne     .next
+        rts
+
+; Fills NAMEBLK: the name from SEARCHNAME, no flags, EXEC address D (the caller sets
+; the file type and the load address).
+namefile: SUBROUTINE
+        std     NAMEBLK+11
+        staa    NAMEBLK+8
+        clr     NAMEBLK+9
+        clr     NAMEBLK+10
+        ldx     #NAMEBLK
+.copy:  ldaa    SEARCHNAME-NAMEBLK,x
+        bne     .char
+        ldaa    #'              ; no name: blanks
+.char:  staa    0,x
+        inx
+        cpx     #NAMEBLK+8
+        bne     .copy
+        rts
+
+; CSAVE ["NAME"]: saves the program (CSAVEM when an M follows).
+csave:  SUBROUTINE
+        cmpa    #'M
+        bne     .basic
+        jsr     chrget
+        bra     csavem
+.basic: jsr     ownprogram
+        jsr     tapename
+        clra
+        clrb
+        bsr     namefile        ; type 0, EXEC 0
+        ldd     VARTAB
+        subd    TXTTAB
+        std     NAMEBLK+13      ; the length
+        bsr     writehead
+        ldx     VARTAB
+        dex
+        stx     SAVEEND
+        ldx     TXTTAB
+        bra     writedata
+
+; CSAVEM "NAME", start, end, exec: saves memory as machine code.
+csavem: SUBROUTINE
+        jsr     tapename
+        jsr     expectcomma
+        jsr     expr
+        pshb
+        psha
+        jsr     expectcomma
+        jsr     expr
+        std     SAVEEND
+        jsr     expectcomma
+        jsr     expr
+        bsr     namefile
+        ldaa    #2
+        staa    NAMEBLK+8
+        pula
+        pulb
+        std     NAMEBLK+13
+        std     T0
+        ldd     SAVEEND
+        subd    T0
+        bcs     .bad            ; end before start
+        bsr     writehead
+        ldx     NAMEBLK+13
+        bra     writedata
+.bad:   jmp     fcerr
+
+; Starts a file: the line to 1, a leader, the namefile block, a second leader.
+writehead:
+        ldaa    #1
+        staa    P2DATA
+        ldd     FRC
+        std     LASTOUT
+        bsr     wrleader
+        ldx     #NAMEBLK
+        clra
+        ldab    #15
+        bsr     wrblock
+        ldab    #127            ; the data block's own $55 makes it 128, as the machine writes
+        bra     wrleaderb
+
+; Writes X..SAVEEND in data blocks, then the end block. The bytes left decide which block
+; is the last, so a range that ends at $FFFF ends too.
+writedata: SUBROUTINE
+.next:  stx     BLKPTR
+        ldd     SAVEEND
+        subd    BLKPTR          ; bytes left - 1
+        tsta
+        bne     .whole
+        cmpb    #255
+        beq     .whole
+        incb                    ; the last block: 1 to 255 bytes
+        ldaa    #1
+        bsr     wrblock
+        ldaa    #$FF            ; the end block
+        clrb
+        bra     wrblock
+.whole: ldab    #255
+        ldaa    #1
+        bsr     wrblock
+        bra     .next
+
+; 128 bytes of $55.
+wrleader: SUBROUTINE
+        ldab    #128
+wrleaderb:
+        stab    BLKCNT
+.byte:  ldaa    #$55
+        bsr     wrbyte
+        dec     BLKCNT
+        bne     .byte
+        rts
+
+; Writes a block: type A, B bytes from X (X ends past them). BREAK stops the save.
+wrblock: SUBROUTINE
+        staa    BLKTYPE
+        stab    BLKLEN
+        ldaa    #$55
+        bsr     wrbyte
+        ldaa    #$3C
+        bsr     wrbyte
+        ldaa    BLKTYPE
+        staa    CHKSUM
+        bsr     wrbyte
+        ldaa    BLKLEN
+        bsr     wrbyte
+        adda    CHKSUM
+        staa    CHKSUM
+        ldab    BLKLEN
+        beq     .sum
+        stab    BLKCNT
+.data:  ldaa    0,x
+        inx
+        psha
+        adda    CHKSUM
+        staa    CHKSUM
+        pula
+        bsr     wrbyte
+        dec     BLKCNT
+        bne     .data
+.sum:   ldaa    CHKSUM
+        bsr     wrbyte
+        ldaa    #$55            ; the closing $55, its last bit (a 0) by halves
+        ldab    #7
+        bsr     wrbits
+        ldd     #HALF0
+        std     HALF
+        clrb
+        bsr     wrhalf
+        pshx                    ; a keyboard scan (see below)
+        jsr     pollkeys
+        pulx
+        ldab    #1
+        bra     wrhalf
+
+; The keyboard scan between blocks sits in the low half of the closing $55's last bit:
+; the recorder times only the high halves, and a reader sees a longer 0, as in a real
+; tape's gap. Every scan reads BREAK with P12 low, which moves QuickType on, so the key
+; it finds is queued, not lost; BREAK stops the save.
+
+; Writes the byte A, least significant bit first. Keeps X.
+wrbyte: SUBROUTINE
+        ldab    #8
+; Writes the B low bits of A, least significant first. Keeps X.
+wrbits: psha
+        stab    BITCNT
+.bit:   lsra
+        bsr     wrbit
+        dec     BITCNT
+        bne     .bit
+        pula
+        rts
+
+; Writes one bit (carry): 0 after the high half, then 1 after the low half. Keeps A, X.
+wrbit:  SUBROUTINE
+        psha
+        ldd     #HALF0
+        bcc     .set
+        ldd     #HALF1
+.set:   std     HALF
+        clrb
+        bsr     wrhalf
+        ldab    #1
+        bsr     wrhalf
+        pula
+        rts
+
+; Writes B to Port 2 once HALF cycles have passed since the last write.
+wrhalf: SUBROUTINE
+        pshb
+.wait:  ldd     FRC
+        subd    LASTOUT
+        subd    HALF
+        bcs     .wait
+        pulb
+        stab    P2DATA
+        ldd     FRC
+        std     LASTOUT
+        rts
