@@ -96,6 +96,13 @@ breaktext:
 intext: dc.b    " IN ", 0
 oktext: dc.b    "OK", 13, 0
 
+; Prints D as a line number (no blanks).
+putlinenum:
+        jsr     givu
+        jsr     fout            ; X = the text, a blank first
+        inx
+        jmp     putstr
+
 ; Prints " IN line" when a program line is running, then a new line.
 inline: SUBROUTINE
         ldaa    CURLIN
@@ -104,7 +111,7 @@ inline: SUBROUTINE
         ldx     #intext
         jsr     putstr
         ldd     CURLIN
-        jsr     putunsigned
+        jsr     putlinenum
 .done:  ldaa    #13
         jmp     putch
 
@@ -735,7 +742,7 @@ list:   SUBROUTINE
         pshx
         jsr     freshline
         ldd     2,x
-        jsr     putunsigned
+        jsr     putlinenum
         ldaa    #' 
         jsr     putch
         pulx

@@ -62,7 +62,7 @@ basicstart: SUBROUTINE
         ldx     #banner
         jsr     putstr
         jsr     freebytes
-        jsr     putunsigned
+        jsr     putlinenum
         ldx     #bytesfree
         jsr     putstr
         jmp     ready
