@@ -393,27 +393,23 @@ getvar: SUBROUTINE
         jsr     roomfor
         ldx     ARYTAB
         stx     T0
-        ldd     ARYTAB
-        addd    #7
-        std     T1
-        ldd     ARYEND
-        subd    ARYTAB
-        jsr     moveup
-        ldx     ARYTAB
-        ldd     VARNAM
-        std     0,x
         ldab    #7
         abx
+        stx     T1
+        ldd     ARYEND
+        subd    ARYTAB
+        jsr     moveup          ; (T0 and T1 as they were)
+        ldx     T1
         stx     ARYTAB
         ldd     ARYEND
         addd    #7
         std     ARYEND
-        ldx     ARYTAB
-        dex
-        ldab    #5              ; the value 0 (an empty string)
-.zero:  clr     0,x
-        dex
-        decb
-        bne     .zero
-        dex
+        ldx     T0              ; the name, the value 0 (an empty string)
+        ldd     VARNAM
+        std     0,x
+        clra
+        clrb
+        std     2,x
+        std     4,x
+        staa    6,x
         bra     .found
