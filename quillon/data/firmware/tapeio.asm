@@ -301,8 +301,7 @@ writehead:
         std     LASTOUT
         bsr     wrleader
         ldx     #NAMEBLK
-        clra
-        ldab    #15
+        ldd     #15             ; type 0, 15 bytes
         bsr     wrblock
         bra     wrleader
 
@@ -314,55 +313,45 @@ writedata: SUBROUTINE
         subd    BLKPTR          ; bytes left - 1
         tsta
         bne     .whole
-        cmpb    #255
-        beq     .whole
         incb                    ; the last block: 1 to 255 bytes
+        beq     .whole          ; 256 left: one more whole block first
         ldaa    #1
         bsr     wrblock
-        ldaa    #$FF            ; the end block
-        clrb
+        ldd     #$FF00          ; the end block
         bra     wrblock
-.whole: ldab    #255
-        ldaa    #1
+.whole: ldd     #$01FF
         bsr     wrblock
         bra     .next
 
 ; 128 bytes of $55.
 wrleader: SUBROUTINE
         ldab    #128
-        stab    BLKCNT
 .byte:  ldaa    #$55
         bsr     wrbyte
-        dec     BLKCNT
+        decb
         bne     .byte
         rts
 
 ; Writes a block: type A, B bytes from X (X ends past them). BREAK stops the save.
 wrblock: SUBROUTINE
-        staa    BLKTYPE
-        stab    BLKLEN
+        pshb
+        psha
         ldaa    #$55
         bsr     wrbyte
         ldaa    #$3C
         bsr     wrbyte
-        ldaa    BLKTYPE
-        staa    CHKSUM
-        bsr     wrbyte
-        ldaa    BLKLEN
-        bsr     wrbyte
-        adda    CHKSUM
-        staa    CHKSUM
-        ldab    BLKLEN
-        beq     .sum
-        stab    BLKCNT
-.data:  ldaa    0,x
-        inx
-        psha
-        adda    CHKSUM
-        staa    CHKSUM
+        clr     CHKSUM          ; the sum counts from the type on
         pula
         bsr     wrbyte
-        dec     BLKCNT
+        pulb
+        tba
+        bsr     wrbyte
+        tstb
+        beq     .sum
+.data:  ldaa    0,x
+        inx
+        bsr     wrbyte
+        decb
         bne     .data
 .sum:   ldaa    CHKSUM
         bsr     wrbyte
@@ -384,23 +373,24 @@ wrblock: SUBROUTINE
 ; tape's gap. Every scan reads BREAK with P12 low, which moves QuickType on, so the key
 ; it finds is queued, not lost; BREAK stops the save.
 
-; Writes the byte A, least significant bit first. Keeps X.
+; Writes the byte A, least significant bit first, and adds it to CHKSUM. Keeps B and X.
 wrbyte: SUBROUTINE
+        pshb
+        tab
+        addb    CHKSUM
+        stab    CHKSUM
         ldab    #8
-; Writes the B low bits of A, least significant first. Keeps X.
-wrbits: psha
-        stab    BITCNT
-.bit:   lsra
-        bsr     wrbit
-        dec     BITCNT
-        bne     .bit
-        pula
+        bsr     wrbits
+        pulb
         rts
 
-; Writes one bit (carry): 0 after the high half, then 1 after the low half. Keeps A, X.
-wrbit:  SUBROUTINE
+; Writes the B low bits of A, least significant first: each a write of 0 after the high
+; half, then a write of 1 after the low half. Keeps X.
+wrbits: SUBROUTINE
+        stab    BITCNT
+.bit:   lsra
         psha
-        ldd     #HALF0
+        ldd     #HALF0          ; LDD keeps the carry: the bit
         bcc     .set
         ldd     #HALF1
 .set:   std     HALF
@@ -409,6 +399,8 @@ wrbit:  SUBROUTINE
         ldab    #1
         bsr     wrhalf
         pula
+        dec     BITCNT
+        bne     .bit
         rts
 
 ; Writes B to Port 2 once HALF cycles have passed since the last write.
