@@ -57,8 +57,8 @@ syncbit: SUBROUTINE
         err     ; SYNCSIZE must be syncbit's size
         endif
 
-; Reads one block to X. BLKTYPE and BLKLEN tell what it was; carry set on a checksum
-; error, or when the sync byte came so late that a block went by unread.
+; Reads one block to X (X ends past its data). BLKTYPE and BLKLEN tell what it was; carry
+; set on a checksum error, or when the sync byte came so late that a block went by unread.
 rdblock: SUBROUTINE
         clr     SYNCPAIRS       ; here, not in the leader finder: the traps skip that
         stx     BLKPTR
@@ -85,9 +85,9 @@ rdblock: SUBROUTINE
         jsr     blockfits
         adda    CHKSUM
         staa    CHKSUM
+        ldx     BLKPTR
         ldab    BLKLEN
         beq     .sum
-        ldx     BLKPTR
 .data:  bsr     rdbyte
         staa    0,x
         inx

@@ -17,13 +17,13 @@ signature:
 ; Reads an optional "NAME" into SEARCHNAME, blank padded; SEARCHNAME starts with 0 when
 ; no name (or an empty one) was given.
 tapename: SUBROUTINE
-        ldx     #SEARCHNAME
+        ldx     #SEARCHNAME+8
         ldaa    #' 
-.blank: staa    0,x
-        inx
-        cpx     #SEARCHNAME+8
+.blank: dex
+        staa    0,x
+        cpx     #SEARCHNAME
         bne     .blank
-        clr     SEARCHNAME
+        clr     0,x
         jsr     peekch
         cmpa    #'"
         bne     .done
@@ -67,14 +67,11 @@ blockfits: SUBROUTINE
         psha
         ldab    BLKLEN
         beq     .fits
-        ldd     LOADLIMIT
-        subd    BLKPTR          ; room - 1
-        bcs     .full
-        tsta
-        bne     .fits
-        ldaa    BLKLEN
-        deca
-        cba
+        decb
+        clra
+        addd    BLKPTR          ; the block's last address
+        bcs     .full           ; past $FFFF
+        subd    LOADLIMIT
         bhi     .full
 .fits:  pula
         rts
@@ -88,18 +85,18 @@ findfile: SUBROUTINE
 .next:  jsr     tapebuf
         jsr     rdblock
         bcs     .next           ; a damaged block: keep looking
-        ldaa    BLKTYPE
+        ldd     BLKTYPE         ; and BLKLEN: type 0, 15 bytes
+        subd    #15
         bne     .next
-        ldaa    BLKLEN
-        cmpa    #15
-        bne     .next
-        jsr     tapebuf
-        stx     T1
+        ldab    #14
+.copy:  ldx     BLKPTR
+        abx
+        ldaa    0,x
         ldx     #NAMEBLK
-        stx     T2
-        ldd     #15
-        std     T0
-        jsr     copyup
+        abx
+        staa    0,x
+        decb
+        bpl     .copy
         tst     SEARCHNAME
         beq     .found
         ldx     #NAMEBLK
@@ -115,21 +112,16 @@ findfile: SUBROUTINE
 ; Reads the data blocks of a file to X onwards, up to its end block; X = the end of the
 ; data. A block that would pass LOADLIMIT stops the load with ?OM ERROR.
 readdata: SUBROUTINE
-.next:  stx     LOADEND
-        jsr     rdblock
+.next:  stx     LOADEND         ; where a load cut short finds the block being read
+        jsr     rdblock         ; X past its data
         bcs     .bad
-        ldaa    BLKTYPE
-        cmpa    #$FF
-        beq     .done
-        cmpa    #1
-        bne     .bad
-        ldx     LOADEND
-        ldab    BLKLEN
-        abx
-        bra     .next
-.done:  ldx     LOADEND
-        rts
+        ldab    BLKTYPE
+        incb
+        beq     .done           ; the end block
+        cmpb    #2
+        beq     .next           ; a data block
 .bad:   jmp     ioerr
+.done:  rts
 
 ; CLOAD ["NAME"]: loads a program saved by this BASIC.
 cload:  SUBROUTINE
@@ -226,8 +218,8 @@ skipf:  SUBROUTINE
 .next:  jsr     tapebuf
         jsr     rdblock
         ldaa    BLKTYPE
-        cmpa    #$FF
-        bne     .next
+        inca
+        bne     .next           ; until the end block
         rts
 
 ; Fills NAMEBLK: the name from SEARCHNAME, no flags, EXEC address D (the caller sets
@@ -235,8 +227,9 @@ skipf:  SUBROUTINE
 namefile: SUBROUTINE
         std     NAMEBLK+11
         staa    NAMEBLK+8
-        clr     NAMEBLK+9
-        clr     NAMEBLK+10
+        clra
+        clrb
+        std     NAMEBLK+9
         ldx     #NAMEBLK
 .copy:  ldaa    SEARCHNAME-NAMEBLK,x
         bne     .char
