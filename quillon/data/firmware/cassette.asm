@@ -7,102 +7,60 @@
 ; Bits: each starts with a rising edge; a 1 lasts about 426 cycles, a 0 about 810. A
 ; bit's value is known when the next rising edge arrives.
 
-CASSFIXED       equ     $FE80   ; the first of the fixed routines
 THRESHOLD       equ     620     ; cycles between a 1 bit and a 0 bit
 EDGEWAIT        equ     4096    ; polls (about 60 ms) without an edge before a keyboard scan
 MAXPAIRS        equ     12      ; pairs of 0 bits before a sync byte: a $3C has three, a gap a few
-
-; The sync loop's bit (below the fixed routines, where there is room): reads it into SYNCHIST and answers for the loop, A = $78 with the
-; carry clear (which the loop turns into $3C) only for a $3C right after six bits of $55,
-; else A = 0: noise, or a block's data, that looks like $3C is passed over. SYNCPAIRS
-; counts the 0 bits that follow a 0 since the last leader (32 alternating bits).
-syncbody: SUBROUTINE
-        jsr     rdbit
-        ror     SYNCHIST
-        ror     SYNCHIST+1
-        ldab    SYNCHIST
-        andb    #$C0
-        beq     .pair
-        cmpb    #$C0
-        beq     .same
-        ldab    SYNCRUN         ; one more alternating bit
-        incb
-        cmpb    #32
-        blo     .run
-        clrb                    ; a leader: what came before it does not count
-        stab    SYNCPAIRS
-        ldab    #32
-.run:   stab    SYNCRUN
-        bra     .verdict
-.pair:  ldab    SYNCPAIRS
-        incb
-        beq     .same           ; stays at 255
-        stab    SYNCPAIRS
-.same:  clrb
-        stab    SYNCRUN
-.verdict:
-        clra
-        ldab    SYNCHIST
-        cmpb    #$3C
-        bne     .out
-        ldab    SYNCHIST+1
-        andb    #$FC
-        cmpb    #$54
-        bne     .out
-        ldaa    #$78
-.out:   clc
-        rts
+SYNCSIZE        equ     56      ; bytes of syncbit
 
 ; BASIC's keyboard and the printer fill the room up to the fixed cassette routines.
         include "keyboard.asm"
         include "printer.asm"
 
-        FILLTO  CASSFIXED
+        FILLTO  ($FEBC - SYNCSIZE) ; the sync loop's bit ends where the block reader starts
 
-; Waits for the next rising edge of the tape input; carry set when the period that just
-; ended was short (a 1). Scans the keyboard while no edge comes. Keeps A, B and X.
-rdbit:  SUBROUTINE
-        psha
-        pshb
-        pshx
-        ldx     #EDGEWAIT
-.high:  dex
-        beq     .stillhigh
-        ldaa    P2DATA
-        bita    #$10
-        bne     .high
-.low:   dex
-        beq     .stilllow
-        ldaa    P2DATA
-        bita    #$10
-        beq     .low
-        ldd     FRC
-        subd    LASTEDGE
-        std     HALF
-        addd    LASTEDGE
-        std     LASTEDGE
-        ldd     HALF
-        subd    #THRESHOLD
-        pulx
-        pulb
-        pula
-        rts
-.stillhigh:
-        jsr     tapebreak
-        ldx     #EDGEWAIT
-        bra     .high
-.stilllow:
-        jsr     tapebreak
-        ldx     #EDGEWAIT
-        bra     .low
-
-        FILLTO  $FEBC           ; rdbit must end before the block reader
-
-; Reads one block to X. BLKTYPE and BLKLEN tell what it was; carry set on a checksum
-; error, or when the sync byte came so late that a block went by unread.
-rdblock: SUBROUTINE
-        clrb                    ; here, not in the leader finder: the traps skip that
+; The sync loop's bit, in reach of its BSR: reads it into SYNCHIST and answers for the
+; loop, A = $78 with the carry clear (which the loop turns into $3C) only for a $3C right
+; after six bits of $55, else A = 0: noise, or a block's data, that looks like $3C is
+; passed over. SYNCPAIRS counts the 0 bits that follow a 0 since the last leader (32
+; alternating bits), SYNCRUN the alternating bits in a row.
+syncbit: SUBROUTINE
+        jsr     rdbit
+        ror     SYNCHIST
+        ror     SYNCHIST+1
+        ldab    SYNCHIST
+        aslb                    ; the newest bit to the carry, the one before to bit 7
+        eorb    SYNCHIST        ; bit 7 set when they differ
+        bmi     .alt
+        bcs     .same           ; two 1s
+        ldab    SYNCPAIRS       ; two 0s
+        incb
+        beq     .same           ; stays at 255
         stab    SYNCPAIRS
+.same:  clrb
+        bra     .run
+.alt:   ldab    SYNCRUN
+        incb
+        cmpb    #32
+        blo     .run
+        clr     SYNCPAIRS       ; a leader: what came before it does not count
+        ldab    #32
+.run:   stab    SYNCRUN
+        ldd     SYNCHIST
+        andb    #$FC
+        subd    #$3C54
+        beq     .sync           ; the carry is clear
+        clra
+        rts
+.sync:  ldaa    #$78
+        rts
+        if      * - syncbit != SYNCSIZE
+        err     ; SYNCSIZE must be syncbit's size
+        endif
+
+; Reads one block to X (X ends past its data). BLKTYPE and BLKLEN tell what it was; carry
+; set on a checksum error, or when the sync byte came so late that a block went by unread.
+rdblock: SUBROUTINE
+        clr     SYNCPAIRS       ; here, not in the leader finder: the traps skip that
         stx     BLKPTR
         jsr     findleader
         if      * != $FEC4
@@ -127,9 +85,9 @@ rdblock: SUBROUTINE
         jsr     blockfits
         adda    CHKSUM
         staa    CHKSUM
+        ldx     BLKPTR
         ldab    BLKLEN
         beq     .sum
-        ldx     BLKPTR
 .data:  bsr     rdbyte
         staa    0,x
         inx
@@ -138,11 +96,10 @@ rdblock: SUBROUTINE
         decb
         bne     .data
 .sum:   bsr     rdbyte
-        if      * > $FF0D
-        err     ; the block reader outgrew its room
-        endif
-        ds.b    $FF0D - *, $01  ; NOPs up to the final test
-        cmpa    CHKSUM
+        bra     .check
+
+        FILLTO  $FF0D           ; the final test
+.check: cmpa    CHKSUM
 .late:  sec
         bne     .done
         clc
@@ -159,35 +116,50 @@ rdbyte: SUBROUTINE
         endif
         pshb
         pshx
-        ldab    #8
-.bit:   jsr     rdbit
+        ldaa    #$80            ; a marker bit: the eighth bit shifts it out
+.bit:   bsr     rdbit
         rora
-        decb
-        bne     .bit
+        bcc     .bit
         pulx
         pulb
+        nop
+        nop
         if      * != $FF21
         err     ; the fast-load trap expects the byte reader's RTS at $FF21
         endif
         rts
 
-; A keyboard scan while the tape is quiet: BREAK returns to the command loop, other
-; keys wait in the type-ahead (a user types RUN while CLOAD waits for the tape).
-tapebreak: SUBROUTINE
+; Waits for the next rising edge of the tape input; carry set when the period that just
+; ended was short (a 1). Scans the keyboard while no edge comes: BREAK returns to the
+; command loop, other keys wait in the type-ahead (a user types RUN while CLOAD waits for
+; the tape). Keeps A.
+rdbit:  SUBROUTINE
         psha
+        clrb                    ; the input low first, then high
+.edge:  ldx     #EDGEWAIT
+.poll:  dex
+        beq     .quiet
+        ldaa    P2DATA
+        anda    #$10
+        cba
+        bne     .poll
+        eorb    #$10
+        bne     .edge
+        ldd     FRC
         pshb
-        pshx
+        psha
+        subd    LASTEDGE
+        subd    #THRESHOLD
+        pulx
+        stx     LASTEDGE
+        pula
+        rts
+.quiet: pshb
         jsr     tapekeys
         ldaa    #$FF            ; no column selected: tape polls are no keyboard scans
         staa    P1DATA
-        pulx
         pulb
-        pula
-        rts
-
-; The sync loop's bit, in reach of its BSR.
-syncbit:
-        jmp     syncbody
+        bra     .edge
 
         FILLTO  $FF4E           ; the code before the leader finder must end here
 
@@ -200,21 +172,12 @@ findleader: SUBROUTINE
         err     ; the fast-load trap expects the leader finder at $FF4E
         endif
 .poll:  jsr     tapekeys        ; a keyboard scan whenever a run breaks: BREAK stops the
-.next:  jsr     syncbody        ; search, other keys wait in the type-ahead; none inside
-        ldab    SYNCHIST        ; a run, where it could cost an edge
-        andb    #$FC
-        cmpb    #$54
-        beq     .found
-        cmpb    #$A8
-        beq     .found
-        ldab    SYNCHIST
-        andb    #$C0            ; the two newest bits the same: no run
-        beq     .poll
-        cmpb    #$C0
-        beq     .poll
-        bra     .next
-.found: clrb                    ; 0 pairs counted from here
-        stab    SYNCPAIRS
+.next:  jsr     syncbit         ; search, other keys wait in the type-ahead; none inside
+        ldab    SYNCRUN         ; a run, where it could cost an edge
+        beq     .poll           ; the two newest bits the same: no run
+        cmpb    #5
+        blo     .next
+        clr     SYNCPAIRS       ; 0 pairs counted from here
         rts
 
 cassend:
