@@ -14,13 +14,13 @@ HALF0           equ     388
 ; Reads an optional "NAME" into SEARCHNAME, blank padded; SEARCHNAME starts with 0 when
 ; no name (or an empty one) was given.
 tapename: SUBROUTINE
-        ldx     #SEARCHNAME
+        ldx     #SEARCHNAME+8
         ldaa    #' 
-.blank: staa    0,x
-        inx
-        cpx     #SEARCHNAME+8
+.blank: dex
+        staa    0,x
+        cpx     #SEARCHNAME
         bne     .blank
-        clr     SEARCHNAME
+        clr     0,x
         jsr     peekch
         cmpa    #'"
         bne     .done
@@ -64,14 +64,11 @@ blockfits: SUBROUTINE
         psha
         ldab    BLKLEN
         beq     .fits
-        ldd     LOADLIMIT
-        subd    BLKPTR          ; room - 1
-        bcs     .full
-        tsta
-        bne     .fits
-        ldaa    BLKLEN
-        deca
-        cba
+        decb
+        clra
+        addd    BLKPTR          ; the block's last address
+        bcs     .full           ; past $FFFF
+        subd    LOADLIMIT
         bhi     .full
 .fits:  pula
         rts
@@ -85,17 +82,18 @@ findfile: SUBROUTINE
 .next:  jsr     tapebuf
         jsr     rdblock
         bcs     .next           ; a damaged block: keep looking
-        ldaa    BLKTYPE
+        ldd     BLKTYPE         ; and BLKLEN: type 0, 15 bytes
+        subd    #15
         bne     .next
-        ldaa    BLKLEN
-        cmpa    #15
-        bne     .next
-        jsr     tapebuf
-        stx     T0
+        ldab    #14
+.copy:  ldx     BLKPTR
+        abx
+        ldaa    0,x
         ldx     #NAMEBLK
-        stx     T1
-        ldd     #15
-        jsr     movedown
+        abx
+        staa    0,x
+        decb
+        bpl     .copy
         tst     SEARCHNAME
         beq     .found
         ldx     #NAMEBLK
@@ -111,21 +109,16 @@ findfile: SUBROUTINE
 ; Reads the data blocks of a file to X onwards, up to its end block; X = the end of the
 ; data. A block that would pass LOADLIMIT stops the load with ?OM ERROR.
 readdata: SUBROUTINE
-.next:  stx     LOADEND
-        jsr     rdblock
+.next:  stx     LOADEND         ; where a load cut short finds the block being read
+        jsr     rdblock         ; X past its data
         bcs     .bad
-        ldaa    BLKTYPE
-        cmpa    #$FF
-        beq     .done
-        cmpa    #1
-        bne     .bad
-        ldx     LOADEND
-        ldab    BLKLEN
-        abx
-        bra     .next
-.done:  ldx     LOADEND
-        rts
+        ldab    BLKTYPE
+        incb
+        beq     .done           ; the end block
+        cmpb    #2
+        beq     .next           ; a data block
 .bad:   jmp     ioerr
+.done:  rts
 
 ; CLOAD ["NAME"]: loads a BASIC program (CLOADM when an M follows).
 cload:  SUBROUTINE
@@ -241,8 +234,8 @@ skipf:  SUBROUTINE
 .next:  jsr     tapebuf
         jsr     rdblock
         ldaa    BLKTYPE
-        cmpa    #$FF
-        bne     .next
+        inca
+        bne     .next           ; until the end block
         rts
 
 ; Fills NAMEBLK: the name from SEARCHNAME, no flags, EXEC address D (the caller sets
@@ -250,8 +243,9 @@ skipf:  SUBROUTINE
 namefile: SUBROUTINE
         std     NAMEBLK+11
         staa    NAMEBLK+8
-        clr     NAMEBLK+9
-        clr     NAMEBLK+10
+        clra
+        clrb
+        std     NAMEBLK+9
         ldx     #NAMEBLK
 .copy:  ldaa    SEARCHNAME-NAMEBLK,x
         bne     .char
@@ -318,8 +312,7 @@ writehead:
         std     LASTOUT
         bsr     wrleader
         ldx     #NAMEBLK
-        clra
-        ldab    #15
+        ldd     #15             ; type 0, 15 bytes
         bsr     wrblock
         ldab    #127            ; the data block's own $55 makes it 128, as the machine writes
         bra     wrleaderb
@@ -332,16 +325,13 @@ writedata: SUBROUTINE
         subd    BLKPTR          ; bytes left - 1
         tsta
         bne     .whole
-        cmpb    #255
-        beq     .whole
         incb                    ; the last block: 1 to 255 bytes
+        beq     .whole          ; 256 left: one more whole block first
         ldaa    #1
         bsr     wrblock
-        ldaa    #$FF            ; the end block
-        clrb
+        ldd     #$FF00          ; the end block
         bra     wrblock
-.whole: ldab    #255
-        ldaa    #1
+.whole: ldd     #$01FF
         bsr     wrblock
         bra     .next
 
@@ -349,39 +339,32 @@ writedata: SUBROUTINE
 wrleader: SUBROUTINE
         ldab    #128
 wrleaderb:
-        stab    BLKCNT
 .byte:  ldaa    #$55
         bsr     wrbyte
-        dec     BLKCNT
+        decb
         bne     .byte
         rts
 
 ; Writes a block: type A, B bytes from X (X ends past them). BREAK stops the save.
 wrblock: SUBROUTINE
-        staa    BLKTYPE
-        stab    BLKLEN
+        pshb
+        psha
         ldaa    #$55
         bsr     wrbyte
         ldaa    #$3C
         bsr     wrbyte
-        ldaa    BLKTYPE
-        staa    CHKSUM
-        bsr     wrbyte
-        ldaa    BLKLEN
-        bsr     wrbyte
-        adda    CHKSUM
-        staa    CHKSUM
-        ldab    BLKLEN
-        beq     .sum
-        stab    BLKCNT
-.data:  ldaa    0,x
-        inx
-        psha
-        adda    CHKSUM
-        staa    CHKSUM
+        clr     CHKSUM          ; the sum counts from the type on
         pula
         bsr     wrbyte
-        dec     BLKCNT
+        pulb
+        tba
+        bsr     wrbyte
+        tstb
+        beq     .sum
+.data:  ldaa    0,x
+        inx
+        bsr     wrbyte
+        decb
         bne     .data
 .sum:   ldaa    CHKSUM
         bsr     wrbyte
@@ -403,23 +386,24 @@ wrblock: SUBROUTINE
 ; tape's gap. Every scan reads BREAK with P12 low, which moves QuickType on, so the key
 ; it finds is queued, not lost; BREAK stops the save.
 
-; Writes the byte A, least significant bit first. Keeps X.
+; Writes the byte A, least significant bit first, and adds it to CHKSUM. Keeps B and X.
 wrbyte: SUBROUTINE
+        pshb
+        tab
+        addb    CHKSUM
+        stab    CHKSUM
         ldab    #8
-; Writes the B low bits of A, least significant first. Keeps X.
-wrbits: psha
-        stab    BITCNT
-.bit:   lsra
-        bsr     wrbit
-        dec     BITCNT
-        bne     .bit
-        pula
+        bsr     wrbits
+        pulb
         rts
 
-; Writes one bit (carry): 0 after the high half, then 1 after the low half. Keeps A, X.
-wrbit:  SUBROUTINE
+; Writes the B low bits of A, least significant first: each a write of 0 after the high
+; half, then a write of 1 after the low half. Keeps X.
+wrbits: SUBROUTINE
+        stab    BITCNT
+.bit:   lsra
         psha
-        ldd     #HALF0
+        ldd     #HALF0          ; LDD keeps the carry: the bit
         bcc     .set
         ldd     #HALF1
 .set:   std     HALF
@@ -428,6 +412,8 @@ wrbit:  SUBROUTINE
         ldab    #1
         bsr     wrhalf
         pula
+        dec     BITCNT
+        bne     .bit
         rts
 
 ; Writes B to Port 2 once HALF cycles have passed since the last write.
