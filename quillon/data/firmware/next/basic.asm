@@ -589,6 +589,7 @@ TOK_GREATER     equ     $AE
 TOK_EQUAL       equ     $AF
 TOK_LESS        equ     $B0
 TOK_SGN         equ     $B1
+TOK_PEEK        equ     $BC
 TOK_MEM         equ     $C8
 LASTSTMT        equ     $A0
 

@@ -278,8 +278,11 @@ operand: SUBROUTINE
         ldx     #functable
         abx
         ldx     0,x
-        pshx
-        jmp     chrget          ; enter the function past its token
+        pshx                    ; the function, entered past its token
+        jsr     chrget
+        cmpb    #(TOK_PEEK-TOK_SGN)*2
+        bls     numarg          ; SGN to PEEK: one number in parentheses, in FAC
+        rts
 chknum2:
         jmp     chknum
 snerr4: jmp     snerr
@@ -298,43 +301,20 @@ numarg: SUBROUTINE
         jsr     frmnum
         bra     closeparen
 
-; The numeric functions of one argument, by the routine of the number package.
-        MAC NUMFUNC
-{1}:    bsr     numarg
-        jmp     {2}
-        ENDM
-
-        NUMFUNC fnsgn, fsgn
-        NUMFUNC fnint, fint
-        NUMFUNC fnabs, fabs
-        NUMFUNC fnrnd, frnd
-        NUMFUNC fnsqr, fsqr
-        NUMFUNC fnlog, flog
-        NUMFUNC fnexp, fexp
-        NUMFUNC fnsin, fsin
-        NUMFUNC fncos, fcos
-        NUMFUNC fntan, ftan
-
-; PEEK(address)
-fnpeek: bsr     numarg
-        jsr     fixu
+; PEEK(address), with its argument in FAC.
+fnpeek: jsr     fixu
         std     T0
         ldx     T0
         ldab    0,x
         jmp     givb
-
-; USR(n): the machine code whose JMP a program placed at $4215, the argument and the
-; result in FAC.
-fnusr:  bsr     numarg
-        jmp     USRVEC
 
 ; MEM: the bytes free.
 fnmem:  jsr     freebytes
         jmp     givd
 
 functable:
-        dc.w    fnsgn, fnint, fnabs, fnusr, fnrnd, fnsqr, fnlog, fnexp, fnsin, fncos
-        dc.w    fntan, fnpeek, fnlen, fnstr, fnval, fnasc, fnchr, fnleft, fnright
+        dc.w    fsgn, fint, fabs, USRVEC, frnd, fsqr, flog, fexp, fsin, fcos
+        dc.w    ftan, fnpeek, fnlen, fnstr, fnval, fnasc, fnchr, fnleft, fnright
         dc.w    fnmid, fnpoint, fnvarptr, fninkey, fnmem
 
 ; ---------------------------------------------------------------------------------------
