@@ -192,8 +192,7 @@ readvars: SUBROUTINE
         stx     TXTPTR
         jsr     chrgot
         beq     .done
-        ldab    #',
-        jsr     expect
+        jsr     expectcomma
         jmp     .var
 .done:  ldx     OLDPTR          ; items left over
         tst     INPFLG
@@ -283,8 +282,7 @@ dim:    SUBROUTINE
         clr     DIMFLG
         jsr     chrgot
         beq     .done
-        ldab    #',
-        jsr     expect
+        jsr     expectcomma
         bra     dim
 .done:  rts
 
