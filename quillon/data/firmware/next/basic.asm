@@ -139,6 +139,7 @@ mainloop:
         jsr     crunch
         jmp     rundirect
 .number:
+        jsr     ownprogram
         jsr     linget          ; the line number, TXTPTR past it
         jsr     crunch
         jsr     editline
@@ -453,18 +454,32 @@ moveup: SUBROUTINE
 ; ---------------------------------------------------------------------------------------
 ; Program state.
 
-; NEW: no program, no variables.
+; NEW: no program, no variables; the stack emptied, the caller's return address kept.
 newprogram: SUBROUTINE
+        bsr     noprogram
+        bra     restorestack
+; Forgets the variables and the arrays, the strings, DATA and CONT; resets the stack
+; (keeping the caller's return address).
+clearvars:
+        bsr     novars
+; Empties the stack of its FOR and GOSUB frames, keeping the caller's return address.
+restorestack:
+        ldx     #STRTEMPS
+        stx     TEMPPT
+        pulx
+        lds     FRETOP
+        des
+        jmp     0,x
+; The program empty, then as novars. Keeps the stack.
+noprogram:
         ldx     TXTTAB
         clr     0,x
         clr     1,x
         inx
         inx
         stx     VARTAB
-; Forgets the variables and the arrays, the strings, DATA and CONT; resets the stack
-; (keeping the caller's return address).
-clearvars:
-        ldx     VARTAB
+; No variables, arrays, strings, DATA position or CONT. Keeps the stack.
+novars: ldx     VARTAB
         stx     ARYTAB
         stx     ARYEND
         ldd     MEMSIZ
@@ -476,14 +491,7 @@ clearvars:
         clra
         clrb
         std     OLDTXT
-; Empties the stack of its FOR and GOSUB frames, keeping the caller's return address.
-restorestack:
-        ldx     #STRTEMPS
-        stx     TEMPPT
-        pulx
-        lds     FRETOP
-        des
-        jmp     0,x
+        rts
 
 ; D = the bytes free, as MEM gives them.
 freebytes: SUBROUTINE
@@ -715,6 +723,7 @@ matchkw: SUBROUTINE
 ; LIST [n][-[m]] and LLIST: the lines with the keywords spelled out.
 llist:  inc     PRFLAG
 list:   SUBROUTINE
+        jsr     ownprogram
         jsr     linget          ; the first line (0 without one)
         std     T0
         ldd     #$FFFF

@@ -312,6 +312,7 @@ stop:   jmp     stopped
 
 ; CONT
 cont:   SUBROUTINE
+        jsr     ownprogram
         ldx     OLDTXT
         bne     .go
         ldab    #ERR_CN
@@ -325,6 +326,8 @@ cont:   SUBROUTINE
 
 ; RUN [line]
 run:    SUBROUTINE
+        jsr     ownprogram
+        jsr     chrgot
         beq     .all
         jsr     linget
         jsr     clearvars       ; (the stack too)

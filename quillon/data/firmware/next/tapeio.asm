@@ -224,7 +224,7 @@ ownprogram: SUBROUTINE
         tst     IMAGEOVER
         beq     .done
         clr     IMAGEOVER
-        jmp     newprogram
+        jmp     noprogram
 .done:  rts
 
 ; SKIPF ["NAME"]: reads past the next file (or the one named).
