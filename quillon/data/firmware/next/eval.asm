@@ -111,13 +111,7 @@ pushvalue: SUBROUTINE
         stx     T1
         ldaa    VALTYP
         bne     .string
-        des
-        des
-        des
-        des
-        des
-        tsx
-        jsr     fstore
+        jsr     pushfac
         bra     .type
 .string:
         ldx     DSCPTR
@@ -126,6 +120,20 @@ pushvalue: SUBROUTINE
         psha
         ldx     T1
         jmp     0,x
+
+; Pushes FAC (5 bytes) under the caller's return address.
+pushfac:
+        pulx
+        des
+        des
+        des
+        des
+        des
+        pshx
+        tsx
+        inx
+        inx
+        jmp     fstore
 
 ; Pops what pushvalue pushed: a number into ARG, a string's descriptor into T2. The
 ; types must agree (?TM ERROR). C set: strings.

@@ -193,13 +193,7 @@ for:    SUBROUTINE
 .new:   ldab    #TOK_TO
         jsr     expect
         jsr     frmnum
-        des                     ; the limit
-        des
-        des
-        des
-        des
-        tsx
-        jsr     fstore
+        jsr     pushfac         ; the limit
         ldab    #1
         jsr     givb
         jsr     chrgot
@@ -207,13 +201,7 @@ for:    SUBROUTINE
         bne     .step
         jsr     chrget
         jsr     frmnum
-.step:  des                     ; STEP
-        des
-        des
-        des
-        des
-        tsx
-        jsr     fstore
+.step:  jsr     pushfac         ; STEP
         jsr     fsgnb           ; and its sign
         pshb
         ldx     CURLIN          ; where NEXT goes on: the end of this statement
