@@ -92,6 +92,8 @@ gosub:  SUBROUTINE
 gosubln:
         ins                     ; the return to the statement loop
         ins
+        ldd     ARYEND          ; ?OM ERROR before the frame would reach the variables
+        jsr     roomfor
         ldx     TXTPTR
         pshx
         ldx     CURLIN
@@ -179,6 +181,8 @@ snerr5: jmp     snerr
 for:    SUBROUTINE
         ins
         ins
+        ldd     ARYEND          ; ?OM ERROR before the frame would reach the variables
+        jsr     roomfor
         inc     SUBFLG          ; no arrays
         jsr     let
         clr     SUBFLG
