@@ -626,7 +626,7 @@ crunch: SUBROUTINE
 .next:  ldx     T0
         ldaa    0,x
         beq     .put
-        tst     T2+1
+        ldab    T2+1
         bne     .instr
         cmpa    #'"
         beq     .openq

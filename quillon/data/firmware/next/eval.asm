@@ -89,7 +89,7 @@ evalprec: SUBROUTINE
         psha
         stab    OPPREC
         jsr     pushvalue       ; the left operand under them
-        tst     RELOP
+        ldaa    RELOP
         bne     .right          ; the comparison signs are already taken
         jsr     chrget          ; past the operator
 .right: ldab    OPPREC
@@ -358,7 +358,7 @@ getvar: SUBROUTINE
         jsr     chrget
 .kind:  cmpa    #'(
         bne     .simple
-        tst     SUBFLG
+        ldaa    SUBFLG
         bne     .simple
         jmp     getarray
 .simple:

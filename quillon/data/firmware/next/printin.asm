@@ -45,7 +45,7 @@ print:  SUBROUTINE
         cmpa    #TOK_TAB
         beq     .tab
         jsr     frmevl
-        tst     VALTYP
+        ldaa    VALTYP
         bne     .string
         jsr     fout
         jsr     putstr
@@ -166,7 +166,7 @@ readvars: SUBROUTINE
 .nextdata:
         jsr     finddata
 .item:  jsr     chrget          ; past the "," or to the first character
-        tst     VALTYP
+        ldab    VALTYP
         bne     .str
         jsr     fin
         jsr     chrgot
@@ -338,7 +338,7 @@ getarray: SUBROUTINE
 .om:    jmp     omerr
 .bs2:   ldab    #ERR_BS
         jmp     error
-.found: tst     DIMFLG
+.found: ldaa    DIMFLG
         bne     .dd
         ldab    4,x
         cmpb    T3
@@ -394,7 +394,7 @@ getarray: SUBROUTINE
         cpx     LINENUM
         bne     .zero
         ldx     T2
-        tst     DIMFLG
+        ldaa    DIMFLG
         bne     .drop
 .index: stx     T2              ; the element: index = index x size + subscript
         ldab    #5
@@ -440,7 +440,7 @@ getarray: SUBROUTINE
         abx
         txs
         clr     VALTYP          ; the subscripts left their type there
-        tst     VARNAM+1
+        ldaa    VARNAM+1
         bpl     .number
         com     VALTYP
 .number:
@@ -454,7 +454,7 @@ mul16:  SUBROUTINE
         std     STRDSC
         tsta
         beq     .one
-        tst     T0
+        ldab    T0
         bne     .ovf
 .one:   ldaa    STRDSC          ; high x low
         ldab    T0+1

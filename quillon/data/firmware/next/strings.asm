@@ -164,9 +164,9 @@ strcmp: SUBROUTINE
         stab    T3+1            ; left length
         stx     T2
 .next:  ldab    #1
-        tst     T3+1
+        ldaa    T3+1
         beq     .leftend
-        tst     T3
+        ldaa    T3
         beq     .done           ; the right one ended first: left greater
         ldx     T2
         ldaa    0,x
@@ -183,7 +183,7 @@ strcmp: SUBROUTINE
         bra     .next
 .leftend:
         clrb
-        tst     T3
+        ldaa    T3
         beq     .done
 .less:  ldab    #-1
 .done:  rts
