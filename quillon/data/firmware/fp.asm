@@ -209,6 +209,7 @@ fmul2:  ldx     #0
         ldab    MI
         abx
         ldaa    ARGM,x
+        beq     fmul6           ; a zero byte adds nothing (small whole numbers)
         staa    AI
         ldaa    #3
         staa    MJ
@@ -216,6 +217,7 @@ fmul3:  ldx     #0
         ldab    MJ
         abx
         ldaa    FACM,x
+        beq     fmul5
         ldab    AI
         mul
         pshb
@@ -230,7 +232,7 @@ fmul4:  dex                     ; carry up
         beq     fmul4
 fmul5:  dec     MJ
         bpl     fmul3
-        dec     MI
+fmul6:  dec     MI
         bpl     fmul2
 fmul9:  rts
 
@@ -268,7 +270,19 @@ fnorm:  ldx     #0
         beq     fzero
 fnorm1: tst     FACM,x
         bmi     setexp
-        asl     FACEXT,x
+        bne     fnorm2
+        subd    #8              ; a whole byte of zeros at once
+        pshb
+        psha
+        ldd     FACM+1
+        std     FACM
+        ldd     FACM+3
+        std     FACM+2
+        clr     FACEXT,x
+        pula
+        pulb
+        bra     fnorm1
+fnorm2: asl     FACEXT,x
         rol     FACM+3,x
         rol     FACM+2,x
         rol     FACM+1,x
@@ -515,20 +529,32 @@ ld10:   jsr     fac2arg
 
 ; fin: the number in the text at TXTPTR to FAC; A is its first character as chrgot
 ; gave it. Leaves TXTPTR on the first character past the number. ARG is destroyed.
+; The digits gather in FACM as a whole number while FACEXP = 0 and ten times it still
+; fits, then in floating point (the roundings of FAC * 10 + digit from there on).
 fin:    jsr     fzero
         clr     DEXP
         jsr     chrgot
         jsr     fsign
         stab    FINF            ; bit 7: minus; bit 0: a point seen
 fin4:   bcc     fin5
-        suba    #'0             ; a digit: FAC = FAC * 10 + digit
-        psha
-        bsr     mul10
+        suba    #'0
+        ldab    FACEXP
+        bne     fin2
+        ldab    FACM
+        cmpb    #$19            ; below $19000000: times ten plus a digit fits
+        bhs     fin1
+        jsr     imul10
+        bra     fin2a
+fin1:   psha
+        bsr     finflt
+        bra     fin2b
+fin2:   psha
+fin2b:  bsr     mul10
         jsr     fac2arg
         pulb
         jsr     givb
         jsr     fadd
-        ldaa    FINF
+fin2a:  ldaa    FINF
         lsra
         bcc     fin3
         dec     DEXP            ; one more digit after the point
@@ -568,17 +594,39 @@ fin9:   ldab    EVAL
         negb
 fin9a:  addb    DEXP
         stab    DEXP
-fin10:  ldaa    DEXP            ; scale by the decimal exponent
+fin10:  bsr     finflt
+fin10a: ldaa    DEXP            ; scale by the decimal exponent
         beq     fin12
         bmi     fin11
         jsr     mul10
         dec     DEXP
-        bra     fin10
+        bra     fin10a
 fin11:  jsr     div10
         inc     DEXP
-        bra     fin10
+        bra     fin10a
 fin12:  ldaa    FINF
         staa    FACSGN
+        rts
+
+; finflt: the whole number in FACM to floating point, unless it is already.
+finflt: ldab    FACEXP
+        bne     fflt9
+        ldd     #$A0
+        jmp     fnorm
+fflt9:  rts
+
+; imul10: the whole number FACM..FACM+3 = itself * 10 + A; returns A = what overflows
+; above it. Clobbers B, X.
+imul10: ldx     #4
+imul1:  staa    AI              ; the carry
+        ldaa    FACM-1,x
+        ldab    #10
+        mul
+        addb    AI
+        adca    #0
+        stab    FACM-1,x
+        dex
+        bne     imul1
         rts
 
 ; fsign: steps over a sign at A ('+', '-' or their tokens): B = $80 after a minus, else
@@ -634,30 +682,35 @@ fout4:  ldx     #c1e9           ; from 999999999.5 on: divided by ten
         jsr     div10
         inc     DEXP
         bra     fout4
-fout5:  ldx     #chalf          ; rounded to the nine-digit whole number
-        jsr     addk
-        ldaa    #$A0
+fout5:  ldx     #chalf          ; rounded to the nine-digit whole number N, kept as
+        jsr     addk            ; 4N + 2 or 4N + 3
+        ldaa    #$9E
         suba    FACEXP
         ldx     #0
         jsr     shr
-        ldx     #FBUFFR+16      ; its digits, last first, to FBUFFR+8..16
-fout8:  ldab    #32             ; divide by ten, the remainder in A
-        clra
-fout9:  asl     FACM+3
-        rol     FACM+2
-        rol     FACM+1
-        rol     FACM
-        rola
-        cmpa    #10
-        blo     fout10
-        suba    #10
-        inc     FACM+3
-fout10: decb
-        bne     fout9
+        ldab    FACM+3
+        orab    #2
+        stab    FACM+3
+        ldd     #$8970          ; times 2^61 / 1E9, over 2^31: a fraction of 32 bits a
+        std     ARGM            ; little above N / 1E9 whose first nine digits are N's
+        ldd     #$5F41
+        std     ARGM+2
+        jsr     mulman
+        jsr     prod2fac        ; X = 0
+        asl     FACEXT,x
+        rol     FACM+3,x
+        rol     FACM+2,x
+        rol     FACM+1,x
+        rol     FACM,x
+        ldx     #FBUFFR+8       ; its digits, the carries of times ten, to FBUFFR+8..16
+fout8:  clra
+        pshx
+        jsr     imul10
+        pulx
         adda    #'0
         staa    0,x
-        dex
-        cpx     #FBUFFR+7
+        inx
+        cpx     #FBUFFR+17
         bne     fout8
         ldx     #FBUFFR+16      ; the digits that count: trailing zeros dropped (the
         ldab    #9              ; first digit is never 0)
