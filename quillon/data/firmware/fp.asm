@@ -257,21 +257,15 @@ fzero:  clra
         std     FACEXT
         rts
 
-; fnorm: normalises the 40-bit mantissa, D = its exponent (signed); 0 on underflow,
-; ?OV ERROR on overflow.
+; fnorm: normalises the 40-bit mantissa, D = its exponent (signed); 0 on underflow
+; (a zero mantissa shifts by bytes until the exponent falls below 0), ?OV ERROR on
+; overflow.
 fnorm:  ldx     #0
-        psha
-        ldaa    FACM
-        oraa    FACM+1
-        oraa    FACM+2
-        oraa    FACM+3
-        oraa    FACEXT
-        pula
-        beq     fzero
 fnorm1: tst     FACM,x
         bmi     setexp
         bne     fnorm2
         subd    #8              ; a whole byte of zeros at once
+        bmi     fzero
         pshb
         psha
         ldd     FACM+1
@@ -451,12 +445,13 @@ givd:   staa    FACSGN
         nega
         negb
         sbca    #0
-giv1:   std     FACM
+giv1:   std     FACM+2
         clra
         clrb
-        std     FACM+2
-        staa    FACEXT
-        ldab    #$90
+        std     FACM
+; wholef: FAC = the whole number in FACM..FACM+3 (its sign in FACSGN).
+wholef: clr     FACEXT
+        ldd     #$A0
         jmp     fnorm
 
 ; fint: FAC = the largest whole number not above FAC: the fraction bits shifted out,
@@ -467,9 +462,7 @@ fint:   jsr     fac2arg         ; ARG = FAC, rounded
         bls     fint9           ; no fraction bits left
         ldx     #0
         jsr     shr
-        clr     FACEXT
-        ldd     #$A0
-        jsr     fnorm
+        bsr     wholef
         tst     ARGSGN
         bpl     fint9
         jsr     fcmpa
@@ -538,18 +531,14 @@ fin:    jsr     fzero
         stab    FINF            ; bit 7: minus; bit 0: a point seen
 fin4:   bcc     fin5
         suba    #'0
-        ldab    FACEXP
-        bne     fin2
-        ldab    FACM
-        cmpb    #$19            ; below $19000000: times ten plus a digit fits
+        ldab    FACM            ; below $19000000 (never in floating point, where
+        cmpb    #$19            ; the top bit is 1) ten times it and a digit fit
         bhs     fin1
         jsr     imul10
         bra     fin2a
 fin1:   psha
         bsr     finflt
-        bra     fin2b
-fin2:   psha
-fin2b:  bsr     mul10
+        bsr     mul10
         jsr     fac2arg
         pulb
         jsr     givb
@@ -611,8 +600,7 @@ fin12:  ldaa    FINF
 ; finflt: the whole number in FACM to floating point, unless it is already.
 finflt: ldab    FACEXP
         bne     fflt9
-        ldd     #$A0
-        jmp     fnorm
+        jmp     wholef
 fflt9:  rts
 
 ; imul10: the whole number FACM..FACM+3 = itself * 10 + A; returns A = what overflows
