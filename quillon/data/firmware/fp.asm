@@ -209,6 +209,7 @@ fmul2:  ldx     #0
         ldab    MI
         abx
         ldaa    ARGM,x
+        beq     fmul6           ; a zero byte adds nothing (small whole numbers)
         staa    AI
         ldaa    #3
         staa    MJ
@@ -216,6 +217,7 @@ fmul3:  ldx     #0
         ldab    MJ
         abx
         ldaa    FACM,x
+        beq     fmul5
         ldab    AI
         mul
         pshb
@@ -230,7 +232,7 @@ fmul4:  dex                     ; carry up
         beq     fmul4
 fmul5:  dec     MJ
         bpl     fmul3
-        dec     MI
+fmul6:  dec     MI
         bpl     fmul2
 fmul9:  rts
 
@@ -255,20 +257,26 @@ fzero:  clra
         std     FACEXT
         rts
 
-; fnorm: normalises the 40-bit mantissa, D = its exponent (signed); 0 on underflow,
-; ?OV ERROR on overflow.
+; fnorm: normalises the 40-bit mantissa, D = its exponent (signed); 0 on underflow
+; (a zero mantissa shifts by bytes until the exponent falls below 0), ?OV ERROR on
+; overflow.
 fnorm:  ldx     #0
-        psha
-        ldaa    FACM
-        oraa    FACM+1
-        oraa    FACM+2
-        oraa    FACM+3
-        oraa    FACEXT
-        pula
-        beq     fzero
 fnorm1: tst     FACM,x
         bmi     setexp
-        asl     FACEXT,x
+        bne     fnorm2
+        subd    #8              ; a whole byte of zeros at once
+        bmi     fzero
+        pshb
+        psha
+        ldd     FACM+1
+        std     FACM
+        ldd     FACM+3
+        std     FACM+2
+        clr     FACEXT,x
+        pula
+        pulb
+        bra     fnorm1
+fnorm2: asl     FACEXT,x
         rol     FACM+3,x
         rol     FACM+2,x
         rol     FACM+1,x
@@ -437,12 +445,13 @@ givd:   staa    FACSGN
         nega
         negb
         sbca    #0
-giv1:   std     FACM
+giv1:   std     FACM+2
         clra
         clrb
-        std     FACM+2
-        staa    FACEXT
-        ldab    #$90
+        std     FACM
+; wholef: FAC = the whole number in FACM..FACM+3 (its sign in FACSGN).
+wholef: clr     FACEXT
+        ldd     #$A0
         jmp     fnorm
 
 ; fint: FAC = the largest whole number not above FAC: the fraction bits shifted out,
@@ -453,9 +462,7 @@ fint:   jsr     fac2arg         ; ARG = FAC, rounded
         bls     fint9           ; no fraction bits left
         ldx     #0
         jsr     shr
-        clr     FACEXT
-        ldd     #$A0
-        jsr     fnorm
+        bsr     wholef
         tst     ARGSGN
         bpl     fint9
         jsr     fcmpa
@@ -515,20 +522,28 @@ ld10:   jsr     fac2arg
 
 ; fin: the number in the text at TXTPTR to FAC; A is its first character as chrgot
 ; gave it. Leaves TXTPTR on the first character past the number. ARG is destroyed.
+; The digits gather in FACM as a whole number while FACEXP = 0 and ten times it still
+; fits, then in floating point (the roundings of FAC * 10 + digit from there on).
 fin:    jsr     fzero
         clr     DEXP
         jsr     chrgot
         jsr     fsign
         stab    FINF            ; bit 7: minus; bit 0: a point seen
 fin4:   bcc     fin5
-        suba    #'0             ; a digit: FAC = FAC * 10 + digit
-        psha
+        suba    #'0
+        ldab    FACM            ; below $19000000 (never in floating point, where
+        cmpb    #$19            ; the top bit is 1) ten times it and a digit fit
+        bhs     fin1
+        jsr     imul10
+        bra     fin2a
+fin1:   psha
+        bsr     finflt
         bsr     mul10
         jsr     fac2arg
         pulb
         jsr     givb
         jsr     fadd
-        ldaa    FINF
+fin2a:  ldaa    FINF
         lsra
         bcc     fin3
         dec     DEXP            ; one more digit after the point
@@ -568,17 +583,38 @@ fin9:   ldab    EVAL
         negb
 fin9a:  addb    DEXP
         stab    DEXP
-fin10:  ldaa    DEXP            ; scale by the decimal exponent
+fin10:  bsr     finflt
+fin10a: ldaa    DEXP            ; scale by the decimal exponent
         beq     fin12
         bmi     fin11
         jsr     mul10
         dec     DEXP
-        bra     fin10
+        bra     fin10a
 fin11:  jsr     div10
         inc     DEXP
-        bra     fin10
+        bra     fin10a
 fin12:  ldaa    FINF
         staa    FACSGN
+        rts
+
+; finflt: the whole number in FACM to floating point, unless it is already.
+finflt: ldab    FACEXP
+        bne     fflt9
+        jmp     wholef
+fflt9:  rts
+
+; imul10: the whole number FACM..FACM+3 = itself * 10 + A; returns A = what overflows
+; above it. Clobbers B, X.
+imul10: ldx     #4
+imul1:  staa    AI              ; the carry
+        ldaa    FACM-1,x
+        ldab    #10
+        mul
+        addb    AI
+        adca    #0
+        stab    FACM-1,x
+        dex
+        bne     imul1
         rts
 
 ; fsign: steps over a sign at A ('+', '-' or their tokens): B = $80 after a minus, else
@@ -634,30 +670,35 @@ fout4:  ldx     #c1e9           ; from 999999999.5 on: divided by ten
         jsr     div10
         inc     DEXP
         bra     fout4
-fout5:  ldx     #chalf          ; rounded to the nine-digit whole number
-        jsr     addk
-        ldaa    #$A0
+fout5:  ldx     #chalf          ; rounded to the nine-digit whole number N, kept as
+        jsr     addk            ; 4N + 2 or 4N + 3
+        ldaa    #$9E
         suba    FACEXP
         ldx     #0
         jsr     shr
-        ldx     #FBUFFR+16      ; its digits, last first, to FBUFFR+8..16
-fout8:  ldab    #32             ; divide by ten, the remainder in A
-        clra
-fout9:  asl     FACM+3
-        rol     FACM+2
-        rol     FACM+1
-        rol     FACM
-        rola
-        cmpa    #10
-        blo     fout10
-        suba    #10
-        inc     FACM+3
-fout10: decb
-        bne     fout9
+        ldab    FACM+3
+        orab    #2
+        stab    FACM+3
+        ldd     #$8970          ; times 2^61 / 1E9, over 2^31: a fraction of 32 bits a
+        std     ARGM            ; little above N / 1E9 whose first nine digits are N's
+        ldd     #$5F41
+        std     ARGM+2
+        jsr     mulman
+        jsr     prod2fac        ; X = 0
+        asl     FACEXT,x
+        rol     FACM+3,x
+        rol     FACM+2,x
+        rol     FACM+1,x
+        rol     FACM,x
+        ldx     #FBUFFR+8       ; its digits, the carries of times ten, to FBUFFR+8..16
+fout8:  clra
+        pshx
+        jsr     imul10
+        pulx
         adda    #'0
         staa    0,x
-        dex
-        cpx     #FBUFFR+7
+        inx
+        cpx     #FBUFFR+17
         bne     fout8
         ldx     #FBUFFR+16      ; the digits that count: trailing zeros dropped (the
         ldab    #9              ; first digit is never 0)
