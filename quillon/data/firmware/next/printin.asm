@@ -348,7 +348,7 @@ getarray: SUBROUTINE
         inx
         inx
         ldd     T1
-        jsr     mul16
+        bsr     mul16
         bcs     .om
         std     T1
         dec     T3+1
@@ -386,7 +386,7 @@ getarray: SUBROUTINE
         subd    T0
         bcc     .bs             ; past the size
         ldd     T1
-        jsr     mul16
+        bsr     mul16
         addd    T2
         dec     T3
         bne     .ix

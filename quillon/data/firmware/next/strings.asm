@@ -59,8 +59,8 @@ strassign: SUBROUTINE
         ldx     2,x
         stx     T2
         ldx     T3
-        jsr     copystr
-        jsr     freetemp
+        bsr     copystr
+        bsr     freetemp
         ldx     T3
         bra     .store
 .take:  bsr     poptemp
@@ -130,14 +130,14 @@ concat: SUBROUTINE
         pshb
         ldx     T2              ; the left one stays claimed through a collection
         pshx
-        jsr     getspace
+        bsr     getspace
         stx     T3
         pulx
         pshx
         bsr     .append         ; the left one
         ldx     DSCPTR
         bsr     .append         ; the right one
-        jsr     freetemp        ; the right one, then the left one
+        bsr     freetemp        ; the right one, then the left one
         pulx
         bsr     freedsc
         pulb
@@ -156,7 +156,7 @@ concat: SUBROUTINE
 
 ; Compares the left string (descriptor T2) with the right one (DSCPTR): B = -1, 0 or 1.
 strcmp: SUBROUTINE
-        jsr     freetemp
+        bsr     freetemp
         stab    T3              ; right length
         stx     T1              ; right text
         ldx     T2
@@ -191,8 +191,18 @@ strcmp: SUBROUTINE
 ; X = room for B bytes in the string space (collecting the garbage when it is full);
 ; ?OS ERROR when there is none. Keeps B.
 getspace: SUBROUTINE
-        clr     STRDSC+4        ; not collected yet
-.try:   pshb
+        bsr     .take
+        bcc     .done
+        pshb
+        bsr     collect
+        pulb
+        bsr     .take
+        bcs     .os
+.done:  rts
+.os:    ldab    #ERR_OS
+        jmp     error
+; C clear: X = FRESPC = B bytes lower.
+.take:  pshb
         clra
         negb
         sbca    #0              ; D = -B
@@ -203,16 +213,7 @@ getspace: SUBROUTINE
         bcs     .full
         ldx     T1
         stx     FRESPC
-        rts
-.full:  tst     STRDSC+4
-        bne     .os
-        inc     STRDSC+4
-        pshb
-        jsr     collect
-        pulb
-        bra     .try
-.os:    ldab    #ERR_OS
-        jmp     error
+.full:  rts
 
 ; ---------------------------------------------------------------------------------------
 ; The garbage collection: the live strings move to the top of the string space, highest
@@ -222,8 +223,9 @@ collect: SUBROUTINE
         addd    #1
         std     FRESPC          ; the new lowest string
         std     STRDSC          ; only strings below this are left to move
-.pass:  clr     STRDSC+2        ; the best descriptor found (0 = none)
-        clr     STRDSC+3
+.pass:  clra
+        clrb
+        std     STRDSC+2        ; the best descriptor found (0 = none)
         ldd     FRETOP
         std     T3              ; the highest address found
         ldx     VARTAB          ; the simple variables
@@ -309,9 +311,7 @@ collect: SUBROUTINE
 ; The string functions.
 
 ; A string argument in parentheses: B = its length, X = its text (the temporary let go).
-strarg: ldab    #'(
-        jsr     expect
-        jsr     frmstr
+strarg: bsr     strparen
         jsr     closeparen
         clr     VALTYP          ; the functions that take one give a number
         jmp     freetemp
@@ -326,15 +326,13 @@ fnasc:  bsr     strarg
         beq     fcerr3
         ldab    0,x
         jmp     givb
-fcerr3: jmp     fcerr
 
 ; VAL(s$): the number its text starts with, 0 when none. The byte after the text is 0
 ; while it is read.
 fnval:  SUBROUTINE
         bsr     strarg
-        ldaa    TXTPTR+1
-        psha
-        ldaa    TXTPTR
+        ldd     TXTPTR
+        pshb
         psha
         dex
         stx     TXTPTR
@@ -357,7 +355,6 @@ fnval:  SUBROUTINE
 fnstr:  SUBROUTINE
         jsr     numarg
         jsr     fout
-        stx     T2
         clrb
 .len:   tst     0,x
         beq     .counted
@@ -376,6 +373,13 @@ fnstr:  SUBROUTINE
         pulb
         pulx
         jmp     maketemp
+
+; "(" and a string expression.
+strparen:
+        ldab    #'(
+        jsr     expect
+        jmp     frmstr
+fcerr3: jmp     fcerr
 
 ; CHR$(n)
 fnchr:  jsr     numarg
@@ -404,9 +408,7 @@ fninkey: SUBROUTINE
 .none:  jmp     maketemp
 
 ; "(" string "," byte: DSCPTR = the string, B = the byte; its ")" still to come.
-sargs:  ldab    #'(
-        jsr     expect
-        jsr     frmstr
+sargs:  bsr     strparen
         ldx     DSCPTR
         pshx
         jsr     expectcomma
@@ -430,9 +432,7 @@ fnright:
 fnmid:  SUBROUTINE
         bsr     sargs
         tstb
-        bne     .start
-        jmp     fcerr
-.start:
+        beq     fcerr3
         decb
         pshb
         ldab    #255
