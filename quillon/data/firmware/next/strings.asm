@@ -56,12 +56,9 @@ strassign: SUBROUTINE
         jsr     getspace        ; (the collection may move the source)
         stx     T3
         ldx     DSCPTR
-        ldx     2,x
-        stx     T2
-        ldx     T3
-        bsr     copystr
-        bsr     freetemp
-        ldx     T3
+        bsr     append
+        bsr     freetemp        ; (its bytes lie above the copy: FRESPC stays)
+        ldx     FRESPC
         bra     .store
 .take:  bsr     poptemp
 .took:  bsr     dscload
@@ -103,6 +100,14 @@ poptemp:
         clra
 .keep:  rts
 
+; Copies the string of descriptor X to T3 on; T3 ends past it.
+append: bsr     dscload
+        stx     T2
+        ldx     T3
+        bsr     copystr
+        stx     T3
+        rts
+
 ; Copies B bytes from T2 to X; X ends past them.
 copystr: SUBROUTINE
         tstb
@@ -134,23 +139,15 @@ concat: SUBROUTINE
         stx     T3
         pulx
         pshx
-        bsr     .append         ; the left one
+        bsr     append          ; the left one
         ldx     DSCPTR
-        bsr     .append         ; the right one
+        bsr     append          ; the right one
         bsr     freetemp        ; the right one, then the left one
         pulx
         bsr     freedsc
         pulb
         ldx     FRESPC
         jmp     maketemp
-; Copies the string of descriptor X to T3 on.
-.append:
-        bsr     dscload
-        stx     T2
-        ldx     T3
-        bsr     copystr
-        stx     T3
-        rts
 .ls:    ldab    #ERR_LS
         jmp     error
 
@@ -354,24 +351,20 @@ fnval:  SUBROUTINE
 ; STR$(n): the number as PRINT shows it, without the trailing blank.
 fnstr:  SUBROUTINE
         jsr     numarg
-        jsr     fout
+        jsr     fout            ; X = FBUFFR
+        stx     T2
         clrb
 .len:   tst     0,x
-        beq     .counted
+        beq     newstr
         inx
         incb
         bra     .len
-.counted:
-        jsr     getspace
-        pshx
+; A new temporary: B bytes copied from T2 into the string space.
+newstr: jsr     getspace
         pshb
-        ldx     #FBUFFR
-        stx     T2
-        tsx
-        ldx     1,x
         jsr     copystr
         pulb
-        pulx
+        ldx     FRESPC
         jmp     maketemp
 
 ; "(" and a string expression.
@@ -385,13 +378,11 @@ fcerr3: jmp     fcerr
 fnchr:  jsr     numarg
         jsr     fixb
 onechar:
-        pshb
+        stab    LINENUM
+        ldx     #LINENUM
+        stx     T2
         ldab    #1
-        jsr     getspace
-        pulb
-        stab    0,x
-        ldab    #1
-        jmp     maketemp
+        bra     newstr
 
 ; INKEY$: the key pressed, or an empty string.
 fninkey: SUBROUTINE
