@@ -112,13 +112,13 @@ input:  SUBROUTINE
         jsr     expect
 .ask:   ldx     TXTPTR          ; the variable list, for a retry
         pshx
-.again: pulx
+inputagain:
+        pulx
         pshx
         stx     TXTPTR
         bsr     ask
         clr     INPFLG          ; typed answers
         bsr     readvars
-        bcs     .again          ; ?REDO
         pulx
         rts
 
@@ -146,7 +146,7 @@ read:   ldaa    #$FF
         ldx     DATPTR
 ; Assigns the items of the text at X (INPUT's answer or DATA) to the variables listed
 ; at TXTPTR. At the end of the items (0 or ":") INPUT asks "??" for more and READ
-; moves to the next DATA. C set when an INPUT answer did not fit (?REDO printed).
+; moves to the next DATA. An INPUT answer that does not fit is asked again (?REDO).
 readvars: SUBROUTINE
         pshx                    ; the next item (the subscripts may use any scratch)
 .var:   jsr     getvar
@@ -197,18 +197,16 @@ readvars: SUBROUTINE
         tst     0,x
         beq     .ok
         ldx     #extratext
-        jsr     putstr
-.ok:    clc
-        rts
-.read:  stx     DATPTR          ; (C clear)
-        rts
+        jmp     putstr
+.read:  stx     DATPTR
+.ok:    rts
 .bad:   tst     INPFLG
         bne     .sn
-        pulx
+        pulx                    ; the variable list
+        pulx                    ; the return to INPUT
         ldx     #redotext
         jsr     putstr
-        sec
-        rts
+        jmp     inputagain
 .sn:    ldx     DATLIN          ; a bad DATA item: ?SN ERROR in the DATA line
         stx     CURLIN
         jmp     snerr

@@ -400,6 +400,8 @@ fninkey: SUBROUTINE
 
 ; "(" string "," byte: DSCPTR = the string, B = the byte; its ")" still to come.
 sargs:  bsr     strparen
+; "," byte: B, DSCPTR kept.
+commabyte:
         ldx     DSCPTR
         pshx
         jsr     expectcomma
@@ -430,12 +432,7 @@ fnmid:  SUBROUTINE
         jsr     chrgot
         cmpa    #',
         bne     .all
-        ldx     DSCPTR
-        pshx
-        jsr     chrget
-        jsr     getbyte
-        pulx
-        stx     DSCPTR
+        bsr     commabyte
 .all:   pula
 ; The part of DSCPTR's string from offset A, B characters at most, after the ")": a new
 ; temporary (a copy).
