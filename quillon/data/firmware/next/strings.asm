@@ -229,15 +229,14 @@ collect: SUBROUTINE
 .simple:
         cpx     ARYTAB
         beq     .arrays
-        tst     1,x
+        ldab    1,x
+        inx
+        inx                     ; the value
+        tstb
         bpl     .nextsimple
-        pshx
-        inx
-        inx
         bsr     .consider
-        pulx
 .nextsimple:
-        ldab    #7
+        ldab    #5
         abx
         bra     .simple
 .arrays:
@@ -271,15 +270,14 @@ collect: SUBROUTINE
         ldd     2,x
         std     T0              ; from
         std     STRDSC          ; the strings left lie below it
-        ldab    0,x
-        clra
-        std     T2
         ldd     FRESPC
-        subd    T2
+        subb    0,x
+        sbca    #0
         std     FRESPC
         std     2,x
         std     T1              ; to
-        ldd     T2
+        ldab    0,x
+        clra
         jsr     moveup
         bra     .pass
 .done:  rts
@@ -328,18 +326,17 @@ fnasc:  bsr     strarg
 ; while it is read.
 fnval:  SUBROUTINE
         bsr     strarg
-        ldd     TXTPTR
-        pshb
+        ldaa    TXTPTR+1        ; (B holds the length)
         psha
-        dex
+        ldaa    TXTPTR
+        psha
         stx     TXTPTR
-        inx
         abx
         ldaa    0,x
         psha
         pshx
         clr     0,x
-        jsr     chrget
+        jsr     chrgot
         jsr     fin
         pulx
         pula
