@@ -49,40 +49,39 @@ print:  SUBROUTINE
         bne     .string
         jsr     fout
         jsr     putstr
-        ldaa    #' 
-        jsr     putch
+        jsr     putspace
         bra     .item
 .string:
-        jsr     printdsc
+        bsr     printdsc
         bra     .item
-.comma: jsr     outcolumn
-        cmpa    #16
-        bhs     .nl
-.pad:   jsr     putspace
-        jsr     outcolumn
-        cmpa    #16
-        bne     .pad
-        bra     .sep
-.nl:    ldaa    #13
-        jsr     putch
-.sep:   jsr     chrget
-        bne     .next
-        bra     .end
 .tab:   jsr     chrget
         jsr     getbyte
         pshb
         jsr     closeparen
         pulb
-.tabto: jsr     outcolumn
-        cba
-        bhs     .item
-        jsr     putspace
-        bra     .tabto
+        bsr     .tabto
+        bra     .item
+.comma: ldab    #16
+        bsr     .tabto
+        bcs     .sep
+        bsr     .cr             ; past the last zone: a new line
+.sep:   jsr     chrget
+        bne     .next
+        bra     .end
 .newline:
-        ldaa    #13
-        jsr     putch
+        bsr     .cr
 .end:   clr     PRFLAG
         rts
+.cr:    ldaa    #13
+        jmp     putch
+; Blanks up to column B: C clear when the output is there already.
+.tabto: jsr     outcolumn
+        sba
+        bcc     .there
+.pad:   jsr     putspace
+        inca
+        bne     .pad
+.there: rts
 fcerr4: jmp     fcerr
 
 ; Prints the string of DSCPTR (and lets its temporary go).
@@ -108,63 +107,71 @@ input:  SUBROUTINE
 .prog:  cmpa    #'"
         bne     .ask
         jsr     strlit
-        jsr     printdsc
+        bsr     printdsc
         ldab    #';
         jsr     expect
 .ask:   ldx     TXTPTR          ; the variable list, for a retry
         pshx
-.again: pulx
+inputagain:
+        pulx
         pshx
         stx     TXTPTR
-        ldaa    #'?
-        jsr     putch
-        jsr     putspace
-        jsr     getline
-        bcc     .read
-        jmp     stopped         ; BREAK
-.read:  ldx     #LINEBUF-1
+        bsr     ask
         clr     INPFLG          ; typed answers
-        jsr     readvars
-        bcs     .again          ; ?REDO
+        bsr     readvars
         pulx
         rts
+
+; "?" ("??" from ask2), a blank and a line typed: X = just before it. BREAK stops the
+; program.
+ask2:   bsr     .mark
+ask:    bsr     .mark
+        jsr     putspace
+        jsr     getline
+        bcs     .break
+        ldx     #LINEBUF-1
+        rts
+.break: jmp     stopped
+.mark:  ldaa    #'?
+        jmp     putch
 
 redotext:
         dc.b    "?REDO", 13, 0
 extratext:
         dc.b    "?EXTRA IGNORED", 13, 0
-datatext:
-        dc.b    "??", 0
 
+; READ variables
+read:   ldaa    #$FF
+        staa    INPFLG
+        ldx     DATPTR
 ; Assigns the items of the text at X (INPUT's answer or DATA) to the variables listed
-; at TXTPTR. INPUT asks "??" for more, READ moves to the next DATA. C set when an INPUT
-; answer did not fit (?REDO printed).
+; at TXTPTR. At the end of the items (0 or ":") INPUT asks "??" for more and READ
+; moves to the next DATA. An INPUT answer that does not fit is asked again (?REDO).
 readvars: SUBROUTINE
-        stx     OLDPTR          ; the next item
+        pshx                    ; the next item (the subscripts may use any scratch)
 .var:   jsr     getvar
         stx     FORPNT
-        ldx     TXTPTR
-        pshx                    ; the variable list goes on here
-        ldx     OLDPTR
+        pulx
+        ldd     TXTPTR          ; the variable list goes on here
+        pshb
+        psha
         stx     TXTPTR
         cpx     #LINEBUF-1      ; INPUT's first item
         beq     .item
-        tst     0,x             ; at the end of the items?
+        jsr     chrgot
         bne     .item
-  tst     INPFLG
-        bne     .nextdata
-        ldaa    #'?             ; INPUT: ask for the rest
-        jsr     putch
-        jsr     putch
-        jsr     putspace
-        jsr     getline
-        bcc     .typed
-        jmp     stopped
-.typed: ldx     #LINEBUF-1
+        tst     INPFLG
+        bne     .scan
+        bsr     ask2            ; INPUT: ask for the rest
         stx     TXTPTR
         bra     .item
-.nextdata:
-        jsr     finddata
+.scan:  ldaa    0,x             ; READ: the next DATA statement
+        beq     .endline
+        inx
+        cmpa    #TOK_DATA
+        bne     .scan
+        dex
+        stx     TXTPTR
 .item:  jsr     chrget          ; past the "," or to the first character
         ldab    VALTYP
         bne     .str
@@ -172,49 +179,51 @@ readvars: SUBROUTINE
         jsr     chrgot
         beq     .stored
         cmpa    #',
-        beq     .stored
-        tst     INPFLG
-        bne     .sn
-        pulx
-        ldx     #redotext
-        jsr     putstr
-        sec
-        rts
-.sn:    ldx     DATLIN          ; a bad DATA item: ?SN ERROR in the DATA line
-        stx     CURLIN
-        jmp     snerr
-.str:   jsr     getitem
+        bne     .bad
 .stored:
-        ldx     TXTPTR
-        stx     OLDPTR
         jsr     assign
-        pulx
-        stx     TXTPTR
+        ldx     TXTPTR          ; the next item
+        pula
+        pulb
+        std     TXTPTR          ; back to the variables
+        pshx
         jsr     chrgot
         beq     .done
         jsr     expectcomma
-        jmp     .var
-.done:  ldx     OLDPTR          ; items left over
+        bra     .var
+.done:  pulx                    ; items left over
         tst     INPFLG
         bne     .read
-        ldaa    0,x
+        tst     0,x
         beq     .ok
         ldx     #extratext
-        jsr     putstr
-.ok:    clc
-        rts
+        jmp     putstr
 .read:  stx     DATPTR
-        clc
-        rts
-
-; A string item at TXTPTR: quoted, or up to the next "," (or ":" in DATA); blanks
-; before it skipped. DSCPTR = a temporary pointing at it.
-getitem: SUBROUTINE
-        jsr     chrgot
-        ldx     TXTPTR
-        cmpa    #'"
-        bne     .plain
-        jmp     strlit
+.ok:    rts
+.bad:   tst     INPFLG
+        bne     .sn
+        pulx                    ; the variable list
+        pulx                    ; the return to INPUT
+        ldx     #redotext
+        jsr     putstr
+        jmp     inputagain
+.sn:    ldx     DATLIN          ; a bad DATA item: ?SN ERROR in the DATA line
+        stx     CURLIN
+        jmp     snerr
+.endline:
+        ldd     1,x
+        beq     .od
+        ldd     3,x
+        std     DATLIN
+        ldab    #5
+        abx
+        bra     .scan
+.od:    ldab    #ERR_OD
+        jmp     error
+.str:   cmpa    #'"             ; a string: quoted, or up to the next "," (or ":" in
+        bne     .plain          ; DATA); the blanks before it skipped
+        jsr     strlit
+        bra     .stored
 .plain: stx     T0
         clrb
 .len:   ldaa    0,x
@@ -230,38 +239,8 @@ getitem: SUBROUTINE
         bra     .len
 .end:   stx     TXTPTR
         ldx     T0
-        jmp     maketemp
-
-; Moves OLDPTR (and TXTPTR) to the first item of the next DATA statement: ?OD ERROR
-; when there is none.
-finddata: SUBROUTINE
-        ldx     OLDPTR
-.scan:  ldaa    0,x
-        beq     .endline
-        inx
-        cmpa    #TOK_DATA
-        bne     .scan
-        dex
-        stx     OLDPTR
-        stx     TXTPTR
-        rts
-.endline:
-        ldd     1,x
-        beq     .od
-        ldd     3,x
-        std     DATLIN
-        ldab    #5
-        abx
-        bra     .scan
-.od:    ldab    #ERR_OD
-        jmp     error
-
-; READ variables
-read:   SUBROUTINE
-        ldaa    #$FF
-        staa    INPFLG
-        ldx     DATPTR
-        jmp     readvars
+        jsr     maketemp
+        bra     .stored
 
 ; RESTORE
 restore:
@@ -272,7 +251,8 @@ restore:
 
 ; ---------------------------------------------------------------------------------------
 ; Arrays: name (2), size of the whole array (2), the number of dimensions (1), the size
-; of each dimension (2 each), then the elements (5 bytes each).
+; of each dimension (2 each, the last subscript's first), then the elements (5 bytes
+; each, the first subscript counting fastest).
 
 ; DIM name(sizes) [, ...]
 dim:    SUBROUTINE
@@ -287,20 +267,21 @@ dim:    SUBROUTINE
 .done:  rts
 
 ; An array element: name in VARNAM, TXTPTR at "(": X = VARPNT = the element. The
-; subscripts wait on the stack, the last one on top, over the name and DIMFLG (a
-; subscript may hold an array reference of its own).
+; subscripts wait on the stack, the last one on top, over VALTYP, DIMFLG and the name
+; (a subscript may hold an array reference of its own, which DIM does not create).
+; DIMFLG is cleared on entry: an error leaves no DIM pending.
 getarray: SUBROUTINE
         ldx     VARNAM
         pshx
-        ldaa    DIMFLG
-        psha
+        ldx     VALTYP          ; and DIMFLG
+        pshx
+        clr     DIMFLG
         clrb
 .sub:   pshb
         jsr     chrget
-        jsr     frmnum
-        jsr     fixd
+        jsr     expr
         tsta
-        bmi     .fc
+        bmi     .fc             ; 0 to 32767
         std     T0
         pulb
         ldx     T0
@@ -309,16 +290,16 @@ getarray: SUBROUTINE
         jsr     chrgot
         cmpa    #',
         beq     .sub
-        pshb
-        jsr     closeparen
-        pulb
         stab    T3              ; the number of subscripts
+        jsr     closeparen
+        ldab    T3
         tsx
         abx
         abx
-        ldaa    0,x
-        staa    DIMFLG
-        ldd     1,x
+        ldd     0,x
+        staa    VALTYP
+        stab    OLDPTR          ; DIMFLG, whose global stays clear after an error
+        ldd     2,x
         std     VARNAM
         ldx     ARYTAB
 .find:  cpx     ARYEND
@@ -333,59 +314,51 @@ getarray: SUBROUTINE
         ldx     T0
         bra     .find
 .fc:    jmp     fcerr
+.om:    jmp     omerr
 .dd:    ldab    #ERR_DD
         jmp     error
-.om:    jmp     omerr
-.bs2:   ldab    #ERR_BS
-        jmp     error
-.found: ldaa    DIMFLG
+.found: ldaa    OLDPTR
         bne     .dd
         ldab    4,x
         cmpb    T3
-        bne     .bs2
-        bra     .index
-.create:
-        stx     T2              ; the new array, at the end of the arrays
+        beq     .index
+.bs:    ldab    #ERR_BS
+        jmp     error
+.create:                        ; at the end of the arrays
+        stx     VARPNT
         ldd     VARNAM
         std     0,x
         ldab    T3
         stab    4,x
         stab    T3+1
-        tsx                     ; the subscripts, the last first
-        stx     OLDPTR
-        ldx     T2
         ldab    #5
-        abx                     ; where the sizes go, in that order
+        abx                     ; the sizes
         ldd     #5
-        std     T0              ; bytes of the elements so far
-.dim:   pshx
-        ldx     OLDPTR
-        ldd     #10             ; 10 on first use, else as given
-        tst     DIMFLG
+        std     T1              ; bytes of the elements so far
+.size:  ldd     #10             ; 10 on first use, else as DIM gives it
+        tst     OLDPTR
         beq     .ten
-        ldd     0,x
+        pula                    ; (DIM is done with its subscripts)
+        pulb
 .ten:   addd    #1
-        inx
-        inx
-        stx     OLDPTR
-        pulx
         std     0,x
-        inx
-        inx
-        jsr     mul16
-        bcs     .om
         std     T0
+        inx
+        inx
+        ldd     T1
+        bsr     mul16
+        bcs     .om
+        std     T1
         dec     T3+1
-        bne     .dim
+        bne     .size
         stx     LINENUM         ; the first element
-        ldd     LINENUM
-        addd    T0
+        addd    LINENUM
         bcs     .om
         std     T1              ; the end of the array
         jsr     roomfor
-        ldx     T2
+        ldx     VARPNT
         ldd     T1
-        subd    T2
+        subd    VARPNT
         std     2,x
         ldx     T1
         stx     ARYEND
@@ -393,82 +366,54 @@ getarray: SUBROUTINE
         clr     0,x
         cpx     LINENUM
         bne     .zero
-        ldx     T2
-        ldaa    DIMFLG
-        bne     .drop
-.index: stx     T2              ; the element: index = index x size + subscript
-        ldab    #5
-        abx
-        stx     T1              ; the sizes
+        ldx     VARPNT
+        tst     OLDPTR
+        bne     .done
+.index: ldab    #5              ; the element: index = index x size + subscript
+        abx                     ; the sizes
         clra
         clrb
-        std     T0
-        tsx
-        stx     OLDPTR          ; the subscripts
-        ldab    T3
-        stab    T3+1
-.ix:    ldx     T1
+.ix:    std     T1              ; the index so far
         ldd     0,x
+        std     T0              ; the size
         inx
         inx
-        stx     T1
-        std     STRDSC+2
-        jsr     mul16
-        std     T0
-        ldx     OLDPTR
-        ldd     0,x
-        inx
-        inx
-        stx     OLDPTR
-        subd    STRDSC+2
+        pula
+        pulb                    ; the subscript
+        std     T2
+        subd    T0
         bcc     .bs             ; past the size
-        addd    STRDSC+2
-        addd    T0
-        std     T0
-        dec     T3+1
+        ldd     T1
+        bsr     mul16
+        addd    T2
+        dec     T3
         bne     .ix
-        ldd     T0              ; 5 bytes an element, from the first
+        std     T1              ; 5 bytes an element, from the first
         asld
         asld
-        addd    T0
+        addd    T1
+        stx     T1
         addd    T1
         std     VARPNT
-.drop:  ldab    T3              ; the subscripts, DIMFLG and the name go
-        aslb
-        addb    #3
-        tsx
-        abx
-        txs
-        clr     VALTYP          ; the subscripts left their type there
-        ldaa    VARNAM+1
-        bpl     .number
-        com     VALTYP
-.number:
+.done:  pulx                    ; VALTYP, DIMFLG and the name go
+        pulx
         ldx     VARPNT
         rts
-.bs:    ldab    #ERR_BS
-        jmp     error
 
-; D = D x T0, C set past 65535.
+; D = D x T0, C set past 65535. Clobbers STRDSC to STRDSC+4.
 mul16:  SUBROUTINE
         std     STRDSC
         tsta
-        beq     .one
-        ldab    T0
+        beq     .low
+        ldab    T0              ; high x low: the other high byte must be 0
         bne     .ovf
-.one:   ldaa    STRDSC          ; high x low
         ldab    T0+1
-        mul
-        tsta
-        bne     .ovf
-        stab    STRDSC+4
-        ldaa    STRDSC+1        ; low x high
+        bra     .cross
+.low:   ldaa    STRDSC+1        ; low x high
         ldab    T0
-        mul
+.cross: mul
         tsta
         bne     .ovf
-        addb    STRDSC+4
-        bcs     .ovf
         stab    STRDSC+4
         ldaa    STRDSC+1        ; low x low
         ldab    T0+1

@@ -56,12 +56,9 @@ strassign: SUBROUTINE
         jsr     getspace        ; (the collection may move the source)
         stx     T3
         ldx     DSCPTR
-        ldx     2,x
-        stx     T2
-        ldx     T3
-        jsr     copystr
-        jsr     freetemp
-        ldx     T3
+        bsr     append
+        bsr     freetemp        ; (its bytes lie above the copy: FRESPC stays)
+        ldx     FRESPC
         bra     .store
 .take:  bsr     poptemp
 .took:  bsr     dscload
@@ -103,6 +100,14 @@ poptemp:
         clra
 .keep:  rts
 
+; Copies the string of descriptor X to T3 on; T3 ends past it.
+append: bsr     dscload
+        stx     T2
+        ldx     T3
+        bsr     copystr
+        stx     T3
+        rts
+
 ; Copies B bytes from T2 to X; X ends past them.
 copystr: SUBROUTINE
         tstb
@@ -130,33 +135,25 @@ concat: SUBROUTINE
         pshb
         ldx     T2              ; the left one stays claimed through a collection
         pshx
-        jsr     getspace
+        bsr     getspace
         stx     T3
         pulx
         pshx
-        bsr     .append         ; the left one
+        bsr     append          ; the left one
         ldx     DSCPTR
-        bsr     .append         ; the right one
-        jsr     freetemp        ; the right one, then the left one
+        bsr     append          ; the right one
+        bsr     freetemp        ; the right one, then the left one
         pulx
         bsr     freedsc
         pulb
         ldx     FRESPC
         jmp     maketemp
-; Copies the string of descriptor X to T3 on.
-.append:
-        bsr     dscload
-        stx     T2
-        ldx     T3
-        bsr     copystr
-        stx     T3
-        rts
 .ls:    ldab    #ERR_LS
         jmp     error
 
 ; Compares the left string (descriptor T2) with the right one (DSCPTR): B = -1, 0 or 1.
 strcmp: SUBROUTINE
-        jsr     freetemp
+        bsr     freetemp
         stab    T3              ; right length
         stx     T1              ; right text
         ldx     T2
@@ -191,8 +188,18 @@ strcmp: SUBROUTINE
 ; X = room for B bytes in the string space (collecting the garbage when it is full);
 ; ?OS ERROR when there is none. Keeps B.
 getspace: SUBROUTINE
-        clr     STRDSC+4        ; not collected yet
-.try:   pshb
+        bsr     .take
+        bcc     .done
+        pshb
+        bsr     collect
+        pulb
+        bsr     .take
+        bcs     .os
+.done:  rts
+.os:    ldab    #ERR_OS
+        jmp     error
+; C clear: X = FRESPC = B bytes lower.
+.take:  pshb
         clra
         negb
         sbca    #0              ; D = -B
@@ -203,16 +210,7 @@ getspace: SUBROUTINE
         bcs     .full
         ldx     T1
         stx     FRESPC
-        rts
-.full:  tst     STRDSC+4
-        bne     .os
-        inc     STRDSC+4
-        pshb
-        jsr     collect
-        pulb
-        bra     .try
-.os:    ldab    #ERR_OS
-        jmp     error
+.full:  rts
 
 ; ---------------------------------------------------------------------------------------
 ; The garbage collection: the live strings move to the top of the string space, highest
@@ -222,23 +220,23 @@ collect: SUBROUTINE
         addd    #1
         std     FRESPC          ; the new lowest string
         std     STRDSC          ; only strings below this are left to move
-.pass:  clr     STRDSC+2        ; the best descriptor found (0 = none)
-        clr     STRDSC+3
+.pass:  clra
+        clrb
+        std     STRDSC+2        ; the best descriptor found (0 = none)
         ldd     FRETOP
         std     T3              ; the highest address found
         ldx     VARTAB          ; the simple variables
 .simple:
         cpx     ARYTAB
         beq     .arrays
-        tst     1,x
+        ldab    1,x
+        inx
+        inx                     ; the value
+        tstb
         bpl     .nextsimple
-        pshx
-        inx
-        inx
         bsr     .consider
-        pulx
 .nextsimple:
-        ldab    #7
+        ldab    #5
         abx
         bra     .simple
 .arrays:
@@ -272,15 +270,14 @@ collect: SUBROUTINE
         ldd     2,x
         std     T0              ; from
         std     STRDSC          ; the strings left lie below it
-        ldab    0,x
-        clra
-        std     T2
         ldd     FRESPC
-        subd    T2
+        subb    0,x
+        sbca    #0
         std     FRESPC
         std     2,x
         std     T1              ; to
-        ldd     T2
+        ldab    0,x
+        clra
         jsr     moveup
         bra     .pass
 .done:  rts
@@ -309,9 +306,7 @@ collect: SUBROUTINE
 ; The string functions.
 
 ; A string argument in parentheses: B = its length, X = its text (the temporary let go).
-strarg: ldab    #'(
-        jsr     expect
-        jsr     frmstr
+strarg: bsr     strparen
         jsr     closeparen
         clr     VALTYP          ; the functions that take one give a number
         jmp     freetemp
@@ -326,25 +321,22 @@ fnasc:  bsr     strarg
         beq     fcerr3
         ldab    0,x
         jmp     givb
-fcerr3: jmp     fcerr
 
 ; VAL(s$): the number its text starts with, 0 when none. The byte after the text is 0
 ; while it is read.
 fnval:  SUBROUTINE
         bsr     strarg
-        ldaa    TXTPTR+1
+        ldaa    TXTPTR+1        ; (B holds the length)
         psha
         ldaa    TXTPTR
         psha
-        dex
         stx     TXTPTR
-        inx
         abx
         ldaa    0,x
         psha
         pshx
         clr     0,x
-        jsr     chrget
+        jsr     chrgot
         jsr     fin
         pulx
         pula
@@ -356,38 +348,38 @@ fnval:  SUBROUTINE
 ; STR$(n): the number as PRINT shows it, without the trailing blank.
 fnstr:  SUBROUTINE
         jsr     numarg
-        jsr     fout
+        jsr     fout            ; X = FBUFFR
         stx     T2
         clrb
 .len:   tst     0,x
-        beq     .counted
+        beq     newstr
         inx
         incb
         bra     .len
-.counted:
-        jsr     getspace
-        pshx
+; A new temporary: B bytes copied from T2 into the string space.
+newstr: jsr     getspace
         pshb
-        ldx     #FBUFFR
-        stx     T2
-        tsx
-        ldx     1,x
         jsr     copystr
         pulb
-        pulx
+        ldx     FRESPC
         jmp     maketemp
+
+; "(" and a string expression.
+strparen:
+        ldab    #'(
+        jsr     expect
+        jmp     frmstr
+fcerr3: jmp     fcerr
 
 ; CHR$(n)
 fnchr:  jsr     numarg
         jsr     fixb
 onechar:
-        pshb
+        stab    LINENUM
+        ldx     #LINENUM
+        stx     T2
         ldab    #1
-        jsr     getspace
-        pulb
-        stab    0,x
-        ldab    #1
-        jmp     maketemp
+        bra     newstr
 
 ; INKEY$: the key pressed, or an empty string.
 fninkey: SUBROUTINE
@@ -404,9 +396,9 @@ fninkey: SUBROUTINE
 .none:  jmp     maketemp
 
 ; "(" string "," byte: DSCPTR = the string, B = the byte; its ")" still to come.
-sargs:  ldab    #'(
-        jsr     expect
-        jsr     frmstr
+sargs:  bsr     strparen
+; "," byte: B, DSCPTR kept.
+commabyte:
         ldx     DSCPTR
         pshx
         jsr     expectcomma
@@ -430,21 +422,14 @@ fnright:
 fnmid:  SUBROUTINE
         bsr     sargs
         tstb
-        bne     .start
-        jmp     fcerr
-.start:
+        beq     fcerr3
         decb
         pshb
         ldab    #255
         jsr     chrgot
         cmpa    #',
         bne     .all
-        ldx     DSCPTR
-        pshx
-        jsr     chrget
-        jsr     getbyte
-        pulx
-        stx     DSCPTR
+        bsr     commabyte
 .all:   pula
 ; The part of DSCPTR's string from offset A, B characters at most, after the ")": a new
 ; temporary (a copy).
