@@ -2,9 +2,9 @@
 ; debounce and the decoding; here are auto-repeat, CONTROL's editing codes and keywords,
 ; the blinking cursor and the type-ahead ring.
 
-REPDELAY        equ     500     ; polls before a held key repeats
-REPRATE         equ     85      ; polls between repeats
-BLINKTIME       equ     300     ; idle polls between cursor blinks
+REPDELAY        equ     1040    ; polls before a held key repeats
+REPRATE         equ     165     ; polls between repeats
+BLINKTIME       equ     460     ; idle polls between cursor blinks
 
 ; Waits for a character, blinking the cursor. A = the character, 3 for BREAK. Changes B
 ; and X.
@@ -100,44 +100,43 @@ queuekey: SUBROUTINE
 .full:  pulx
         rts
 
-; A key poll while a program runs: BREAK stops it, other keys wait in the type-ahead ring
-; (a held key does not repeat there). Changes A, B and X.
+; The poll while a program runs, between statements, and between bits of the tape
+; readers: BREAK stops the program, other keys wait in the type-ahead ring (a held key does
+; not repeat there). BREAK is read every time, the rest of the poll only when the rows
+; pulled low have changed since the last one: an idle poll then costs little, and a key
+; held through a load (the ENTER that typed CLOAD, seconds long when the emulator runs
+; fast) no bits of a recording, which goes on whether the reader listens or not. The rows
+; are read right after BREAK, as in a whole poll, so that QuickType's key is seen at the
+; read it pressed. Changes A, B and X.
 pollkeys: SUBROUTINE
-        jsr     keypoll
-; What a poll found (A) acted on.
-scanned:
+tapekeys:
+        bsr     .poll
         bsr     basicchar
         beq     .done
         cmpa    #3
         bne     queuekey
         jmp     dobreak
-.done:  rts
-
-; The tape readers' poll, between bits: BREAK every time, the rest of the poll only when
-; the rows pulled low have changed since the last one. A key held through a load (the
-; ENTER that typed CLOAD, seconds long when the emulator runs fast) then costs no bits of
-; a recording, which goes on whether the reader listens or not. The rows are read right
-; after BREAK, as in a whole poll, so that QuickType's key is seen at the read it pressed.
-tapekeys: SUBROUTINE
-        bsr     .poll
-        bra     scanned
 .poll:  pshb                    ; as the key poll keeps them
         pshx
         jsr     kpbreak
         bne     .out
         clrb                    ; every column low: the rows any key pulls
         jsr     $F8E2
-        coma                    ; (never $FF, TAPEROWS before the first poll)
+        coma                    ; (never $FF, TAPEROWS before a load's first poll)
         cmpa    TAPEROWS
         beq     .same
         staa    TAPEROWS
         jmp     kpmatrix
 .same:  clra
 .out:   jmp     kpout
+.done:  rts
 
 ; What CONTROL types with each key: an editing code (left arrow 8, up arrow "^", line
-; delete $15), a keyword token, or 0 for nothing; by the keyboard legends.
+; delete $15), a keyword token, or 0 for nothing; by the keyboard legends (B ABS, D GOSUB,
+; E SET, F RETURN, G IF, H THEN, I NEXT, J GOTO, K SOUND, L PEEK, O STEP, R RESET, U FOR,
+; V RND, X SGN, 1 RUN, 2 CONT, 3 CSAVE, 4 CLOAD, 5 NEW, 6 LIST, 7 CLEAR, 8 CLS, 9 PRINT,
+; ":" END, ";" POKE, "-" STOP).
 controlwords:
-        dc.b    0, 8, $A8, 0, $85, $97, $86, $83, $9E, $88, $84, $96, $A4, 0, 0, $A0
-        dc.b    0, $15, $98, 0, 0, $87, $A7, "^", $A9, 0, 0, 0, 0, 0, 0, 0
-        dc.b    0, $90, $8B, $9C, $9A, $91, $8E, $92, $93, $80, $89, $94, 0, $8A, 0, 0
+        dc.b    0, $08, $B3, 0, $82, $9B, $90, $84, $A3, $8A, $81, $9E, $BC, 0, 0, $A5
+        dc.b    0, $15, $9C, 0, 0, $80, $B5, "^", $B1, 0, 0, 0, 0, 0, 0, 0
+        dc.b    0, $8E, $93, $98, $97, $96, $94, $95, $9D, $86, $89, $92, 0, $91, 0, 0
