@@ -123,6 +123,16 @@ TEST_P(HostKeys, KeysTypedWhileAProgramRunsWaitForTheNextInput) {
     EXPECT_TRUE(screenHas("14")) << screenText(system->machine);
 }
 
+// The tape readers poll the keyboard between bits: BREAK ends a CLOAD that finds no tape.
+TEST_P(HostKeys, StopsACloadWaitingForATape) {
+    typeAndWait("CLOAD\r");
+    runFrames(30);
+    EXPECT_FALSE(screenHas("CLOAD" + std::string(27, ' ') + "\nOK")) << "still loading";
+    pressBreak();
+    typeAndWait("PRINT 5\r");
+    EXPECT_TRUE(screenHas("\n 5 ")) << screenText(system->machine);
+}
+
 TEST_P(HostKeys, AHeldKeyRepeatsAfterAPause) {
     runFrames(5);
     hold({'X'}, 2);
