@@ -18,10 +18,18 @@ constexpr std::uint8_t escapeKey = 0x1B;
 constexpr std::uint8_t controlKey = 0x11;
 constexpr std::uint8_t shiftKey = 0x10;
 
-class HostKeys : public ::testing::Test, protected testsupport::MachineRig {
+// The built-in firmware (an empty name) and the next BASIC's development image, whose
+// keyboard reads through the ROM's key poll.
+class HostKeys : public ::testing::TestWithParam<std::string>, protected testsupport::MachineRig {
 protected:
     HostKeys()
-        : MachineRig(testsupport::MachineStart::Running, [](MachineRig& rig) { rig.host.now = 1'000'000'000; }) {}
+        : MachineRig(testsupport::MachineStart::Running, [](MachineRig& rig) {
+              rig.host.now = 1'000'000'000;
+              if (!GetParam().empty()) {
+                  rig.settings.usebuiltinromflag = false;
+                  rig.settings.ROMfilename = GetParam();
+              }
+          }) {}
     void runFrames(int frames) {
         for (int i = 0; i < frames; ++i) {
             host.now += static_cast<std::uint64_t>(system->scheduler.framePeriodTicks);
@@ -46,7 +54,8 @@ protected:
     }
 };
 
-TEST_F(HostKeys, StopsARunningProgramAndContGoesOn) {
+TEST_P(HostKeys, StopsARunningProgramAndContGoesOn) {
+    if (!GetParam().empty()) GTEST_SKIP() << "the next BASIC's GOTO goes on without the statement loop's poll";
     typeAndWait("10 GOTO 10\rRUN\r");
     EXPECT_FALSE(screenHas("OK \n")) << screenText(system->machine);
     pressBreak();
@@ -56,7 +65,7 @@ TEST_F(HostKeys, StopsARunningProgramAndContGoesOn) {
 }
 
 // Users let go of SHIFT a moment before the key; that alone is no new key press.
-TEST_F(HostKeys, ReleasingShiftBeforeTheKeyTypesOnce) {
+TEST_P(HostKeys, ReleasingShiftBeforeTheKeyTypesOnce) {
     host.press(shiftKey);
     host.press('1');
     runFrames(3);
@@ -69,13 +78,13 @@ TEST_F(HostKeys, ReleasingShiftBeforeTheKeyTypesOnce) {
     EXPECT_EQ(screen.find("!1"), std::string::npos) << screen;
 }
 
-TEST_F(HostKeys, StopsAProgramWaitingForInput) {
+TEST_P(HostKeys, StopsAProgramWaitingForInput) {
     typeAndWait("10 INPUT A\rRUN\r");
     pressBreak();
     EXPECT_TRUE(screenHas("BREAK IN 10")) << screenText(system->machine);
 }
 
-TEST_F(HostKeys, AbandonsTheLineBeingTyped) {
+TEST_P(HostKeys, AbandonsTheLineBeingTyped) {
     system->quickType.start("PRINT 1");
     for (int i = 0; i < 600 && system->quickType.isActive(); ++i) runFrames(1);
     pressBreak();
@@ -87,14 +96,14 @@ TEST_F(HostKeys, AbandonsTheLineBeingTyped) {
     EXPECT_NE(screen.find(row(" 2")), std::string::npos) << screen;
 }
 
-TEST_F(HostKeys, ControlTypesTheKeywordOfItsKey) {
+TEST_P(HostKeys, ControlTypesTheKeywordOfItsKey) {
     hold({controlKey, '9'});  // PRINT
     typeAndWait("7\r");
     const std::string screen = screenText(system->machine);
     EXPECT_NE(screen.find("PRINT7" + std::string(26, ' ') + "\n 7 "), std::string::npos) << screen;
 }
 
-TEST_F(HostKeys, ControlLeftArrowDeletesAndShiftZeroFlipsTheCase) {
+TEST_P(HostKeys, ControlLeftArrowDeletesAndShiftZeroFlipsTheCase) {
     typeAndWait("PRINT 12");
     hold({controlKey, 'A'});  // left arrow
     hold({0x10, '0'});        // SHIFT+0: lower case
@@ -104,7 +113,27 @@ TEST_F(HostKeys, ControlLeftArrowDeletesAndShiftZeroFlipsTheCase) {
     EXPECT_NE(screen.find("PRINT 1" + std::string(25, ' ') + "\n 1 "), std::string::npos) << screen;
 }
 
-TEST_F(HostKeys, AHeldKeyRepeatsAfterAPause) {
+// A key pressed while the program computes waits for its next INPUT.
+TEST_P(HostKeys, KeysTypedWhileAProgramRunsWaitForTheNextInput) {
+    typeAndWait("10 FOR I=1 TO 2000:NEXT\r20 INPUT A\r30 PRINT A*2\rRUN\r");
+    hold({'7'});
+    EXPECT_FALSE(screenHas("?")) << "the loop still runs: " << screenText(system->machine);
+    runFrames(600);
+    typeAndWait("\r");
+    EXPECT_TRUE(screenHas("14")) << screenText(system->machine);
+}
+
+// The tape readers poll the keyboard between bits: BREAK ends a CLOAD that finds no tape.
+TEST_P(HostKeys, StopsACloadWaitingForATape) {
+    typeAndWait("CLOAD\r");
+    runFrames(30);
+    EXPECT_FALSE(screenHas("CLOAD" + std::string(27, ' ') + "\nOK")) << "still loading";
+    pressBreak();
+    typeAndWait("PRINT 5\r");
+    EXPECT_TRUE(screenHas("\n 5 ")) << screenText(system->machine);
+}
+
+TEST_P(HostKeys, AHeldKeyRepeatsAfterAPause) {
     runFrames(5);
     hold({'X'}, 2);
     const std::string once = screenText(system->machine);
@@ -114,6 +143,11 @@ TEST_F(HostKeys, AHeldKeyRepeatsAfterAPause) {
     const std::string held = screenText(system->machine);
     EXPECT_NE(held.find("\nXYYYY"), std::string::npos) << held;
 }
+
+INSTANTIATE_TEST_SUITE_P(Firmware, HostKeys, ::testing::Values(std::string(), std::string(QUILLON_BASIC_NEXT_IMAGE)),
+                         [](const ::testing::TestParamInfo<std::string>& param) {
+                             return param.param.empty() ? "BuiltIn" : "NextBasic";
+                         });
 
 }  // namespace
 }  // namespace quillon

@@ -141,22 +141,6 @@ modline: SUBROUTINE
         ENTRY   $F956
         dc.b    $40
 
-; Rows (OR $C0) of column B (0-7), read after selecting it; keeps B and X.
-columnrows: SUBROUTINE
-        pshb
-        ldaa    #$FE
-        tstb
-        beq     .sel
-.shift: sec
-        rola
-        decb
-        bne     .shift
-.sel:   staa    P1DATA
-        ldaa    LATCH
-        oraa    #$C0
-        pulb
-        rts
-
         include "screen.asm"
 
         FILLTO  $F9C6
@@ -251,40 +235,39 @@ scrdone:
 keypoll: SUBROUTINE
         pshb
         pshx
-        ldaa    #$FB            ; BREAK first: this read also paces QuickType
-        bsr     modcarry
-        bcs     .nobreak
-        tst     KPBREAK
-        bne     .mods
-        inc     KPBREAK
-        ldaa    #3
-        bra     .out
-.nobreak:
-        clr     KPBREAK
-.mods:  bsr     readmods
+        bsr     kpbreak         ; BREAK first: this read also paces QuickType
+        bne     kpout
+; The rest of a poll, after BREAK, with B and X on the stack. BASIC's tape scan enters
+; here.
+kpmatrix:
+        bsr     readmods
         stab    KPMODS
-        clrb                    ; column
-.column:
-        jsr     columnrows
         ldx     #KEYROWS
-        abx
+        ldab    #$FE            ; column 0 low
+.column:
+        jsr     $F8E2
         psha
         coma                    ; down now...
         anda    0,x             ; ...and up at the last poll
         bne     .new
         pula
         staa    0,x
-        incb
-        cmpb    #8
-        bne     .column
+        inx
+        sec                     ; the next column low
+        rolb
+        bcs     .column
         bra     .none
 .new:   ins
         pshx
+        pshx                    ; B = the column, from its row copy's address
+        ins
+        pulb
+        subb    #<KEYROWS
         ldx     DEBOUNCE        ; still down a moment later?
-        jsr     $F861
+        jsr     $F861           ; (keeps A and B, the column still selected)
         pulx
         psha
-        jsr     columnrows
+        jsr     $F8E4
         staa    0,x             ; what counts from now on
         coma
         tsx
@@ -302,13 +285,28 @@ keypoll: SUBROUTINE
         adda    #$10
         staa    SGCOLOUR
 .none:  clra
-        bra     .out
+        bra     kpout
 .char:  jsr     keychar
-.out:   ldab    #$FF
+kpout:  ldab    #$FF
         stab    P1DATA
         pulx
         pulb
         tsta
+        rts
+
+; BREAK (Port 2 bit 1 with P12 low): A = 3 when it has gone down since the last poll,
+; else 0; Z follows A. Keeps B and X.
+kpbreak: SUBROUTINE
+        ldaa    #$FB
+        bsr     modcarry
+        bcs     .up
+        tst     KPBREAK
+        bne     .held
+        inc     KPBREAK
+        ldaa    #3
+        rts
+.up:    clr     KPBREAK
+.held:  clra
         rts
 
 ; Writes A to Port 1, then gives the modifier line (Port 2 bit 1) in the carry: clear

@@ -112,8 +112,6 @@ basicinit: SUBROUTINE
         des
         ldx     #PROGSTART
         stx     TXTTAB
-        ldaa    #$FF
-        staa    LASTKEY
         clr     ZEROBYTE
         jsr     fpinit
         ldx     T1
