@@ -42,7 +42,7 @@ evalprec: SUBROUTINE
         subd    #STACKROOM
         bcs     .deep
         jsr     operand
-.next:  jsr     chrgot
+.next:  bsr     chrgot
         clr     RELOP
         cmpa    #TOK_GREATER
         blo     .arith
@@ -88,17 +88,17 @@ evalprec: SUBROUTINE
         ldaa    RELOP
         psha
         stab    OPPREC
-        jsr     pushvalue       ; the left operand under them
+        bsr     pushvalue       ; the left operand under them
         ldaa    RELOP
         bne     .right          ; the comparison signs are already taken
         jsr     chrget          ; past the operator
 .right: ldab    OPPREC
         bsr     evalprec
-        jsr     popleft         ; ARG, or T2 = the left string's descriptor
+        bsr     popleft         ; ARG, or T2 = the left string's descriptor
         pula
         staa    RELOP
         pula
-        jsr     applyop
+        bsr     applyop
         bra     .next
 .done:  pulb
         rts
@@ -111,7 +111,7 @@ pushvalue: SUBROUTINE
         stx     T1
         ldaa    VALTYP
         bne     .string
-        jsr     pushfac
+        bsr     pushfac
         bra     .type
 .string:
         ldx     DSCPTR

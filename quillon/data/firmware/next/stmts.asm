@@ -75,7 +75,7 @@ gotoln: ldx     CURLIN          ; forward: from the current line on
         cpx     LINENUM
         bhs     .start
         ldx     TXTPTR
-        jsr     rem             ; TXTPTR at the end of this line
+        bsr     rem             ; TXTPTR at the end of this line
         ldx     TXTPTR
         inx
         jsr     findfrom
@@ -100,7 +100,7 @@ gosubln:
         pshx
         ldaa    #TOK_GOSUB
         psha
-        jmp     gotoln
+        bra     gotoln
 
 ; RETURN: back after the GOSUB, over the FOR loops opened since.
 return: SUBROUTINE
@@ -122,7 +122,7 @@ return: SUBROUTINE
         ldab    #GOSUBFRAME
         abx
         txs
-        jsr     data            ; the rest of the GOSUB (or ON ... GOSUB) statement
+        bsr     data            ; the rest of the GOSUB (or ON ... GOSUB) statement
         jmp     newstt
 .rg:    ldab    #ERR_RG
         jmp     error
@@ -189,7 +189,7 @@ for:    SUBROUTINE
         jsr     chknum
         ldx     FORPNT
         stx     VARPNT
-        jsr     findfor         ; an open loop of the same variable ends here
+        bsr     findfor         ; an open loop of the same variable ends here
         bne     .new
         ldab    #FORFRAME
         abx
