@@ -211,8 +211,7 @@ matchkw: SUBROUTINE
         pulb
         incb
         bra     .try
-.none:  clc
-        rts
+.none:  rts                     ; (C clear by the TST)
 
 ; ---------------------------------------------------------------------------------------
 ; LIST [n][-[m]] and LLIST: the lines with the keywords spelled out. A last line of 0
@@ -678,6 +677,8 @@ runline:
         inx
         stx     TXTPTR
         bra     .exec
+; END: stops quietly; CONT goes on after it.
+end:
 .end:   jsr     keepcont
 .ready: jmp     ready
 

@@ -87,7 +87,8 @@ getvar: SUBROUTINE
 ; ---------------------------------------------------------------------------------------
 ; An operand at TXTPTR.
 operand: SUBROUTINE
-        clr     VALTYP
+        clrb
+        stab    VALTYP
         jsr     chrgot
         bcs     .number
         cmpa    #'.

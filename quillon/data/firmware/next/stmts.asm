@@ -282,10 +282,6 @@ next:   SUBROUTINE
 .nf:    ldab    #ERR_NF
         jmp     error
 
-; END: stops quietly; CONT goes on after it.
-end:    jsr     keepcont
-        jmp     ready
-
 ; CONT
 cont:   SUBROUTINE
         jsr     ownprogram
