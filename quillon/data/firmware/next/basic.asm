@@ -273,6 +273,17 @@ list:   SUBROUTINE
 .done:  clr     PRFLAG
         rts
 
+; D = the address memory will reach: ?OM ERROR unless it stays clear of the stack.
+roomfor: SUBROUTINE
+        addd    #STACKROOM
+        bcs     omerr
+        sts     STRDSC
+        subd    STRDSC
+        bhi     omerr
+        rts
+STACKROOM       equ     58
+MOVECNT         equ     STRDSC+2
+
 ; ---------------------------------------------------------------------------------------
 ; Errors: B = the error number. Each entry loads its number and skips the next entry's
 ; load (as the operand of a CPX immediate).
@@ -435,7 +446,7 @@ editline: SUBROUTINE
         clra
         std     T3              ; bytes the line needs
         addd    VARTAB
-        bsr     roomfor         ; ?OM ERROR when the program would reach the stack
+        jsr     roomfor         ; ?OM ERROR when the program would reach the stack
         ldd     T2              ; open the gap: move T2..VARTAB up by T3
         std     T0
         addd    T3
@@ -488,18 +499,6 @@ relink: SUBROUTINE
         inx
         stx     VARTAB
         rts
-
-; D = the address memory will reach: ?OM ERROR unless it stays clear of the stack.
-roomfor: SUBROUTINE
-        addd    #STACKROOM
-        bcs     .full
-        sts     STRDSC
-        subd    STRDSC
-        bhi     .full
-        rts
-.full:  jmp     omerr
-STACKROOM       equ     58
-MOVECNT         equ     STRDSC+2
 
 ; Copies D bytes from T0 to T1, ascending (T1 below T0).
 movedown: SUBROUTINE
