@@ -184,38 +184,31 @@ matchkw: SUBROUTINE
         std     VARNAM          ; the input being compared
 .cmp:   ldx     VARNAM
         ldaa    0,x
+        bmi     .fail           ; (semigraphics are no letters)
         inx
         stx     VARNAM
         ldx     T3
-        ldab    0,x
+        eora    0,x
+        asla                    ; Z: the letters agree; C: the keyword's last
+        bne     .fail
         inx
         stx     T3
-        pshb
-        andb    #$7F
-        cba
-        pulb
-        bne     .fail
-        tstb
-        bpl     .cmp
-        pula                    ; the token
+        bcc     .cmp
+        pula                    ; the token (C still set)
         ldx     VARNAM
         stx     T0
-        sec
         rts
-.fail:  tstb
-        bmi     .nextkw
+.fail:  ldx     T3              ; on to the next keyword
 .skip:  tst     0,x
         inx
         bpl     .skip
-.nextkw:
         pulb
         incb
         bra     .try
 .none:  rts                     ; (C clear by the TST)
 
 ; ---------------------------------------------------------------------------------------
-; LIST [n][-[m]] and LLIST: the lines with the keywords spelled out. A last line of 0
-; (or none) means all the rest.
+; LIST [n][-[m]] and LLIST: the lines with the keywords spelled out.
 llist:  inc     PRFLAG
 list:   SUBROUTINE
         jsr     ownprogram
@@ -227,11 +220,12 @@ list:   SUBROUTINE
         cmpa    #TOK_MINUS
         bne     snerr
         jsr     chrget
-        jsr     linget          ; LIST n-: 0
+        beq     .all            ; LIST n-: to the end
+        jsr     linget          ; LIST n-m (m may be 0)
+        bra     .end
 .last:  ldd     LINENUM
         bne     .end
-        coma
-        comb
+.all:   ldd     #$FFFF
 .end:   std     LISTEND
         ldx     T0
 .line:  ldd     0,x
