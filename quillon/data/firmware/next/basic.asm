@@ -4,501 +4,8 @@
 ; A program line is stored as the machine stores it: the address of the next line (high
 ; byte first), the line number, the tokenised text, 0. A next-line address of 0 ends the
 ; program. The CPU stack lies below the string space and holds the FOR and GOSUB frames.
-
-; ---------------------------------------------------------------------------------------
-; Reading the text. chrget steps to the next character, chrgot stays; both skip blanks
-; and return A = the character, X = TXTPTR, Z at the end of a statement (0 or ":"), C on
-; a digit.
-chrget: SUBROUTINE
-        ldx     TXTPTR
-.next:  inx
-.got:   ldaa    0,x
-        cmpa    #' 
-        beq     .next
-        stx     TXTPTR
-        cmpa    #':
-        bhs     .done
-        suba    #'0
-        suba    #-'0
-.done:  rts
-chrgot: ldx     TXTPTR
-        bra     .got
-
-; Platform glue: peekch leaves the next character, getch takes it (Z at the end).
-peekch  equ     chrgot
-getch:  jsr     chrgot
-        beq     .end
-        inx
-        stx     TXTPTR
-        tsta
-.end:   rts
-
-; The next character must be B; takes it, else ?SN ERROR.
-expect: jsr     chrgot
-        cba
-        bne     snerr
-        jmp     chrget
-expectcomma:
-        ldab    #',
-        bra     expect
-; Takes the next character when it is B: C set; else C clear.
-accept: jsr     chrgot
-        cba
-        clc
-        bne     .no
-        jsr     chrget
-        sec
-.no:    rts
-
-; ---------------------------------------------------------------------------------------
-; Errors: B = the error number.
-snerr:  ldab    #ERR_SN
-        bra     error
-ioerr:  ldab    #ERR_IO
-        bra     error
-omerr:  ldab    #ERR_OM
-        bra     error
-tmerr:  ldab    #ERR_TM
-        bra     error
-fmerr:  ldab    #ERR_FM
-error:  SUBROUTINE
-        lds     FRETOP
-        des
-        jsr     abandonload
-        clr     PRFLAG
-        ldaa    #$FF
-        staa    P1DATA
-        jsr     freshline
-        ldaa    #'?
-        jsr     putch
-        cmpb    #ERR_FM
-        bls     .known
-        ldab    #ERR_FM+2       ; "??"
-.known: ldx     #errcodes
-        abx
-        ldaa    0,x
-        jsr     putch
-        ldaa    1,x
-        jsr     putch
-        ldx     #errortext
-        jsr     putstr
-        clra
-        clrb
-        std     OLDTXT
-        jsr     inline
-        bra     ready
-errcodes:
-        dc.b    "NFSNRGODFCOVOMULBSDD/0IDTMOSLSSTCNIOFM??"
-errortext:
-        dc.b    " ERROR", 0
-breaktext:
-        dc.b    "BREAK", 0
-intext: dc.b    " IN ", 0
-oktext: dc.b    "OK", 13, 0
-
-; Prints D as a line number (no blanks).
-putlinenum:
-        jsr     givu
-        jsr     fout            ; X = the text, a blank first
-        inx
-        jmp     putstr
-
-; Prints " IN line" when a program line is running, then a new line.
-inline: SUBROUTINE
-        ldaa    CURLIN
-        inca
-        beq     .done
-        ldx     #intext
-        jsr     putstr
-        ldd     CURLIN
-        jsr     putlinenum
-.done:  ldaa    #13
-        jmp     putch
-
-; ---------------------------------------------------------------------------------------
-; The command loop.
-ready:  SUBROUTINE
-        lds     FRETOP
-        des
-        clr     PRFLAG
-        jsr     freshline
-        ldx     #oktext
-        jsr     putstr
-mainloop:
-        lds     FRETOP
-        des
-        ldd     #$FFFF
-        std     CURLIN          ; direct mode
-        jsr     getline
-        bcs     mainloop
-        ldx     #LINEBUF-1
-        stx     TXTPTR
-        jsr     chrget
-        beq     mainloop        ; an empty line (or a lone ":")
-        bcs     .number
-        jsr     crunch
-        jmp     rundirect
-.number:
-        jsr     ownprogram
-        jsr     linget          ; the line number, TXTPTR past it
-        jsr     crunch
-        jsr     editline
-        bra     mainloop
-
-; A CLOAD cut short leaves no half-loaded program behind; a CLOADM cut short leaves the
-; program when what it loaded did not reach it.
-abandonload: SUBROUTINE
-        ldaa    LOADING
-        beq     .done
-        clr     LOADING
-        inca
-        beq     .image
-        jmp     newprogram
-.image: ldx     LOADEND         ; the block being read may have been stored
-        ldab    BLKLEN
-        abx
-        jmp     imageplaced
-.done:  rts
-
-; BREAK (or STOP): reports where the program stopped; CONT resumes there.
-dobreak: SUBROUTINE
-        ldx     STMTPTR
-        stx     TXTPTR
-stopped:
-        lds     FRETOP
-        des
-        jsr     abandonload
-        clr     PRFLAG
-        jsr     keepcont
-        ldaa    #13
-        jsr     putch
-        ldx     #breaktext
-        jsr     putstr
-        jsr     inline
-        jmp     ready
-
-; Remembers where CONT goes on (not in direct mode).
-keepcont: SUBROUTINE
-        ldaa    CURLIN
-        inca
-        beq     .done
-        ldd     CURLIN
-        std     OLDLIN
-        ldx     TXTPTR
-        stx     OLDTXT
-.done:  rts
-
-; ---------------------------------------------------------------------------------------
-; The statement loop. TXTPTR is at the end of a statement (":" or the 0 of a line).
-rundirect:
-        ldx     #LINEBUF-1
-        stx     TXTPTR
-        bra     execnext
-newstt: SUBROUTINE
-        ldx     TXTPTR
-        stx     STMTPTR
-        dec     POLLCNT         ; the keyboard (and BREAK) every fourth statement
-        bne     .nopoll
-        ldaa    #4
-        staa    POLLCNT
-        jsr     pollkeys
-        ldx     TXTPTR
-.nopoll:
-        ldaa    0,x
-        beq     .endline
-        cmpa    #':
-        bne     snerr2
-.exec:  jsr     chrget
-        beq     newstt          ; an empty statement
-        bsr     execute
-        jsr     chrgot
-        beq     newstt
-snerr2: jmp     snerr
-.endline:
-        ldaa    CURLIN
-        inca
-        beq     .ready          ; the end of a direct line
-        ldd     1,x
-        beq     .end            ; the end of the program
-        inx
-; Runs line X from its start.
-runline:
-        ldd     2,x
-        std     CURLIN
-        inx
-        inx
-        inx
-        stx     TXTPTR
-execnext:
-        bra     .exec
-.end:   jsr     keepcont
-.ready: jmp     ready
-
-; Runs the statement whose first character is A (TXTPTR at it).
-execute: SUBROUTINE
-        tsta
-        bpl     .let
-        cmpa    #LASTSTMT
-        bhi     snerr2
-        suba    #$80
-        asla
-        tab
-        ldx     #stmttable
-        abx
-        ldx     0,x
-        pshx
-        jmp     chrget          ; enter the statement at its next character
-.let:   jmp     let
-
-; ---------------------------------------------------------------------------------------
-; Line numbers.
-
-; Reads a line number at TXTPTR (A = its first character, as chrgot gives it) into
-; LINENUM and D; ?SN ERROR past 63999. 0 when there are no digits.
-linget: SUBROUTINE
-        clra
-        clrb
-        std     LINENUM
-        jsr     chrgot
-.digit: bcc     .done
-        suba    #'0
-        psha
-        ldd     LINENUM
-        subd    #6400           ; 6400 x 10 would pass 63999; below it, no digit can
-        bcc     .big
-        ldd     LINENUM
-        asld                    ; x 10
-        std     LINENUM
-        asld
-        asld
-        addd    LINENUM
-        std     LINENUM
-        pulb
-        clra
-        addd    LINENUM
-        std     LINENUM
-        jsr     chrget
-        bra     .digit
-.big:   jmp     snerr
-.done:  ldd     LINENUM
-        rts
-
-; Finds line LINENUM from the start of the program: X = the line, C set when found;
-; else X = the first line past it (or the end of the program), C clear.
-findline: SUBROUTINE
-        ldx     TXTTAB
-findfrom:
-.next:  ldd     0,x
-        beq     .past
-        ldd     2,x
-        subd    LINENUM
-        bcc     .here
-        ldx     0,x
-        bra     .next
-.here:  bne     .past
-        sec
-        rts
-.past:  clc
-        rts
-
-; ---------------------------------------------------------------------------------------
-; Editing the program: LINENUM is the number typed, TXTPTR at its text (tokenised).
-editline: SUBROUTINE
-        bsr     findline
-        bcc     .insert
-        pshx                    ; delete the old line: move what follows down onto it
-        ldd     0,x
-        std     T0              ; source: the next line
-        stx     T1              ; destination
-        ldd     VARTAB
-        subd    T0              ; bytes to move
-        jsr     movedown
-        pulx
-        ldd     VARTAB
-        subd    T0
-        addd    T1
-        std     VARTAB          ; the new end of the program
-.insert:
-        stx     T2              ; where the line goes
-        jsr     chrgot
-        beq     .relink         ; no text: only a deletion (":" alone too)
-        ldx     TXTPTR          ; the length of the text and its 0
-        clrb
-.len:   tst     0,x
-        beq     .counted
-        inx
-        incb
-        bra     .len
-.counted:
-        addb    #5
-        clra
-        std     T3              ; bytes the line needs
-        addd    VARTAB
-        jsr     roomfor         ; ?OM ERROR when the program would reach the stack
-        ldx     T2              ; open the gap: move T2..VARTAB up by T3
-        stx     T0
-        ldd     VARTAB
-        subd    T2
-        pshb
-        psha
-        ldd     T2
-        addd    T3
-        std     T1
-        pula
-        pulb
-        jsr     moveup
-        ldd     VARTAB
-        addd    T3
-        std     VARTAB
-        ldx     T2
-        stx     0,x             ; any non-zero link: relinked below
-        ldd     LINENUM
-        std     2,x
-        ldd     TXTPTR
-        std     T0
-.copy:  pshx
-        ldx     T0
-        ldaa    0,x
-        inx
-        stx     T0
-        pulx
-        staa    4,x
-        inx
-        tsta
-        bne     .copy
-.relink:
-        bsr     relink
-        jmp     clearvars
-
-; Rebuilds the next-line addresses from the line texts; VARTAB = just past the end
-; marker.
-relink: SUBROUTINE
-        ldx     TXTTAB
-.line:  ldd     0,x
-        beq     .end
-        stx     T0
-        inx
-        inx
-        inx
-.scan:  inx
-        tst     0,x
-        bne     .scan
-        inx
-        pshx
-        ldx     T0
-        pula
-        pulb
-        std     0,x
-        ldx     0,x
-        bra     .line
-.end:   inx
-        inx
-        stx     VARTAB
-        rts
-
-; D = the address memory will reach: ?OM ERROR unless it stays clear of the stack.
-roomfor: SUBROUTINE
-        addd    #STACKROOM
-        bcs     .full
-        std     MOVECNT
-        sts     STRDSC
-        ldd     STRDSC
-        subd    MOVECNT
-        bcs     .full
-        rts
-.full:  jmp     omerr
-STACKROOM       equ     58
-MOVECNT         equ     STRDSC+2
-
-; Copies D bytes from T0 to T1, ascending (T1 below T0).
-movedown: SUBROUTINE
-        std     MOVECNT
-        beq     .done
-.next:  ldx     T0
-        ldaa    0,x
-        inx
-        stx     T0
-        ldx     T1
-        staa    0,x
-        inx
-        stx     T1
-        ldx     MOVECNT
-        dex
-        stx     MOVECNT
-        bne     .next
-.done:  rts
-
-; Copies D bytes from T0 to T1, descending (T1 above T0).
-moveup: SUBROUTINE
-        std     MOVECNT
-        beq     .done
-        addd    T0
-        std     T0
-        ldd     MOVECNT
-        addd    T1
-        std     T1
-.next:  ldx     T0
-        dex
-        ldaa    0,x
-        stx     T0
-        ldx     T1
-        dex
-        staa    0,x
-        stx     T1
-        ldx     MOVECNT
-        dex
-        stx     MOVECNT
-        bne     .next
-.done:  rts
-
-; ---------------------------------------------------------------------------------------
-; Program state.
-
-; NEW: no program, no variables; the stack emptied, the caller's return address kept.
-newprogram: SUBROUTINE
-        bsr     noprogram
-        bra     restorestack
-; Forgets the variables and the arrays, the strings, DATA and CONT; resets the stack
-; (keeping the caller's return address).
-clearvars:
-        bsr     novars
-; Empties the stack of its FOR and GOSUB frames, keeping the caller's return address.
-restorestack:
-        ldx     #STRTEMPS
-        stx     TEMPPT
-        pulx
-        lds     FRETOP
-        des
-        jmp     0,x
-; The program empty, then as novars. Keeps the stack.
-noprogram:
-        ldx     TXTTAB
-        clr     0,x
-        clr     1,x
-        inx
-        inx
-        stx     VARTAB
-; No variables, arrays, strings, DATA position or CONT. Keeps the stack.
-novars: ldx     VARTAB
-        stx     ARYTAB
-        stx     ARYEND
-        ldd     MEMSIZ
-        addd    #1
-        std     FRESPC
-        ldx     TXTTAB
-        dex
-        stx     DATPTR
-        clra
-        clrb
-        std     OLDTXT
-        rts
-
-; D = the bytes free, as MEM gives them.
-freebytes: SUBROUTINE
-        ldd     FRETOP
-        subd    ARYEND
-        subd    #13             ; the stack a statement needs
-        rts
+;
+; The routines called most sit at the end, next to the evaluator, within branch reach.
 
 ; ---------------------------------------------------------------------------------------
 ; Keywords, in the order of their tokens ($80 on); the last letter of each has bit 7
@@ -620,18 +127,20 @@ crunch: SUBROUTINE
         ldx     TXTPTR
         stx     T1              ; where the next output byte goes
         stx     T0              ; the next input byte
-        clra                    ; T2: 0 normal, 1 in REM, 2 in DATA; T2+1: in a string
-        clrb
-        std     T2
+        clra                    ; T2: the character that ends a stretch kept as typed
+        clrb                    ; (":" in DATA, 13 - never typed - in REM, 0 none);
+        std     T2              ; T2+1: $FF in a string
 .next:  ldx     T0
         ldaa    0,x
         beq     .put
-        ldab    T2+1
-        bne     .instr
         cmpa    #'"
-        beq     .openq
+        bne     .notq
+        com     T2+1
+        bra     .copy
+.notq:  ldab    T2+1
+        bne     .copy
         ldab    T2
-        bne     .special
+        bne     .kept
         cmpa    #'?
         bne     .kw
         ldaa    #TOK_PRINT
@@ -641,29 +150,17 @@ crunch: SUBROUTINE
         ldx     T0              ; not a keyword: the character as typed
         ldaa    0,x
         bra     .copy
-.token:
+.token: ldab    #13
         cmpa    #TOK_REM
-        bne     .notrem
-        ldab    #1
-        stab    T2
-.notrem:
+        beq     .mode
+        ldab    #':
         cmpa    #TOK_DATA
         bne     .put
-        ldab    #2
-        stab    T2
+.mode:  stab    T2
         bra     .put
-.special:
-        cmpb    #2
-        bne     .copy           ; REM: everything as typed
-        cmpa    #':
+.kept:  cba
         bne     .copy
         clr     T2              ; DATA ends with its statement
-        bra     .copy
-.openq: inc     T2+1
-        bra     .copy
-.instr: cmpa    #'"
-        bne     .copy
-        clr     T2+1
 .copy:  ldx     T0
         inx
         stx     T0
@@ -687,37 +184,28 @@ matchkw: SUBROUTINE
         std     VARNAM          ; the input being compared
 .cmp:   ldx     VARNAM
         ldaa    0,x
+        bmi     .fail           ; (semigraphics are no letters)
         inx
         stx     VARNAM
         ldx     T3
-        ldab    0,x
+        eora    0,x
+        asla                    ; Z: the letters agree; C: the keyword's last
+        bne     .fail
         inx
         stx     T3
-        pshb
-        andb    #$7F
-        cba
-        pulb
-        bne     .fail
-        tstb
-        bpl     .cmp
-        pula                    ; the token
+        bcc     .cmp
+        pula                    ; the token (C still set)
         ldx     VARNAM
         stx     T0
-        sec
         rts
-.fail:  ldx     T3
-        tstb
-        bmi     .nextkw
-.skip:  ldab    0,x
+.fail:  ldx     T3              ; on to the next keyword
+.skip:  tst     0,x
         inx
-        tstb
         bpl     .skip
-.nextkw:
         pulb
         incb
         bra     .try
-.none:  clc
-        rts
+.none:  rts                     ; (C clear by the TST)
 
 ; ---------------------------------------------------------------------------------------
 ; LIST [n][-[m]] and LLIST: the lines with the keywords spelled out.
@@ -725,37 +213,33 @@ llist:  inc     PRFLAG
 list:   SUBROUTINE
         jsr     ownprogram
         jsr     linget          ; the first line (0 without one)
-        std     T0
-        ldd     #$FFFF
-        std     LISTEND
-        jsr     chrgot
-        beq     .one            ; LIST n: that line only (LIST alone: everything)
-        cmpa    #TOK_MINUS
-        bne     snerr3
-        jsr     chrget
-        beq     .range          ; LIST n-
-        jsr     linget
-        std     LISTEND
-        bra     .range
-.one:   ldd     T0
-        beq     .range
-        std     LISTEND
-.range: ldd     T0
-        std     LINENUM
         jsr     findline
+        stx     T0              ; the first line shown
+        jsr     chrgot
+        beq     .last           ; LIST n: that line only (LIST alone: everything)
+        cmpa    #TOK_MINUS
+        bne     snerr
+        jsr     chrget
+        beq     .all            ; LIST n-: to the end
+        jsr     linget          ; LIST n-m (m may be 0)
+        bra     .end
+.last:  ldd     LINENUM
+        bne     .end
+.all:   ldd     #$FFFF
+.end:   std     LISTEND
+        ldx     T0
 .line:  ldd     0,x
         beq     .done
         ldd     2,x
         subd    LISTEND
         bhi     .done
         stx     T0
-        pshx
         jsr     freshline
         ldd     2,x
         jsr     putlinenum
         ldaa    #' 
         jsr     putch
-        pulx
+        ldx     T0
         inx
         inx
         inx
@@ -765,16 +249,13 @@ list:   SUBROUTINE
         bpl     .plain
         pshx
         jsr     keywordtext
-.kwch:  ldaa    0,x
-        inx
-        psha
-        anda    #$7F
+.kwch:  ldaa    0,x             ; the last letter has bit 7 set
+        bmi     .last1
         jsr     putch
-        pula
-        tsta
-        bpl     .kwch
-        pulx
-        bra     .char
+        inx
+        bra     .kwch
+.last1: pulx
+        anda    #$7F
 .plain: jsr     putch
         bra     .char
 .next:  ldaa    #13
@@ -785,4 +266,472 @@ list:   SUBROUTINE
         bra     .line
 .done:  clr     PRFLAG
         rts
-snerr3: jmp     snerr
+
+; D = the address memory will reach: ?OM ERROR unless it stays clear of the stack.
+roomfor: SUBROUTINE
+        addd    #STACKROOM
+        bcs     omerr
+        sts     STRDSC
+        subd    STRDSC
+        bhi     omerr
+        rts
+STACKROOM       equ     58
+MOVECNT         equ     STRDSC+2
+
+; ---------------------------------------------------------------------------------------
+; Errors: B = the error number. Each entry loads its number and skips the next entry's
+; load (as the operand of a CPX immediate).
+snerr:  ldab    #ERR_SN
+        dc.b    $8C
+ioerr:  ldab    #ERR_IO
+        dc.b    $8C
+omerr:  ldab    #ERR_OM
+        dc.b    $8C
+tmerr:  ldab    #ERR_TM
+        dc.b    $8C
+fmerr:  ldab    #ERR_FM
+error:  SUBROUTINE
+        lds     FRETOP
+        des
+        bsr     stopall
+        ldaa    #$FF
+        staa    P1DATA
+        jsr     freshline
+        ldaa    #'?
+        jsr     putch
+        cmpb    #ERR_FM
+        bls     .known
+        ldab    #ERR_FM+2       ; "??"
+.known: ldx     #errcodes
+        abx
+        ldaa    0,x
+        jsr     putch
+        ldaa    1,x
+        jsr     putch
+        ldx     #errortext
+        jsr     putstr
+        clra
+        clrb
+        std     OLDTXT
+        bra     inready
+; Output back to the screen; a CLOAD cut short leaves no half-loaded program behind; a
+; CLOADM cut short leaves the program when what it loaded did not reach it.
+stopall:
+        clr     PRFLAG
+abandonload: SUBROUTINE
+        ldaa    LOADING
+        beq     .done
+        clr     LOADING
+        inca
+        beq     .image
+        jmp     newprogram
+.image: ldx     LOADEND         ; the block being read may have been stored
+        ldab    BLKLEN
+        abx
+        jmp     imageplaced
+.done:  rts
+
+; Remembers where CONT goes on (not in direct mode).
+keepcont: SUBROUTINE
+        ldd     CURLIN
+        cmpa    #$FF
+        beq     .done
+        std     OLDLIN
+        ldx     TXTPTR
+        stx     OLDTXT
+.done:  rts
+
+; BREAK (or STOP): reports where the program stopped; CONT resumes there.
+dobreak: SUBROUTINE
+        ldx     STMTPTR
+        stx     TXTPTR
+stopped:
+        lds     FRETOP
+        des
+        bsr     stopall
+        bsr     keepcont
+        ldaa    #13
+        jsr     putch
+        ldx     #breaktext
+        jsr     putstr
+; Prints " IN line" when a program line is running, then as ready. (The messages before
+; it start at the start of a line and are too short to fill it: ready's fresh line ends
+; them.)
+inready: SUBROUTINE
+        ldaa    CURLIN
+        inca
+        beq     ready
+        ldx     #intext
+        jsr     putstr
+        ldd     CURLIN
+        bsr     putlinenum
+; ---------------------------------------------------------------------------------------
+; The command loop.
+ready:  SUBROUTINE
+        lds     FRETOP
+        des
+        clr     PRFLAG
+        jsr     freshline
+        ldx     #oktext
+        jsr     putstr
+mainloop:
+        lds     FRETOP
+        des
+        ldd     #$FFFF
+        std     CURLIN          ; direct mode
+        jsr     getline
+        bcs     mainloop
+        ldx     #LINEBUF-1
+        stx     TXTPTR
+        jsr     chrget
+        beq     mainloop        ; an empty line (or a lone ":")
+        bcs     .number
+        jsr     crunch
+        ldx     #LINEBUF-1
+        stx     TXTPTR
+        jmp     execnext
+.number:
+        jsr     ownprogram
+        jsr     linget          ; the line number, TXTPTR past it
+        jsr     crunch
+        bsr     editline
+        bra     mainloop
+
+errcodes:
+        dc.b    "NFSNRGODFCOVOMULBSDD/0IDTMOSLSSTCNIOFM??"
+errortext:
+        dc.b    " ERROR", 0
+breaktext:
+        dc.b    "BREAK", 0
+intext: dc.b    " IN ", 0
+oktext: dc.b    "OK", 13, 0
+
+; Prints D as a line number (no blanks).
+putlinenum:
+        jsr     givu
+        jsr     fout            ; X = the text, a blank first
+        inx
+        jmp     putstr
+
+; ---------------------------------------------------------------------------------------
+; Editing the program: LINENUM is the number typed, TXTPTR at its text (tokenised).
+editline: SUBROUTINE
+        jsr     findline
+        bcc     .insert
+        pshx                    ; delete the old line: move what follows down onto it
+        stx     T1
+        ldd     0,x
+        std     T0
+        ldd     VARTAB
+        subd    T0              ; bytes to move
+        bsr     movedown
+        bsr     relink          ; (VARTAB too)
+        pulx
+.insert:
+        stx     T2              ; where the line goes
+        jsr     chrgot          ; X = TXTPTR
+        beq     .relink         ; no text: only a deletion (":" alone too)
+        clrb                    ; the length of the text
+.len:   incb
+        inx
+        tst     0,x
+        bne     .len
+        addb    #5              ; the link, the number, the 0
+        clra
+        std     T3              ; bytes the line needs
+        addd    VARTAB
+        jsr     roomfor         ; ?OM ERROR when the program would reach the stack
+        ldd     T2              ; open the gap: move T2..VARTAB up by T3
+        std     T0
+        addd    T3
+        std     T1
+        ldd     VARTAB
+        subd    T2
+        bsr     moveup
+        ldx     T2
+        stx     0,x             ; any non-zero link: relinked below
+        ldd     LINENUM
+        std     2,x
+        ldd     TXTPTR
+        std     T0
+.copy:  pshx
+        ldx     T0
+        ldaa    0,x
+        inx
+        stx     T0
+        pulx
+        staa    4,x
+        inx
+        tsta
+        bne     .copy
+.relink:
+        bsr     relink
+        bra     clearvars
+
+; Rebuilds the next-line addresses from the line texts; VARTAB = just past the end
+; marker.
+relink: SUBROUTINE
+        ldx     TXTTAB
+.line:  ldd     0,x
+        beq     .end
+        stx     T0
+        inx
+        inx
+        inx
+.scan:  inx
+        tst     0,x
+        bne     .scan
+        inx
+        pshx
+        ldx     T0
+        pula
+        pulb
+        std     0,x
+        ldx     0,x
+        bra     .line
+.end:   inx
+        inx
+        stx     VARTAB
+        rts
+
+; Copies D bytes from T0 to T1, ascending (T1 below T0).
+movedown: SUBROUTINE
+        std     MOVECNT
+        beq     .done
+.next:  ldx     T0
+        ldaa    0,x
+        inx
+        stx     T0
+        ldx     T1
+        staa    0,x
+        inx
+        stx     T1
+        ldx     MOVECNT
+        dex
+        stx     MOVECNT
+        bne     .next
+.done:  rts
+
+; Copies D bytes from T0 to T1, descending (T1 above T0).
+moveup: SUBROUTINE
+        std     MOVECNT
+        beq     .done
+        addd    T0
+        std     T0
+        ldd     MOVECNT
+        addd    T1
+        std     T1
+.next:  ldx     T0
+        dex
+        ldaa    0,x
+        stx     T0
+        ldx     T1
+        dex
+        staa    0,x
+        stx     T1
+        ldx     MOVECNT
+        dex
+        stx     MOVECNT
+        bne     .next
+.done:  rts
+
+; ---------------------------------------------------------------------------------------
+; Program state.
+
+; NEW: no program, no variables; the stack emptied, the caller's return address kept.
+newprogram: SUBROUTINE
+        bsr     noprogram
+        bra     restorestack
+; Forgets the variables and the arrays, the strings, DATA and CONT; resets the stack
+; (keeping the caller's return address).
+clearvars:
+        bsr     novars
+; Empties the stack of its FOR and GOSUB frames, keeping the caller's return address.
+restorestack:
+        ldx     #STRTEMPS
+        stx     TEMPPT
+        pulx
+        lds     FRETOP
+        des
+        jmp     0,x
+; The program empty, then as novars. Keeps the stack.
+noprogram:
+        ldx     TXTTAB
+        clr     0,x
+        clr     1,x
+        inx
+        inx
+        stx     VARTAB
+; No variables, arrays, strings, DATA position or CONT. Keeps the stack.
+novars: ldx     VARTAB
+        stx     ARYTAB
+        stx     ARYEND
+        ldx     MEMSIZ
+        inx
+        stx     FRESPC
+        ldx     TXTTAB
+        dex
+        stx     DATPTR
+        clra
+        clrb
+        std     OLDTXT
+        rts
+
+; D = the bytes free, as MEM gives them.
+freebytes: SUBROUTINE
+        ldd     FRETOP
+        subd    ARYEND
+        subd    #13             ; the stack a statement needs
+        rts
+
+; ---------------------------------------------------------------------------------------
+; Line numbers.
+
+; Finds line LINENUM from the start of the program: X = the line, C set when found;
+; else X = the first line past it (or the end of the program), C clear.
+findline: SUBROUTINE
+        ldx     TXTTAB
+findfrom:
+.next:  ldd     0,x
+        beq     .past
+        ldd     2,x
+        subd    LINENUM
+        bcc     .here
+        ldx     0,x
+        bra     .next
+.here:  sec
+        beq     .done
+.past:  clc
+.done:  rts
+
+; Reads a line number at TXTPTR (A = its first character, as chrgot gives it) into
+; LINENUM and D; ?SN ERROR past 63999. 0 when there are no digits.
+linget: SUBROUTINE
+        clra
+        clrb
+        std     LINENUM
+        jsr     chrgot
+.digit: bcc     .done
+        ldd     LINENUM
+        cmpa    #6400/256       ; from 6400 on, x 10 would pass 63999
+        bhs     .big
+        asld                    ; x 10
+        std     LINENUM
+        asld
+        asld
+        addd    LINENUM
+        addb    0,x             ; the digit (X = TXTPTR at it)
+        adca    #0
+        subd    #'0
+        std     LINENUM
+        bsr     chrget
+        bra     .digit
+.big:   jmp     snerr
+.done:  ldd     LINENUM
+        rts
+
+; ---------------------------------------------------------------------------------------
+; The statement loop. TXTPTR is at the end of a statement (":" or the 0 of a line).
+newstt: SUBROUTINE
+        ldx     TXTPTR
+        stx     STMTPTR
+        dec     POLLCNT         ; the keyboard (and BREAK) every fourth statement
+        bne     .nopoll
+        ldaa    #4
+        staa    POLLCNT
+        jsr     pollkeys
+        ldx     TXTPTR
+.nopoll:
+        ldaa    0,x
+        beq     .endline
+        cmpa    #':
+        beq     .exec
+        bsr     chrgot          ; blanks before the end
+        beq     .nopoll
+        bra     snerr2
+execnext:
+.exec:  bsr     chrget
+        beq     newstt          ; an empty statement
+        bsr     execute
+        bra     newstt
+.endline:
+        ldaa    CURLIN
+        inca
+        beq     .ready          ; the end of a direct line
+        ldd     1,x
+        beq     .end            ; the end of the program
+        inx
+; Runs line X from its start.
+runline:
+        ldd     2,x
+        std     CURLIN
+        inx
+        inx
+        inx
+        stx     TXTPTR
+        bra     .exec
+; END: stops quietly; CONT goes on after it.
+end:
+.end:   jsr     keepcont
+.ready: jmp     ready
+
+; Runs the statement whose first character is A (TXTPTR at it).
+execute: SUBROUTINE
+        tsta
+        bpl     .let
+        cmpa    #LASTSTMT
+        bhi     snerr2
+        asla                    ; (the token's top bit goes)
+        tab
+        ldx     #stmttable
+        abx
+        ldx     0,x
+        pshx
+        bra     chrget          ; enter the statement at its next character
+.let:   jmp     let
+snerr2: jmp     snerr
+
+; ---------------------------------------------------------------------------------------
+; Reading the text. chrget steps to the next character, chrgot stays; both skip blanks
+; and return A = the character, X = TXTPTR, Z at the end of a statement (0 or ":"), C on
+; a digit.
+chrget: SUBROUTINE
+        ldx     TXTPTR
+.next:  inx
+.got:   ldaa    0,x
+        cmpa    #' 
+        beq     .next
+        stx     TXTPTR
+        cmpa    #':
+        bhs     .done
+        suba    #'0
+        suba    #-'0
+.done:  rts
+chrgot: ldx     TXTPTR
+        bra     .got
+
+; Platform glue: peekch leaves the next character, getch takes it (Z at the end).
+peekch  equ     chrgot
+getch:  bsr     chrgot
+        beq     .end
+        inx
+        stx     TXTPTR
+        tsta
+.end:   rts
+
+; The next character must be B; takes it, else ?SN ERROR.
+expect: bsr     chrgot
+        cba
+        bne     snerr2
+        bra     chrget
+expectcomma:
+        ldab    #',
+        bra     expect
+; Takes the next character when it is B: C set; else C clear.
+accept: bsr     chrgot
+        cba
+        clc
+        bne     .no
+        bsr     chrget
+        sec
+.no:    rts

@@ -7,9 +7,176 @@ PREC_REL        equ     $64
 PREC_NOT        equ     $5A
 PREC_NEG        equ     $7D
 
-; Operator precedences, by token from "+" to "OR".
-precedences:
-        dc.b    $79, $79, $7B, $7B, $7F, $50, $46
+; ---------------------------------------------------------------------------------------
+; Variables.
+
+; Finds (or creates) the variable or array element named at TXTPTR: X = VARPNT = its
+; value, VALTYP its type.
+getvar: SUBROUTINE
+        bsr     chrgot
+        jsr     isletter
+        bcc     .sn
+        staa    VARNAM
+        clrb
+        stab    VARNAM+1
+        stab    VALTYP
+        bsr     chrget
+        bcs     .second
+        jsr     isletter
+        bcc     .named
+.second:
+        staa    VARNAM+1
+.more:  bsr     chrget          ; further letters and digits do not count
+        bcs     .more
+        jsr     isletter
+        bcs     .more
+.named: cmpa    #'$
+        bne     .kind
+        com     VALTYP
+        ldab    VARNAM+1
+        orab    #$80
+        stab    VARNAM+1
+        bsr     chrget
+.kind:  cmpa    #'(
+        bne     .simple
+        ldaa    SUBFLG
+        bne     .simple
+        jmp     getarray
+.simple:
+        ldx     VARTAB
+.find:  cpx     ARYTAB
+        beq     .create
+        ldd     0,x
+        subd    VARNAM
+        beq     .found
+        ldab    #7
+        abx
+        bra     .find
+.found: inx
+        inx
+        stx     VARPNT
+        rts
+.sn:    jmp     snerr
+.create:                        ; 7 bytes more: the arrays move up
+        ldd     ARYEND
+        addd    #7
+        jsr     roomfor
+        ldx     ARYTAB
+        stx     T0
+        ldab    #7
+        abx
+        stx     T1
+        ldd     ARYEND
+        subd    ARYTAB
+        jsr     moveup          ; (T0 and T1 as they were)
+        ldx     T1
+        stx     ARYTAB
+        ldd     ARYEND
+        addd    #7
+        std     ARYEND
+        ldx     T0              ; the name, the value 0 (an empty string)
+        ldd     VARNAM
+        std     0,x
+        clra
+        clrb
+        std     2,x
+        std     4,x
+        staa    6,x
+        bra     .found
+
+; ---------------------------------------------------------------------------------------
+; An operand at TXTPTR.
+operand: SUBROUTINE
+        clrb
+        stab    VALTYP
+        jsr     chrgot
+        bcs     .number
+        cmpa    #'.
+        beq     .number
+        cmpa    #'"
+        beq     .literal
+        cmpa    #TOK_MINUS
+        beq     .negate
+        cmpa    #TOK_PLUS
+        beq     .plus
+        cmpa    #'(
+        beq     parens
+        cmpa    #TOK_NOT
+        beq     .not
+        cmpa    #TOK_SGN
+        bhs     .function
+        jsr     isletter
+        bcc     snerr4
+.variable:
+        jsr     getvar
+        ldaa    VALTYP
+        bne     .strvar
+        jmp     fload           ; X = the value
+.strvar:
+        stx     DSCPTR
+        rts
+.number:
+        jmp     fin
+.literal:
+        jmp     strlit
+.plus:  jsr     chrget
+        bra     operand
+.negate:
+        jsr     chrget
+        ldab    #PREC_NEG
+        bsr     evalprec
+        bsr     chknum
+        jmp     fneg
+.not:   jsr     chrget
+        ldab    #PREC_NOT
+        bsr     evalprec
+        bsr     chknum
+        jsr     fixd
+        coma
+        comb
+        jmp     givd
+.function:
+        cmpa    #TOK_MEM
+        bhi     snerr4
+        asla                    ; (the token's top bit goes)
+        tab
+        ldx     #functable-(TOK_SGN-$80)*2
+        abx
+        ldx     0,x
+        pshx                    ; the function, entered past its token
+        jsr     chrget
+        cmpb    #(TOK_PEEK-$80)*2
+        bls     numarg          ; SGN to PEEK: one number in parentheses, in FAC
+        rts
+snerr4: jmp     snerr
+
+; "(" expression ")".
+parens: jsr     chrget
+        bsr     frmevl
+closeparen:
+        ldab    #')
+        jmp     expect
+
+; A numeric function's argument in parentheses: FAC.
+numarg: SUBROUTINE
+        ldab    #'(
+        jsr     expect
+        bsr     frmnum
+        bra     closeparen
+
+; PEEK(address), with its argument in FAC.
+fnpeek: jsr     fixu
+        std     T0
+        ldx     T0
+        ldab    0,x
+        jmp     givb
+
+; MEM: the bytes free.
+fnmem:  jsr     freebytes
+        jmp     givd
+
+; ---------------------------------------------------------------------------------------
+; Expressions.
 
 ; A numeric expression: FAC; ?TM ERROR for a string.
 frmnum: bsr     frmevl
@@ -35,12 +202,11 @@ frmevl: clrb
 ; ... taking only the operators that bind tighter than precedence B.
 evalprec: SUBROUTINE
         pshb
-        sts     T0              ; nesting stops before the stack meets the variables
-        ldd     T0
-        subd    ARYEND
-        bcs     .deep
-        subd    #STACKROOM
-        bcs     .deep
+        ldd     ARYEND          ; nesting stops before the stack meets the variables
+        addd    #STACKROOM
+        sts     T0
+        subd    T0
+        bhi     .deep
         jsr     operand
 .next:  jsr     chrgot
         clr     RELOP
@@ -88,17 +254,17 @@ evalprec: SUBROUTINE
         ldaa    RELOP
         psha
         stab    OPPREC
-        jsr     pushvalue       ; the left operand under them
+        bsr     pushvalue       ; the left operand under them
         ldaa    RELOP
         bne     .right          ; the comparison signs are already taken
         jsr     chrget          ; past the operator
 .right: ldab    OPPREC
         bsr     evalprec
-        jsr     popleft         ; ARG, or T2 = the left string's descriptor
+        bsr     popleft         ; ARG, or T2 = the left string's descriptor
         pula
         staa    RELOP
         pula
-        jsr     applyop
+        bsr     applyop
         bra     .next
 .done:  pulb
         rts
@@ -111,7 +277,7 @@ pushvalue: SUBROUTINE
         stx     T1
         ldaa    VALTYP
         bne     .string
-        jsr     pushfac
+        bsr     pushfac
         bra     .type
 .string:
         ldx     DSCPTR
@@ -198,23 +364,21 @@ relresult:
         decb
         bra     .shift
 .test:  anda    RELOP
-        beq     .false
-        ldd     #-1
-        jmp     givd
-.false: clra
-        clrb
-        jmp     givd
+        beq     .give
+        ldaa    #$FF
+.give:  tab
+givd2:  jmp     givd
 
 ; AND and OR on 16-bit integers.
 andop:  SUBROUTINE
         bsr     intpair
         anda    T0
         andb    T0+1
-        jmp     givd
+        bra     givd2
 orop:   bsr     intpair
         oraa    T0
         orab    T0+1
-        jmp     givd
+        bra     givd2
 ; D = FAC as an integer, T0 = ARG as an integer.
 intpair:
         ldx     #STRDSC         ; the right one waits there: fixd may spoil ARG
@@ -226,178 +390,10 @@ intpair:
         jsr     fload
         jmp     fixd
 
-; ---------------------------------------------------------------------------------------
-; An operand at TXTPTR.
-operand: SUBROUTINE
-        clr     VALTYP
-        jsr     chrgot
-        bcs     .number
-        cmpa    #'.
-        beq     .number
-        cmpa    #'"
-        beq     .literal
-        cmpa    #TOK_MINUS
-        beq     .negate
-        cmpa    #TOK_PLUS
-        beq     .plus
-        cmpa    #'(
-        beq     parens
-        cmpa    #TOK_NOT
-        beq     .not
-        cmpa    #TOK_SGN
-        bhs     .function
-        jsr     isletter
-        bcs     .variable
-        jmp     snerr
-.number:
-        jmp     fin
-.literal:
-        jmp     strlit
-.plus:  jsr     chrget
-        bra     operand
-.negate:
-        jsr     chrget
-        ldab    #PREC_NEG
-        jsr     evalprec
-        bsr     chknum2
-        jmp     fneg
-.not:   jsr     chrget
-        ldab    #PREC_NOT
-        jsr     evalprec
-        bsr     chknum2
-        jsr     fixd
-        coma
-        comb
-        jmp     givd
-.variable:
-        jsr     getvar
-        tst     VALTYP
-        bne     .strvar
-        jmp     fload           ; X = the value
-.strvar:
-        stx     DSCPTR
-        rts
-.function:
-        cmpa    #TOK_MEM
-        bhi     snerr4
-        suba    #TOK_SGN
-        asla
-        tab
-        ldx     #functable
-        abx
-        ldx     0,x
-        pshx                    ; the function, entered past its token
-        jsr     chrget
-        cmpb    #(TOK_PEEK-TOK_SGN)*2
-        bls     numarg          ; SGN to PEEK: one number in parentheses, in FAC
-        rts
-chknum2:
-        jmp     chknum
-snerr4: jmp     snerr
-
-; "(" expression ")".
-parens: jsr     chrget
-        jsr     frmevl
-closeparen:
-        ldab    #')
-        jmp     expect
-
-; A numeric function's argument in parentheses: FAC.
-numarg: SUBROUTINE
-        ldab    #'(
-        jsr     expect
-        jsr     frmnum
-        bra     closeparen
-
-; PEEK(address), with its argument in FAC.
-fnpeek: jsr     fixu
-        std     T0
-        ldx     T0
-        ldab    0,x
-        jmp     givb
-
-; MEM: the bytes free.
-fnmem:  jsr     freebytes
-        jmp     givd
-
+; Operator precedences, by token from "+" to "OR".
+precedences:
+        dc.b    $79, $79, $7B, $7B, $7F, $50, $46
 functable:
         dc.w    fsgn, fint, fabs, USRVEC, frnd, fsqr, flog, fexp, fsin, fcos
         dc.w    ftan, fnpeek, fnlen, fnstr, fnval, fnasc, fnchr, fnleft, fnright
         dc.w    fnmid, fnpoint, fnvarptr, fninkey, fnmem
-
-; ---------------------------------------------------------------------------------------
-; Variables.
-
-; Finds (or creates) the variable or array element named at TXTPTR: X = VARPNT = its
-; value, VALTYP its type.
-getvar: SUBROUTINE
-        jsr     chrgot
-        jsr     isletter
-        bcs     .letter
-        jmp     snerr
-.letter:
-        staa    VARNAM
-        clr     VARNAM+1
-        clr     VALTYP
-        jsr     chrget
-        bcs     .second
-        jsr     isletter
-        bcc     .named
-.second:
-        staa    VARNAM+1
-.more:  jsr     chrget          ; further letters and digits do not count
-        bcs     .more
-        jsr     isletter
-        bcs     .more
-.named: cmpa    #'$
-        bne     .kind
-        com     VALTYP
-        ldab    VARNAM+1
-        orab    #$80
-        stab    VARNAM+1
-        jsr     chrget
-.kind:  cmpa    #'(
-        bne     .simple
-        ldaa    SUBFLG
-        bne     .simple
-        jmp     getarray
-.simple:
-        ldx     VARTAB
-.find:  cpx     ARYTAB
-        beq     .create
-        ldd     0,x
-        subd    VARNAM
-        beq     .found
-        ldab    #7
-        abx
-        bra     .find
-.found: inx
-        inx
-        stx     VARPNT
-        rts
-.create:                        ; 7 bytes more: the arrays move up
-        ldd     ARYEND
-        addd    #7
-        jsr     roomfor
-        ldx     ARYTAB
-        stx     T0
-        ldab    #7
-        abx
-        stx     T1
-        ldd     ARYEND
-        subd    ARYTAB
-        jsr     moveup          ; (T0 and T1 as they were)
-        ldx     T1
-        stx     ARYTAB
-        ldd     ARYEND
-        addd    #7
-        std     ARYEND
-        ldx     T0              ; the name, the value 0 (an empty string)
-        ldd     VARNAM
-        std     0,x
-        clra
-        clrb
-        std     2,x
-        std     4,x
-        staa    6,x
-        bra     .found

@@ -7,11 +7,6 @@
 FORFRAME        equ     18      ; $80, variable, text, line, STEP's sign, STEP (5), TO (5)
 GOSUBFRAME      equ     5       ; $82, line, text
 
-stmttable:
-        dc.w    for, goto, gosub, rem, if, data, print, on, input, end, next, dim, read
-        dc.w    let, run, restore, return, stop, poke, cont, list, clear, new, cload
-        dc.w    csave, llist, lprint, set, reset, clsstmt, sound, exec, skipf
-
 ; [LET] variable = expression
 let:    SUBROUTINE
         jsr     getvar
@@ -36,11 +31,11 @@ tmerr3: jmp     tmerr
 ; REM, and the rest of a line that IF found false.
 rem:    SUBROUTINE
         ldx     TXTPTR
-.skip:  tst     0,x
-        beq     .end
-        inx
-        bra     .skip
-.end:   stx     TXTPTR
+        dex
+.skip:  inx
+        tst     0,x
+        bne     .skip
+        stx     TXTPTR
         rts
 
 ; DATA (when run): to the end of the statement, over strings.
@@ -65,27 +60,6 @@ stmtend:
         bra     .scan
 .end:   rts
 
-; GOTO line
-goto:   SUBROUTINE
-        jsr     linget
-        ins                     ; no return to the statement loop
-        ins
-; Goes on at line LINENUM.
-gotoln: ldx     CURLIN          ; forward: from the current line on
-        cpx     LINENUM
-        bhs     .start
-        ldx     TXTPTR
-        jsr     rem             ; TXTPTR at the end of this line
-        ldx     TXTPTR
-        inx
-        jsr     findfrom
-        bra     .found
-.start: jsr     findline
-.found: bcc     .ul
-        jmp     runline
-.ul:    ldab    #ERR_UL
-        jmp     error
-
 ; GOSUB line
 gosub:  SUBROUTINE
         jsr     linget
@@ -100,7 +74,7 @@ gosubln:
         pshx
         ldaa    #TOK_GOSUB
         psha
-        jmp     gotoln
+        bra     gotoln
 
 ; RETURN: back after the GOSUB, over the FOR loops opened since.
 return: SUBROUTINE
@@ -122,7 +96,7 @@ return: SUBROUTINE
         ldab    #GOSUBFRAME
         abx
         txs
-        jsr     data            ; the rest of the GOSUB (or ON ... GOSUB) statement
+        bsr     data            ; the rest of the GOSUB (or ON ... GOSUB) statement
         jmp     newstt
 .rg:    ldab    #ERR_RG
         jmp     error
@@ -137,20 +111,37 @@ if:     SUBROUTINE
         jsr     expect
 .test:  jsr     ftest           ; Z: false
         bne     .true
-        jmp     rem
+        bra     rem
 .true:
         jsr     chrgot
         bcs     goto
         cmpa    #TOK_GOTO
-        bne     .stmt
-        jsr     chrget
-        jmp     goto
-.stmt:  jmp     execute
+        beq     .goto
+        jmp     execute
+.goto:  jsr     chrget
+
+; GOTO line
+goto:   SUBROUTINE
+        jsr     linget
+        ins                     ; no return to the statement loop
+        ins
+; Goes on at line LINENUM.
+gotoln: ldx     CURLIN          ; forward: from the current line on
+        cpx     LINENUM
+        bhs     .start
+        jsr     rem             ; X = TXTPTR at the end of this line
+        inx
+        jsr     findfrom
+        bra     .found
+.start: jsr     findline
+.found: bcc     .ul
+        jmp     runline
+.ul:    ldab    #ERR_UL
+        jmp     error
 
 ; ON expression GOTO|GOSUB line, ...: past the list falls through.
 on:     SUBROUTINE
-        jsr     frmnum
-        jsr     fixb
+        jsr     getbyte
         jsr     chrgot
         cmpa    #TOK_GOTO
         beq     .kind
@@ -174,7 +165,7 @@ on:     SUBROUTINE
         jmp     gosubln
 .goto:  ins
         ins
-        jmp     gotoln
+        bra     gotoln
 snerr5: jmp     snerr
 
 ; FOR variable = start TO end [STEP step]
@@ -189,7 +180,7 @@ for:    SUBROUTINE
         jsr     chknum
         ldx     FORPNT
         stx     VARPNT
-        jsr     findfor         ; an open loop of the same variable ends here
+        bsr     findfor         ; an open loop of the same variable ends here
         bne     .new
         ldab    #FORFRAME
         abx
@@ -228,18 +219,16 @@ findfor: SUBROUTINE
         bhs     .none
         ldaa    0,x
         cmpa    #TOK_FOR
-        bne     .none
+        bne     .done           ; (not Z)
         ldd     VARPNT
-        beq     .found
+        beq     .done           ; (Z)
         subd    1,x
-        beq     .found
+        beq     .done
         ldab    #FORFRAME
         abx
         bra     .frame
-.found: clra                    ; Z
-        rts
 .none:  ldaa    #1              ; not Z
-        rts
+.done:  rts
 
 ; NEXT [variable [, variable ...]]
 next:   SUBROUTINE
@@ -276,7 +265,6 @@ next:   SUBROUTINE
         bne     .loop
         tst     7,x
         beq     .loop           ; both 0: equal with STEP 0 goes on
-        tsx
         ldab    #FORFRAME
         abx
         txs                     ; the frame goes
@@ -285,22 +273,14 @@ next:   SUBROUTINE
         bne     .done
         jsr     chrget
         bra     .var
-.done:  jmp     newstt
 .loop:  tsx
         ldd     5,x
         std     CURLIN
         ldd     3,x
         std     TXTPTR
-        jmp     newstt
+.done:  jmp     newstt
 .nf:    ldab    #ERR_NF
         jmp     error
-
-; END: stops quietly; CONT goes on after it.
-end:    jsr     keepcont
-        jmp     ready
-
-; STOP: BREAK IN line.
-stop:   jmp     stopped
 
 ; CONT
 cont:   SUBROUTINE
@@ -400,3 +380,8 @@ exec:   SUBROUTINE
         ldaa    #$FF
         staa    P1DATA
         rts
+
+stmttable:
+        dc.w    for, goto, gosub, rem, if, data, print, on, input, end, next, dim, read
+        dc.w    let, run, restore, return, stopped, poke, cont, list, clear, new, cload
+        dc.w    csave, llist, lprint, set, reset, clsstmt, sound, exec, skipf
