@@ -55,7 +55,6 @@ protected:
 };
 
 TEST_P(HostKeys, StopsARunningProgramAndContGoesOn) {
-    if (!GetParam().empty()) GTEST_SKIP() << "the next BASIC's GOTO goes on without the statement loop's poll";
     typeAndWait("10 GOTO 10\rRUN\r");
     EXPECT_FALSE(screenHas("OK \n")) << screenText(system->machine);
     pressBreak();

@@ -293,7 +293,9 @@ fmerr:  ldab    #ERR_FM
 error:  SUBROUTINE
         lds     FRETOP
         des
+        stab    OPPREC          ; (an abandoned load clears the program, and B)
         bsr     stopall
+        ldab    OPPREC
         ldaa    #$FF
         staa    P1DATA
         jsr     freshline
@@ -318,6 +320,8 @@ error:  SUBROUTINE
 ; CLOADM cut short leaves the program when what it loaded did not reach it.
 stopall:
         clr     PRFLAG
+        ldx     #0              ; no DIM or FOR half done
+        stx     DIMFLG
 abandonload: SUBROUTINE
         ldaa    LOADING
         beq     .done
@@ -633,14 +637,7 @@ linget: SUBROUTINE
 ; ---------------------------------------------------------------------------------------
 ; The statement loop. TXTPTR is at the end of a statement (":" or the 0 of a line).
 newstt: SUBROUTINE
-        ldx     TXTPTR
-        stx     STMTPTR
-        dec     POLLCNT         ; the keyboard (and BREAK) every fourth statement
-        bne     .nopoll
-        ldaa    #4
-        staa    POLLCNT
-        jsr     pollkeys
-        ldx     TXTPTR
+        bsr     pollsome
 .nopoll:
         ldaa    0,x
         beq     .endline
@@ -669,7 +666,19 @@ runline:
         inx
         inx
         stx     TXTPTR
+        bsr     pollsome        ; (a GOTO to itself stops at BREAK too)
         bra     .exec
+; Where BREAK resumes, and the keyboard (and BREAK) every fourth statement. X = TXTPTR.
+pollsome:
+        ldx     TXTPTR
+        stx     STMTPTR
+        dec     POLLCNT
+        bne     .due
+        ldaa    #4
+        staa    POLLCNT
+        jsr     pollkeys
+        ldx     TXTPTR
+.due:   rts
 ; END: stops quietly; CONT goes on after it.
 end:
 .end:   jsr     keepcont
