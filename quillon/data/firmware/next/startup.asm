@@ -18,8 +18,8 @@ coldstart: SUBROUTINE
         cmpa    #$55
         bne     basicstart
         ldx     WARMVEC
-        ldaa    0,x
-        cmpa    #$01
+        ldab    0,x
+        decb                    ; NOP
         bne     basicstart
         jmp     0,x
 
@@ -40,13 +40,13 @@ basicstart: SUBROUTINE
         staa    CHARHOOK
         staa    KEYHOOK
         staa    SPAREHOOK
-        ldx     #KEYROWS        ; every key up for the key poll
-        ldaa    #$FF
-.rows:  staa    0,x
-        inx
-        cpx     #KEYROWS+8
+        ldx     #KPBREAK
+        clr     0,x
+        ldaa    #$FF            ; every key up for the key poll
+.rows:  dex
+        staa    0,x
+        cpx     #KEYROWS
         bne     .rows
-        clr     KPBREAK
         ldx     #VECTABLE       ; every interrupt slot a JMP to the default handler, so
 .fill:  ldaa    #$7E            ; that a loaded program can take one over by patching it
         staa    0,x
@@ -94,9 +94,8 @@ basicinit: SUBROUTINE
         staa    P2DDR
         staa    P2DATA          ; the serial line rests at 1
         clr     LATCH           ; text mode, colour set 0, speaker low
-        clra
         ldx     #$0080
-.clrdp: staa    0,x
+.clrdp: clr     0,x
         inx
         cpx     #DPEND
         bne     .clrdp
@@ -115,9 +114,9 @@ basicinit: SUBROUTINE
         ldaa    #$FF
         staa    LASTKEY
         clr     ZEROBYTE
-        jsr     fpinit
         ldx     T1
-        jmp     0,x
+        pshx
+        jmp     fpinit
 STRSPACE        equ     100     ; the string space at power-on
 
 ; Keeps the program when its lines still chain up to the end marker below the string
@@ -175,17 +174,15 @@ ramtop: SUBROUTINE
         inx
         inx
         inx
-        cpx     #ramtopsend
-        bne     .next
-        ldx     #$BEFF          ; RAM up to the port images at $BF00
-        rts
+        bra     .next
 .found: ldx     2,x
         rts
 ramtops:                        ; the page tried, the top of RAM without it
         dc.w    $5000, $4FFF    ; the 16K expansion's first page: 4K alone
         dc.w    $1000, $8FFF    ; RAM below the screen only with 40K: the 16K expansion
         dc.w    $0100, $9FFF    ; RAM above the direct page only when enhanced: 40K
-ramtopsend:
+        dc.w    ramtops, $BEFF  ; never RAM (this table), which ends the search: RAM up to
+                                ; the port images at $BF00
 
 ; Z set when the byte at X is RAM: a byte written there reads back and the byte at $4000
 ; stays as it was (the partial-decode images of the first 4 KiB change it or ignore the
