@@ -129,10 +129,13 @@ cload:  SUBROUTINE
         jsr     relink          ; the links rebuilt, as some tapes were saved at other
         ldd     VARTAB          ; addresses; the end marker must be part of the data
         subd    LOADEND
-        bhi     fmerr2
+        bhi     .damaged
         clr     LOADING
         jsr     clearvars
         jmp     ready
+.damaged:
+        jsr     abandonload     ; no program, before the error message
+        bra     fmerr2
 
 ; CLOADM ["NAME"] [, offset]: loads machine code at its address (plus the offset); the
 ; EXEC address is set from the tape. The image must end in RAM below the processor
