@@ -82,12 +82,18 @@ rdblock: SUBROUTINE
         staa    CHKSUM
         bsr     rdbyte          ; length
         staa    BLKLEN
-        jsr     blockfits
         adda    CHKSUM
         staa    CHKSUM
         ldx     BLKPTR
         ldab    BLKLEN
         beq     .sum
+        decb                    ; the block must end by LOADLIMIT, else ?OM ERROR with
+        clra                    ; nothing of it stored; counted as room left, so that
+        addd    BLKPTR          ; no address wraps round
+        bcs     .full           ; past $FFFF
+        subd    LOADLIMIT
+        bhi     .full
+        ldab    BLKLEN
 .data:  bsr     rdbyte
         staa    0,x
         inx
@@ -97,6 +103,8 @@ rdblock: SUBROUTINE
         bne     .data
 .sum:   bsr     rdbyte
         bra     .check
+.full:  clr     BLKLEN          ; (a load cut short finds none of it stored)
+        jmp     omerr
 
         FILLTO  $FF0D           ; the final test
 .check: cmpa    CHKSUM

@@ -429,9 +429,9 @@ tone:   SUBROUTINE
         tpa
         psha
         sei
-        ldd     FRC             ; (a counter read after the status read would spoil the clear)
-        tst     TCSR            ; the flag clears when the compare register is written next
-        std     OCRH            ; next match one wrap from now
+        ldx     FRC             ; (a counter read after the status read would spoil the clear)
+        ldaa    TCSR            ; the flag clears when the compare register is written next
+        stx     OCRH            ; next match one wrap from now
         tsx                     ; 0,x the flags, 1,x the loops, 2,x the units
         clra
 .half:  eora    #$80

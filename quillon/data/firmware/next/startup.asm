@@ -141,9 +141,8 @@ keepprogram: SUBROUTINE
         stx     VARTAB
         jsr     clearvars
 .cursor:
-        jsr     homecursor
-        ldx     LINENUM
-        jmp     0,x
+        ldx     LINENUM         ; back there from homecursor
+        pshx
 
 ; A cursor inside the screen starts a fresh line; one a program left outside it starts
 ; a new bottom line, the screen moving up.

@@ -192,24 +192,6 @@ skipf:  SUBROUTINE
         bne     .next           ; until the end block
         rts
 
-; Fills NAMEBLK: the name from SEARCHNAME, no flags, EXEC address D (the caller sets
-; the file type and the load address).
-namefile: SUBROUTINE
-        std     NAMEBLK+11
-        staa    NAMEBLK+8
-        clra
-        clrb
-        std     NAMEBLK+9
-        ldx     #NAMEBLK
-.copy:  ldaa    SEARCHNAME-NAMEBLK,x
-        bne     .char
-        ldaa    #'              ; no name: blanks
-.char:  staa    0,x
-        inx
-        cpx     #NAMEBLK+8
-        bne     .copy
-        rts
-
 ; CSAVE ["NAME"]: saves the program (CSAVEM when an M follows).
 csave:  SUBROUTINE
         cmpa    #'M
@@ -218,11 +200,12 @@ csave:  SUBROUTINE
         jsr     tapename
         clra
         clrb
-        bsr     namefile        ; type 0, EXEC 0
+        std     NAMEBLK+11      ; EXEC 0
+        staa    NAMEBLK+8       ; type 0
         ldd     VARTAB
         subd    TXTTAB
         std     NAMEBLK+13      ; the length
-        bsr     writehead
+        bsr     namehead
         ldx     VARTAB
         dex
         stx     SAVEEND
@@ -238,7 +221,7 @@ csavem: SUBROUTINE
         bsr     commaexpr
         std     SAVEEND
         bsr     commaexpr
-        bsr     namefile
+        std     NAMEBLK+11
         ldaa    #2
         staa    NAMEBLK+8
         pula
@@ -248,7 +231,7 @@ csavem: SUBROUTINE
         ldd     SAVEEND
         subd    T0
         bcs     .bad            ; end before start
-        bsr     writehead
+        bsr     namehead
         ldx     NAMEBLK+13
         bra     writedata
 .bad:   jmp     fcerr
@@ -258,8 +241,21 @@ commaexpr:
         jsr     expectcomma
         jmp     expr
 
-; Starts a file: the line to 1, a leader, the namefile block, a second leader.
-writehead:
+; Starts a file. NAMEBLK gets the name from SEARCHNAME and no flags (the caller set the
+; file type and the addresses); then the line to 1, a leader, the namefile block and a
+; second leader.
+namehead: SUBROUTINE
+        clra
+        clrb
+        std     NAMEBLK+9
+        ldx     #NAMEBLK
+.copy:  ldaa    SEARCHNAME-NAMEBLK,x
+        bne     .char
+        ldaa    #'              ; no name: blanks
+.char:  staa    0,x
+        inx
+        cpx     #NAMEBLK+8
+        bne     .copy
         ldaa    #1
         staa    P2DATA
         ldd     FRC
@@ -382,21 +378,3 @@ wrhalf: SUBROUTINE
         ldd     FRC
         std     LASTOUT
         rts
-
-; Before a block's bytes are stored: the BLKLEN bytes from BLKPTR must end by LOADLIMIT,
-; else ?OM ERROR with nothing of the block stored. Counted as room left, so no address
-; wraps round. Keeps A.
-blockfits: SUBROUTINE
-        psha
-        ldab    BLKLEN
-        beq     .fits
-        decb
-        clra
-        addd    BLKPTR          ; the block's last address
-        bcs     .full           ; past $FFFF
-        subd    LOADLIMIT
-        bhi     .full
-.fits:  pula
-        rts
-.full:  clr     BLKLEN
-        jmp     omerr
