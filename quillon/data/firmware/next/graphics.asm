@@ -26,8 +26,7 @@ gridcell:
 closecell:
         pshx
         pshb
-        ldab    #')
-        jsr     expect
+        jsr     closeparen
         pulb
         pulx
         ldaa    0,x

@@ -27,7 +27,7 @@ coldstart: SUBROUTINE
 basicstart: SUBROUTINE
         sei
         lds     #$00FF
-        jsr     basicinit
+        bsr     basicinit
         ldx     #interfaceinit
         ldd     #CASEFLAG
         jsr     copyblock
@@ -80,8 +80,8 @@ warmstart: SUBROUTINE
 backtobasic:
         sei
         lds     #$00FF
-        jsr     basicinit
-        jsr     keepprogram
+        bsr     basicinit
+        bsr     keepprogram
         jmp     ready
 
 ; The processor ports, the direct page and the memory limits, as at power-on. The
@@ -101,7 +101,7 @@ basicinit: SUBROUTINE
         bne     .clrdp
         pulx                    ; the return address, off the stack that moves
         stx     T1
-        jsr     ramtop
+        bsr     ramtop
         dex
         stx     MEMSIZ
         ldd     MEMSIZ

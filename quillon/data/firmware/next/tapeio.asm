@@ -119,7 +119,7 @@ cload:  SUBROUTINE
         inc     LOADING         ; (an error from here on leaves no program)
         bsr     stacklimit      ; the program may grow up to the stack
         ldx     TXTTAB
-        jsr     readdata
+        bsr     readdata
         stx     LOADEND
         ldab    #6              ; zeros past the data end any line it leaves open, and
 .stop:  clr     0,x             ; the program with it
