@@ -3,10 +3,9 @@
 ; Starts a new line unless the output is at the start of one.
 freshline: SUBROUTINE
         jsr     outcolumn       ; (Z set at column 0)
-        beq     .done
+        beq     cursordone
         ldaa    #13
         jmp     putch
-.done:  rts
 
 ; Hides, shows or flips the cursor block at the cursor position. Keep A and B.
 hidecursor:

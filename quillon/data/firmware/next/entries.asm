@@ -69,11 +69,9 @@ progerror: SUBROUTINE
 ; Resets the stack to the top of RAM and goes on at the caller's return address.
 resetstack: SUBROUTINE
         jsr     ramtop
+        pula                    ; the return address
+        pulb
         inx
-        pshx
-        tsx
-        ldd     2,x             ; the return address
-        ldx     0,x
         txs                     ; the stack at the top of RAM
         pshb
         psha
@@ -387,8 +385,19 @@ pointcell: SUBROUTINE
 
         FILLTO  $FBC4
         ENTRY   $FBC4
-        jmp     clscolour
-        FILLTO  $FBD4
+; Colour B: 0 black, 1-8 the solid block of that colour.
+clscolour: SUBROUTINE
+        tstb
+        beq     .black
+        decb
+        aslb
+        aslb
+        aslb
+        aslb
+        orab    #$8F
+        bra     clsfill
+.black: ldab    #$80
+        bra     clsfill
         ENTRY   $FBD4
         ldab    #BLANK
 ; Fills the screen with B, keeping A; the cursor goes home and X = the screen's end.
@@ -397,6 +406,8 @@ clsfill: SUBROUTINE
         tba
         ldx     #SCREEN
         stx     CURPOS
+; Fills from X to the screen's end with D, then pops A.
+scrfill:
 .fill:  std     0,x
         inx
         inx
@@ -404,26 +415,6 @@ clsfill: SUBROUTINE
         bne     .fill
         pula
         rts
-
-; Fills the screen with A and homes the cursor.
-fillscreen:
-        tab
-        bra     clsfill
-
-; Colour B: 0 black, 1-8 the solid block of that colour.
-clscolour: SUBROUTINE
-        tstb
-        bne     .colour
-        ldab    #$80
-        bra     clsfill
-.colour:
-        decb
-        aslb
-        aslb
-        aslb
-        aslb
-        orab    #$8F
-        bra     clsfill
 
 ; A tone: A = pitch, B = duration (0 = 256 for either). Each half period is
 ; 21 + 11 x (256 - pitch) cycles; a unit of duration ends when the output compare flag
@@ -436,9 +427,9 @@ tone:   SUBROUTINE
         tpa
         psha
         sei
-        ldd     FRC             ; (a counter read after the status read would spoil the clear)
-        tst     TCSR            ; the flag clears when the compare register is written next
-        std     OCRH            ; next match one wrap from now
+        ldx     FRC             ; (a counter read after the status read would spoil the clear)
+        ldaa    TCSR            ; the flag clears when the compare register is written next
+        stx     OCRH            ; next match one wrap from now
         tsx                     ; 0,x the flags, 1,x the loops, 2,x the units
         clra
 .half:  eora    #$80

@@ -18,8 +18,8 @@ coldstart: SUBROUTINE
         cmpa    #$55
         bne     basicstart
         ldx     WARMVEC
-        ldaa    0,x
-        cmpa    #$01
+        ldab    0,x
+        decb                    ; NOP
         bne     basicstart
         jmp     0,x
 
@@ -27,7 +27,7 @@ coldstart: SUBROUTINE
 basicstart: SUBROUTINE
         sei
         lds     #$00FF
-        jsr     basicinit
+        bsr     basicinit
         ldx     #interfaceinit
         ldd     #CASEFLAG
         jsr     copyblock
@@ -40,13 +40,13 @@ basicstart: SUBROUTINE
         staa    CHARHOOK
         staa    KEYHOOK
         staa    SPAREHOOK
-        ldx     #KEYROWS        ; every key up for the key poll
-        ldaa    #$FF
-.rows:  staa    0,x
-        inx
-        cpx     #KEYROWS+8
+        ldx     #KPBREAK
+        clr     0,x
+        ldaa    #$FF            ; every key up for the key poll
+.rows:  dex
+        staa    0,x
+        cpx     #KEYROWS
         bne     .rows
-        clr     KPBREAK
         ldx     #VECTABLE       ; every interrupt slot a JMP to the default handler, so
 .fill:  ldaa    #$7E            ; that a loaded program can take one over by patching it
         staa    0,x
@@ -80,8 +80,8 @@ warmstart: SUBROUTINE
 backtobasic:
         sei
         lds     #$00FF
-        jsr     basicinit
-        jsr     keepprogram
+        bsr     basicinit
+        bsr     keepprogram
         jmp     ready
 
 ; The processor ports, the direct page and the memory limits, as at power-on. The
@@ -94,15 +94,14 @@ basicinit: SUBROUTINE
         staa    P2DDR
         staa    P2DATA          ; the serial line rests at 1
         clr     LATCH           ; text mode, colour set 0, speaker low
-        clra
         ldx     #$0080
-.clrdp: staa    0,x
+.clrdp: clr     0,x
         inx
         cpx     #DPEND
         bne     .clrdp
         pulx                    ; the return address, off the stack that moves
         stx     T1
-        jsr     ramtop
+        bsr     ramtop
         dex
         stx     MEMSIZ
         ldd     MEMSIZ
@@ -113,9 +112,9 @@ basicinit: SUBROUTINE
         ldx     #PROGSTART
         stx     TXTTAB
         clr     ZEROBYTE
-        jsr     fpinit
         ldx     T1
-        jmp     0,x
+        pshx
+        jmp     fpinit
 STRSPACE        equ     100     ; the string space at power-on
 
 ; Keeps the program when its lines still chain up to the end marker below the string
@@ -140,9 +139,8 @@ keepprogram: SUBROUTINE
         stx     VARTAB
         jsr     clearvars
 .cursor:
-        jsr     homecursor
-        ldx     LINENUM
-        jmp     0,x
+        ldx     LINENUM         ; back there from homecursor
+        pshx
 
 ; A cursor inside the screen starts a fresh line; one a program left outside it starts
 ; a new bottom line, the screen moving up.
@@ -173,17 +171,15 @@ ramtop: SUBROUTINE
         inx
         inx
         inx
-        cpx     #ramtopsend
-        bne     .next
-        ldx     #$BEFF          ; RAM up to the port images at $BF00
-        rts
+        bra     .next
 .found: ldx     2,x
         rts
 ramtops:                        ; the page tried, the top of RAM without it
         dc.w    $5000, $4FFF    ; the 16K expansion's first page: 4K alone
         dc.w    $1000, $8FFF    ; RAM below the screen only with 40K: the 16K expansion
         dc.w    $0100, $9FFF    ; RAM above the direct page only when enhanced: 40K
-ramtopsend:
+        dc.w    ramtops, $BEFF  ; never RAM (this table), which ends the search: RAM up to
+                                ; the port images at $BF00
 
 ; Z set when the byte at X is RAM: a byte written there reads back and the byte at $4000
 ; stays as it was (the partial-decode images of the first 4 KiB change it or ignore the

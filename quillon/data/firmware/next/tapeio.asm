@@ -11,6 +11,9 @@
 HALF1           equ     175     ; a 1's half, less the time to time and make the write
 HALF0           equ     388
 
+; As tapename, past the M of CLOADM or CSAVEM.
+mtapename:
+        jsr     chrget
 ; Reads an optional "NAME" into SEARCHNAME, blank padded; SEARCHNAME starts with 0 when
 ; no name (or an empty one) was given.
 tapename: SUBROUTINE
@@ -24,28 +27,19 @@ tapename: SUBROUTINE
         jsr     peekch
         cmpa    #'"
         bne     .done
-        jsr     getch
-        clrb
-.char:  ldaa    0,x
-        beq     .end
-        inx
-        cmpa    #'"
-        beq     .end
+        jsr     frmstr          ; the literal, read as the expressions read it
+        jsr     freetemp        ; B = its length, X = its text
+        stx     T2
         cmpb    #8
-        bhs     .char           ; names keep 8 characters
-        pshx
-        ldx     #SEARCHNAME
-        abx
-        staa    0,x
-        pulx
-        incb
-        bra     .char
-.end:   stx     TXTPTR
+        bls     .copy
+        ldab    #8              ; names keep 8 characters
+.copy:  ldx     #SEARCHNAME
+        jmp     copystr
 .done:  rts
 
-; X = a scratch buffer for one block, above the program, and the block read limited to
-; it; ?OM ERROR without room.
-tapebuf:
+; Reads a block into a scratch buffer above the program, the block limited to it, as
+; rdblock does; ?OM ERROR without room. The byte before the buffer is free too.
+rdscratch:
         jsr     freebytes
         subd    #256
         bcs     .full
@@ -54,48 +48,25 @@ tapebuf:
         std     LOADLIMIT
         ldx     ARYEND
         inx
-        rts
+        jmp     rdblock
 .full:  jmp     omerr
-
-; Before a block's bytes are stored: the BLKLEN bytes from BLKPTR must end by LOADLIMIT,
-; else ?OM ERROR with nothing of the block stored. Counted as room left, so no address
-; wraps round. Keeps A.
-blockfits: SUBROUTINE
-        psha
-        ldab    BLKLEN
-        beq     .fits
-        decb
-        clra
-        addd    BLKPTR          ; the block's last address
-        bcs     .full           ; past $FFFF
-        subd    LOADLIMIT
-        bhi     .full
-.fits:  pula
-        rts
-.full:  clr     BLKLEN
-        jmp     omerr
 
 ; Reads blocks until the namefile of the file asked for; NAMEBLK then holds it.
 findfile: SUBROUTINE
         ldaa    #$FF            ; the first scan of the load is a full one
         staa    TAPEROWS
-.next:  jsr     tapebuf
-        jsr     rdblock
+.next:  bsr     rdscratch
         bcs     .next           ; a damaged block: keep looking
         ldd     BLKTYPE         ; and BLKLEN: type 0, 15 bytes
         subd    #15
         bne     .next
-        ldab    #14
-.copy:  ldx     BLKPTR
-        abx
-        ldaa    0,x
-        ldx     #NAMEBLK
-        abx
-        staa    0,x
-        decb
-        bpl     .copy
+        ldx     ARYEND          ; the byte before the block: the count copyblock takes
+        ldab    #15
+        stab    0,x
+        ldd     #NAMEBLK
+        jsr     copyblock
         tst     SEARCHNAME
-        beq     .found
+        beq     found
         ldx     #NAMEBLK
 .compare:
         ldaa    0,x
@@ -104,7 +75,24 @@ findfile: SUBROUTINE
         inx
         cpx     #NAMEBLK+8
         bne     .compare
-.found: rts
+found:  rts
+
+; As findfile, the file of type A; ?FM ERROR for another type.
+findtype:
+        psha
+        bsr     findfile
+        pula
+        cmpa    NAMEBLK+8
+        beq     found
+fmerr2: jmp     fmerr
+
+; LOADLIMIT = the last address a load may fill: the room below the caller's stack.
+stacklimit:
+        sts     T0
+        ldd     T0
+        subd    #STACKROOM-2    ; (the return address to us is no part of it)
+        std     LOADLIMIT
+        rts
 
 ; Reads the data blocks of a file to X onwards, up to its end block; X = the end of the
 ; data. A block that would pass LOADLIMIT stops the load with ?OM ERROR.
@@ -123,90 +111,57 @@ readdata: SUBROUTINE
 ; CLOAD ["NAME"]: loads a BASIC program (CLOADM when an M follows).
 cload:  SUBROUTINE
         cmpa    #'M
-        bne     .basic
-        jsr     chrget
-        bra     cloadm
-.basic: jsr     tapename
-        jsr     findfile
-        ldaa    NAMEBLK+8
-        bne     .format         ; machine code is not a program
+        beq     cloadm
+        jsr     tapename
+        clra                    ; a BASIC program, not machine code
+        bsr     findtype
         jsr     newprogram
-        inc     LOADING
-        sts     T0              ; the program may grow up to the stack
-        ldd     T0
-        subd    #STACKROOM
-        std     LOADLIMIT
+        inc     LOADING         ; (an error from here on leaves no program)
+        bsr     stacklimit      ; the program may grow up to the stack
         ldx     TXTTAB
-        jsr     readdata
+        bsr     readdata
         stx     LOADEND
-        ldx     TXTTAB          ; the lines must end inside what was loaded
-.line:  cpx     LOADEND
-        bhs     .damaged
-        ldd     0,x
-        beq     .end
-        stx     T0              ; this line
+        ldab    #6              ; zeros past the data end any line it leaves open, and
+.stop:  clr     0,x             ; the program with it
         inx
-        inx
-        inx
-.scan:  inx
-        cpx     LOADEND
-        bhs     .damaged
-        tst     0,x
-        bne     .scan
-        inx                     ; the next line: the link rebuilt, as some tapes were
-        stx     T1              ; saved at other addresses
-        ldd     T1
-        ldx     T0
-        std     0,x
-        ldx     T1
-        bra     .line
-.end:   inx
-        inx
-        stx     VARTAB
+        decb
+        bne     .stop
+        jsr     relink          ; the links rebuilt, as some tapes were saved at other
+        ldd     VARTAB          ; addresses; the end marker must be part of the data
+        subd    LOADEND
+        bhi     .damaged
         clr     LOADING
         jsr     clearvars
         jmp     ready
 .damaged:
-        jsr     newprogram
-        clr     LOADING
-.format:
-        jmp     fmerr
+        jsr     abandonload     ; no program, before the error message
+        bra     fmerr2
 
 ; CLOADM ["NAME"] [, offset]: loads machine code at its address (plus the offset); the
 ; EXEC address is set from the tape. The image must end in RAM below the processor
 ; stack: past it lie the stack, the I/O port (a byte there changes the picture), or
 ; images of the first 4 KiB that would overwrite the screen and the system page.
 cloadm: SUBROUTINE
-        jsr     tapename
-        clr     LOADOFS
-        clr     LOADOFS+1
+        jsr     mtapename
         ldab    #',
         jsr     accept
+        ldd     #0              ; (LDD keeps the carry)
         bcc     .find
         jsr     expr
-        std     LOADOFS
-.find:  jsr     findfile
-        ldaa    NAMEBLK+8
-        cmpa    #2
-        bne     .format
+.find:  std     LOADOFS
+        ldaa    #2
+        bsr     findtype
         ldd     NAMEBLK+11
         addd    LOADOFS
         std     EXECADDR
-        sts     T0              ; the image ends below the stack
-        ldd     T0
-        subd    #STACKROOM
-        std     LOADLIMIT
+        bsr     stacklimit      ; the image ends below the stack
         ldd     NAMEBLK+13
         addd    LOADOFS
         std     LOADSTART
         ldx     LOADSTART
-        ldaa    #$FF
-        staa    LOADING
+        com     LOADING         ; $FF
         jsr     readdata        ; X = the end of the data
         clr     LOADING
-        jmp     imageplaced
-.format:
-        jmp     fmerr
 
 ; X = the end of the image loaded from LOADSTART on. The program is gone when the image
 ; reached it; the image stays whole for EXEC.
@@ -231,18 +186,65 @@ ownprogram: SUBROUTINE
 skipf:  SUBROUTINE
         jsr     tapename
         jsr     findfile
-.next:  jsr     tapebuf
-        jsr     rdblock
+.next:  jsr     rdscratch
         ldaa    BLKTYPE
         inca
         bne     .next           ; until the end block
         rts
 
-; Fills NAMEBLK: the name from SEARCHNAME, no flags, EXEC address D (the caller sets
-; the file type and the load address).
-namefile: SUBROUTINE
+; CSAVE ["NAME"]: saves the program (CSAVEM when an M follows).
+csave:  SUBROUTINE
+        cmpa    #'M
+        beq     csavem
+        jsr     ownprogram
+        jsr     tapename
+        clra
+        clrb
+        std     NAMEBLK+11      ; EXEC 0
+        staa    NAMEBLK+8       ; type 0
+        ldd     VARTAB
+        subd    TXTTAB
+        std     NAMEBLK+13      ; the length
+        bsr     namehead
+        ldx     VARTAB
+        dex
+        stx     SAVEEND
+        ldx     TXTTAB
+        bra     writedata
+
+; CSAVEM "NAME", start, end, exec: saves memory as machine code.
+csavem: SUBROUTINE
+        jsr     mtapename
+        bsr     commaexpr
+        pshb
+        psha
+        bsr     commaexpr
+        std     SAVEEND
+        bsr     commaexpr
         std     NAMEBLK+11
+        ldaa    #2
         staa    NAMEBLK+8
+        pula
+        pulb
+        std     NAMEBLK+13
+        std     T0
+        ldd     SAVEEND
+        subd    T0
+        bcs     .bad            ; end before start
+        bsr     namehead
+        ldx     NAMEBLK+13
+        bra     writedata
+.bad:   jmp     fcerr
+
+; D = the address after a comma.
+commaexpr:
+        jsr     expectcomma
+        jmp     expr
+
+; Starts a file. NAMEBLK gets the name from SEARCHNAME and no flags (the caller set the
+; file type and the addresses); then the line to 1, a leader, the namefile block and a
+; second leader.
+namehead: SUBROUTINE
         clra
         clrb
         std     NAMEBLK+9
@@ -254,58 +256,6 @@ namefile: SUBROUTINE
         inx
         cpx     #NAMEBLK+8
         bne     .copy
-        rts
-
-; CSAVE ["NAME"]: saves the program (CSAVEM when an M follows).
-csave:  SUBROUTINE
-        cmpa    #'M
-        bne     .basic
-        jsr     chrget
-        bra     csavem
-.basic: jsr     ownprogram
-        jsr     tapename
-        clra
-        clrb
-        bsr     namefile        ; type 0, EXEC 0
-        ldd     VARTAB
-        subd    TXTTAB
-        std     NAMEBLK+13      ; the length
-        bsr     writehead
-        ldx     VARTAB
-        dex
-        stx     SAVEEND
-        ldx     TXTTAB
-        bra     writedata
-
-; CSAVEM "NAME", start, end, exec: saves memory as machine code.
-csavem: SUBROUTINE
-        jsr     tapename
-        jsr     expectcomma
-        jsr     expr
-        pshb
-        psha
-        jsr     expectcomma
-        jsr     expr
-        std     SAVEEND
-        jsr     expectcomma
-        jsr     expr
-        bsr     namefile
-        ldaa    #2
-        staa    NAMEBLK+8
-        pula
-        pulb
-        std     NAMEBLK+13
-        std     T0
-        ldd     SAVEEND
-        subd    T0
-        bcs     .bad            ; end before start
-        bsr     writehead
-        ldx     NAMEBLK+13
-        bra     writedata
-.bad:   jmp     fcerr
-
-; Starts a file: the line to 1, a leader, the namefile block, a second leader.
-writehead:
         ldaa    #1
         staa    P2DATA
         ldd     FRC
