@@ -99,6 +99,7 @@ basicinit: SUBROUTINE
         inx
         cpx     #DPEND
         bne     .clrdp
+        com     CURLIN          ; direct mode
         pulx                    ; the return address, off the stack that moves
         stx     T1
         bsr     ramtop
