@@ -16,8 +16,7 @@ ARGM    equ     $C8
 ARGEXT  equ     $CC
 ARGSGN  equ     $CD
 PROD    equ     $CE             ; 8 bytes: the product, the quotient, fin/fout state
-TQ      equ     $D3             ; 4 bytes (inside PROD): a trial remainder
-MI      equ     $D7             ; loop counters of fmul/fdiv
+MI      equ     $D7             ; fmul's loop counter, fdiv's quotient byte
 MJ      equ     $D8
 AI      equ     $D9
 DEXP    equ     $DA             ; fin/fout: the decimal exponent (signed)
@@ -105,70 +104,122 @@ f2a1:   ldaa    FACEXP-1,x
 ; divk, mulk, addk, subk, cmpk: the operation with ARG = the packed number at X.
 divk:   bsr     aload
 ; fdiv: FAC = ARG / FAC, ?/0 ERROR for 0. ARG is destroyed. Clobbers A, B, X.
+; Long division of the mantissas: 40 quotient bits, the first always 1 (a dividend
+; smaller than the divisor is doubled first), gathered a byte at a time in MI behind a
+; marker bit. The remainder stays below twice the divisor; a bit carried out of it by the
+; doubling means the divisor goes in. The high halves decide most steps.
 fdiv:   jsr     mdpre
         tst     FACEXP
         bne     fdiv1
-        ldab    #20             ; ?/0 ERROR
+fdiv0:  ldab    #20             ; ?/0 ERROR
         jmp     error
 fdiv1:  tstb
-        bne     fdiv1a
-        jmp     fzero
-fdiv1a: subb    FACEXP
+        beq     fzero
+        subb    FACEXP
         sbca    #0
         addd    #$81
         pshb                    ; the exponent waits on the stack
         psha
-        clr     ARGEXP          ; the remainder: ARGEXP (bit 32) and ARGM
-        ldx     #5
-        ldaa    #$FF            ; the quotient, kept complemented
-fdiv2:  staa    PROD-1,x
-        dex
-        bne     fdiv2
-        clr     MI
-fdiv3:  inc     MI
-        ldd     ARGM+2          ; trial subtraction of the divisor
+        ldab    #1
+        stab    MI
+        ldd     ARGM+2
         subd    FACM+2
-        std     TQ+2
-        ldaa    ARGM+1
-        sbca    FACM+1
-        staa    TQ+1
-        ldaa    ARGM
+        ldd     ARGM
+        sbcb    FACM+1
         sbca    FACM
-        staa    TQ
-        ldaa    ARGEXP
-        sbca    #0
-        bcs     fdiv4
-        staa    ARGEXP
-        ldd     TQ
-        std     ARGM
-        ldd     TQ+2
-        std     ARGM+2
-fdiv4:  ldx     #0              ; C = the borrow, the complement of the quotient bit
-        rol     PROD+4,x
-        rol     PROD+3,x
-        rol     PROD+2,x
-        rol     PROD+1,x
-        rol     PROD,x
-        bpl     fdiv5           ; the quotient's top bit has come in
-        asl     ARGM+3,x
-        rol     ARGM+2,x
-        rol     ARGM+1,x
-        rol     ARGM,x
-        rol     ARGEXP,x
-        bra     fdiv3
-fdiv5:  ldx     #5
-fdiv6:  ldaa    PROD-1,x
-        coma
-        staa    FACM-1,x
-        dex
-        bne     fdiv6
-        ldaa    MI              ; 41 steps when the first quotient bit was 0
-        cmpa    #41
-        pula                    ; (pulls keep the flags)
+        ldx     #PROD           ; where the quotient's bytes go
+        bcc     fdiv4
+        pula                    ; dividend < divisor: one place further
         pulb
-        bne     fdiv7
         subd    #1
-fdiv7:  jmp     setexp
+        pshb
+        psha
+        bra     fdiv6
+fdiv3:  ldd     FACM            ; divisor <= remainder?
+        subd    ARGM
+        bcs     fdiv4
+        bne     fdiv5
+        ldd     FACM+2
+        subd    ARGM+2
+        bhi     fdiv5
+fdiv4:  ldd     ARGM+2          ; it goes in: subtracted, quotient bit 1
+        subd    FACM+2
+        std     ARGM+2
+        ldd     ARGM
+        sbcb    FACM+1
+        sbca    FACM
+        std     ARGM
+        sec
+fdiv5:  rol     MI
+        bcs     fdiv7           ; the marker is out: a byte is done
+fdiv6:  ldd     ARGM+2          ; the remainder doubled
+        asld
+        std     ARGM+2
+        ldd     ARGM
+        rolb
+        rola
+        std     ARGM
+        bcs     fdiv4
+        bra     fdiv3
+fdiv7:  ldaa    MI
+        staa    0,x
+        inx
+        ldab    #1
+        stab    MI
+        cpx     #PROD+5
+        bne     fdiv6
+        jsr     prod2fac
+        pula
+        pulb
+        bra     setexp
+
+fovf:   ldab    #10             ; ?OV ERROR
+        jmp     error
+
+; fzero: FAC = 0 (all its bytes). Keeps X; clobbers A, B.
+fzero:  clra
+        clrb
+        std     FACEXP
+        std     FACM+1
+        std     FACM+3
+        std     FACEXT
+        rts
+
+; fnorm: normalises the 40-bit mantissa, D = its exponent (signed); 0 on underflow
+; (a zero mantissa shifts by bytes until the exponent falls below 0), ?OV ERROR on
+; overflow.
+fnorm:  ldx     #0
+fnorm1: tst     FACM,x
+        bmi     setexp
+        bne     fnorm2
+        subd    #8              ; a whole byte of zeros at once
+        bmi     fzero
+        pshb
+        psha
+        ldd     FACM+1
+        std     FACM
+        ldd     FACM+3
+        std     FACM+2
+        clr     FACEXT,x
+        pula
+        pulb
+        bra     fnorm1
+fnorm2: asl     FACEXT,x
+        rol     FACM+3,x
+        rol     FACM+2,x
+        rol     FACM+1,x
+        rol     FACM,x
+        subd    #1
+        bra     fnorm1
+
+; setexp: D (signed) becomes FAC's exponent: 0 below 1, ?OV ERROR above 255.
+setexp: tsta
+        bmi     fzero
+        bne     fovf
+        tstb
+        beq     fzero
+        stab    FACEXP
+        rts
 
 ; mdpre: rounds FAC and gives it the sign of a product or quotient; D = ARGEXP, flags
 ; as B.
@@ -243,54 +294,6 @@ p2f1:   ldaa    PROD-1,x
         staa    FACM-1,x
         dex
         bne     p2f1
-        rts
-
-fovf:   ldab    #10             ; ?OV ERROR
-        jmp     error
-
-; fzero: FAC = 0 (all its bytes). Keeps X; clobbers A, B.
-fzero:  clra
-        clrb
-        std     FACEXP
-        std     FACM+1
-        std     FACM+3
-        std     FACEXT
-        rts
-
-; fnorm: normalises the 40-bit mantissa, D = its exponent (signed); 0 on underflow
-; (a zero mantissa shifts by bytes until the exponent falls below 0), ?OV ERROR on
-; overflow.
-fnorm:  ldx     #0
-fnorm1: tst     FACM,x
-        bmi     setexp
-        bne     fnorm2
-        subd    #8              ; a whole byte of zeros at once
-        bmi     fzero
-        pshb
-        psha
-        ldd     FACM+1
-        std     FACM
-        ldd     FACM+3
-        std     FACM+2
-        clr     FACEXT,x
-        pula
-        pulb
-        bra     fnorm1
-fnorm2: asl     FACEXT,x
-        rol     FACM+3,x
-        rol     FACM+2,x
-        rol     FACM+1,x
-        rol     FACM,x
-        subd    #1
-        bra     fnorm1
-
-; setexp: D (signed) becomes FAC's exponent: 0 below 1, ?OV ERROR above 255.
-setexp: tsta
-        bmi     fzero
-        bne     fovf
-        tstb
-        beq     fzero
-        stab    FACEXP
         rts
 
 ; fsub: FAC = ARG - FAC.
