@@ -20,9 +20,9 @@ MI      equ     $D7             ; fmul's loop counter, fdiv's quotient byte
 MJ      equ     $D8
 AI      equ     $D9
 DEXP    equ     $DA             ; fin/fout: the decimal exponent (signed)
-FINF    equ     $DB             ; fin: bit 7 minus, bit 0 point seen; fout: digits
+FINF    equ     $DB             ; fin: bit 7 minus, bit 0 point seen
 RNDSEED equ     $DC             ; 4 bytes: the state of RND
-PPOS    equ     PROD+2          ; fout: digits before the point
+PPOS    equ     PROD+2          ; fout: the place of the point
 ESGN    equ     PROD            ; fin: sign of the exponent
 EVAL    equ     PROD+1          ; fin: the exponent
 EDIG    equ     PROD+2
@@ -693,25 +693,6 @@ fout5:  ldx     #chalf          ; rounded to the nine-digit whole number N, kept
         rol     FACM+2,x
         rol     FACM+1,x
         rol     FACM,x
-        ldx     #FBUFFR+8       ; its digits, the carries of times ten, to FBUFFR+8..16
-fout8:  clra
-        pshx
-        jsr     imul10
-        pulx
-        adda    #'0
-        staa    0,x
-        inx
-        cpx     #FBUFFR+17
-        bne     fout8
-        ldx     #FBUFFR+16      ; the digits that count: trailing zeros dropped (the
-        ldab    #9              ; first digit is never 0)
-fout11: ldaa    0,x
-        cmpa    #'0
-        bne     fout12
-        dex
-        decb
-        bra     fout11
-fout12: stab    FINF
         ldab    DEXP            ; E: the power of ten of the first digit
         addb    #8
         stab    DEXP
@@ -722,34 +703,39 @@ fout12: stab    FINF
         tba
         deca                    ; else E + 1 digits before it, no E
         clr     DEXP
-fout13: staa    PPOS
+fout13: staa    PPOS            ; the place of the point, from the first digit
         ldx     #FBUFFR+1       ; X: where the next character goes
         tab
-        ble     fout15          ; a fraction starts with the point
-        clrb                    ; B: the digit's place, from the first
+        ble     fout15          ; a fraction starts with the point (and .0 for E -2)
+        clrb                    ; B: the digit's place
 fout15: cmpb    PPOS
-        blt     fout17
-        cmpb    FINF
-        bge     fout19          ; past the point and the digits: done
-        cmpb    PPOS
-        bne     fout17
+        bne     fout16
         ldaa    #'.
         staa    0,x
         inx
-fout17: ldaa    #'0             ; zeros before the first and after the last digit
+fout16: ldaa    #'0
         tstb
-        bmi     fout18
-        cmpb    FINF
-        bhs     fout18
+        bmi     fout17
+        cmpb    #9
+        beq     fout18          ; nine digits and a point after them
+        clra                    ; the next digit: the carry of times ten
         pshx
-        ldx     #FBUFFR+8
-        abx
-        ldaa    0,x
+        pshb
+        jsr     imul10
+        pulb
         pulx
-fout18: staa    0,x
+        adda    #'0
+fout17: staa    0,x
         inx
         incb
         bra     fout15
+fout18: dex                     ; zeros after the point dropped, and a bare point
+        ldaa    0,x
+        cmpa    #'0
+        beq     fout18
+        cmpa    #'.
+        beq     fout19
+        inx
 fout19: ldab    DEXP
         beq     fout21
         ldaa    #'E
