@@ -452,9 +452,10 @@ giv1:   std     FACM+2
         clra
         clrb
         std     FACM
-; wholef: FAC = the whole number in FACM..FACM+3 (its sign in FACSGN).
+; wholef: FAC = the whole number in FACM..FACM+3 (its sign in FACSGN). wholex: with the
+; rounding byte FACEXT below it.
 wholef: clr     FACEXT
-        ldd     #$A0
+wholex: ldd     #$A0
         jmp     fnorm
 
 ; fint: FAC = the largest whole number not above FAC: the fraction bits shifted out,
@@ -525,27 +526,29 @@ ld10:   jsr     fac2arg
 
 ; fin: the number in the text at TXTPTR to FAC; A is its first character as chrgot
 ; gave it. Leaves TXTPTR on the first character past the number. ARG is destroyed.
-; The digits gather in FACM as a whole number while FACEXP = 0 and ten times it still
-; fits, then in floating point (the roundings of FAC * 10 + digit from there on).
-fin:    jsr     fzero
+; The digits gather in FACM as a whole number while ten times it still fits; of those
+; past that the first becomes the rounding byte (a tenth of it, plus 1 to mark it taken),
+; the others only count their places.
+fin:    psha
+        jsr     fzero
+        pula
         clr     DEXP
-        jsr     chrgot
         jsr     fsign
         stab    FINF            ; bit 7: minus; bit 0: a point seen
 fin4:   bcc     fin5
         suba    #'0
-        ldab    FACM            ; below $19000000 (never in floating point, where
-        cmpb    #$19            ; the top bit is 1) ten times it and a digit fit
+        ldab    FACM            ; below $19000000 ten times it and a digit fit
+        cmpb    #$19
         bhs     fin1
         jsr     imul10
         bra     fin2a
-fin1:   psha
-        bsr     finflt
-        bsr     mul10
-        jsr     fac2arg
-        pulb
-        jsr     givb
-        jsr     fadd
+fin1:   ldab    FACEXT
+        bne     fin1a
+        ldab    #26
+        mul
+        incb
+        stab    FACEXT
+fin1a:  inc     DEXP            ; a digit dropped before the point
 fin2a:  ldaa    FINF
         lsra
         bcc     fin3
@@ -586,7 +589,7 @@ fin9:   ldab    EVAL
         negb
 fin9a:  addb    DEXP
         stab    DEXP
-fin10:  bsr     finflt
+fin10:  jsr     wholex
 fin10a: ldaa    DEXP            ; scale by the decimal exponent
         beq     fin12
         bmi     fin11
@@ -599,12 +602,6 @@ fin11:  jsr     div10
 fin12:  ldaa    FINF
         staa    FACSGN
         rts
-
-; finflt: the whole number in FACM to floating point, unless it is already.
-finflt: ldab    FACEXP
-        bne     fflt9
-        jmp     wholef
-fflt9:  rts
 
 ; imul10: the whole number FACM..FACM+3 = itself * 10 + A; returns A = what overflows
 ; above it. Clobbers B, X.
