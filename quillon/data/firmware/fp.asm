@@ -71,11 +71,10 @@ fstore: bsr     fround
         staa    4,x
         rts
 
-; fround: rounds the mantissa by its rounding byte, which ends 0. Keeps X; clobbers A, B.
+; fround: rounds the mantissa by its rounding byte, which ends 0 (a FAC of exponent 0
+; always has it 0). Keeps X; clobbers A, B.
 fround: ldab    FACEXT
         clr     FACEXT
-        tst     FACEXP
-        beq     frd9
         tstb
         bpl     frd9
         pshx

@@ -21,10 +21,8 @@ poly1:  tsx
         ldd     5,x
         addd    #5
         std     5,x
-        jsr     fac2arg         ; P * x + c
-        tsx
-        jsr     fload
-        jsr     fmul
+        tsx                     ; P * x + c
+        jsr     mulk
         tsx
         ldx     5,x
         jsr     addk
@@ -81,8 +79,7 @@ fpow1:  tst     ARGEXP
         bne     fpow2
         tst     FACSGN
         bpl     fpow0
-        ldab    #20             ; ?/0 ERROR
-        jmp     error
+        jmp     fdiv0           ; ?/0 ERROR
 fpow0:  jmp     fzero
 fpow2:  jsr     fswap
         bsr     fpush           ; x
@@ -194,9 +191,8 @@ fsin1:  jsr     fpush           ; the turns, reduced to 0 <= f < 1
         ldx     #cthreeq
         jsr     cmpk
         bgt     fsin2
-        ldx     #cone           ; .75 <= f: f - 1
-        jsr     subk
-        jsr     fneg
+        ldx     #cmone          ; .75 <= f: f - 1
+        jsr     addk
         bra     fsin3
 fsin2:  ldx     #cquart
         jsr     cmpk
