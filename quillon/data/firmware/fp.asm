@@ -342,10 +342,9 @@ fadd7:  ldaa    FACEXP,x        ; different signs: subtract (tsta cleared C)
         bcc     fadd10
         com     FACSGN          ; ARG was larger: negate the difference
         ldx     #5
-        sec
-fadd8:  ldaa    FACEXP,x
-        eora    #$FF
-        adca    #0
+        clc
+fadd8:  ldaa    #0
+        sbca    FACEXP,x
         staa    FACEXP,x
         dex
         bne     fadd8
@@ -494,15 +493,14 @@ fixu:   bsr     fix16
 ; fixd: FAC to D, -32768..32767, else ?FC ERROR. FAC becomes INT(FAC); clobbers X.
 fixd:   bsr     fix16
         tst     FACSGN
-        bmi     fixd1
-        tsta
-        bmi     fcerr
-        rts
-fixd1:  nega
+        bpl     fixd1
+        nega
         negb
         sbca    #0
-        tsta
-        bpl     fcerr
+fixd1:  psha                    ; the sign must stay FAC's
+        eora    FACSGN
+        pula
+        bmi     fcerr
         rts
 
 ; fixb: FAC to B, 0..255, else ?FC ERROR. A = 0; FAC becomes INT(FAC); clobbers X.
@@ -568,17 +566,15 @@ fin6:   cmpa    #'E
         bsr     fsign
         stab    ESGN
 fin7:   bcc     fin9
-        suba    #'0             ; EVAL = EVAL * 10 + digit, held at 127
+        suba    #'0             ; EVAL = EVAL * 10 + digit, 127 once past 119
         staa    EDIG
         ldaa    EVAL
+        ldab    #127
+        cmpa    #12
+        bhs     fin8a
         ldab    #10
         mul
         addb    EDIG
-        adca    #0
-        bne     fin8
-        tstb
-        bpl     fin8a
-fin8:   ldab    #127
 fin8a:  stab    EVAL
         jsr     chrget
         bra     fin7
@@ -638,10 +634,7 @@ fsi2:   jmp     chrgot
 ; X = FBUFFR. FAC and ARG are destroyed.
 fout:   ldaa    FACEXP
         bne     fout1
-        ldd     #$2030          ; " 0"
-        std     FBUFFR
-        ldx     #FBUFFR+2
-        jmp     fout21
+        jsr     fzero           ; 0: its sign and mantissa cleared, A = 0
 fout1:  ldab    #' 
         tst     FACSGN
         bpl     fout2
@@ -649,7 +642,11 @@ fout1:  ldab    #'
 fout2:  stab    FBUFFR
         clr     FACSGN
         clr     DEXP
-        cmpa    #$81            ; below 1: times 1E9 in one step (one rounding)
+        tsta
+        bne     fout2a
+        inca                    ; 0: one digit, 0, before the point
+        bra     fout13
+fout2a: cmpa    #$81            ; below 1: times 1E9 in one step (one rounding)
         bhs     fout3
         ldx     #c1e9x
         jsr     mulk
