@@ -128,11 +128,10 @@ fdiv1:  tstb
         sbca    FACM
         ldx     #PROD           ; where the quotient's bytes go
         bcc     fdiv4
-        pula                    ; dividend < divisor: one place further
-        pulb
-        subd    #1
-        pshb
-        psha
+        pulx                    ; dividend < divisor: one place further
+        dex
+        pshx
+        ldx     #PROD
         bra     fdiv6
 fdiv3:  ldd     FACM            ; divisor <= remainder?
         subd    ARGM
@@ -654,15 +653,13 @@ fout2a: cmpa    #$81            ; below 1: times 1E9 in one step (one rounding)
         staa    DEXP
 fout3:  ldx     #c1e8           ; below 99999999.5: times ten
         jsr     cmpk
-        decb
-        bne     fout4
+        ble     fout4
         jsr     mul10
         dec     DEXP
         bra     fout3
 fout4:  ldx     #c1e9           ; from 999999999.5 on: divided by ten
         jsr     cmpk
-        decb
-        beq     fout5
+        bgt     fout5
         jsr     div10
         inc     DEXP
         bra     fout4

@@ -124,10 +124,9 @@ fexp:   ldx     #cinvln2
         ldab    FACEXP
         cmpb    #$88
         blo     fexp1
-        tst     FACSGN
-        bpl     fexpov
-        jmp     fzero
-fexpov: jmp     fovf
+        ldaa    FACSGN          ; out of range: 0 when negative, else ?OV ERROR
+        eora    #$7F
+        jmp     setexp
 fexp1:  jsr     pushfac
         jsr     fixd            ; n = INT(y); FAC = n
         pshb
@@ -160,16 +159,18 @@ fsin1:  jsr     pushfac           ; the turns, reduced to 0 <= f < 1
         ins
         ins
         ins
-        ldx     #cthreeq
-        jsr     cmpk
-        bgt     fsin2
+        jsr     fround          ; f's quarter from its exponent and first bits
+        ldd     FACEXP
+        cmpa    #$80
+        blo     fsin2
+        cmpb    #$C0
+        blo     fsin2a
         ldx     #cmone          ; .75 <= f: f - 1
         jsr     addk
         bra     fsin3
-fsin2:  ldx     #cquart
-        jsr     cmpk
-        bgt     fsin3
-        ldx     #chalf          ; .25 <= f < .75: .5 - f
+fsin2:  cmpa    #$7F
+        blo     fsin3
+fsin2a: ldx     #chalf          ; .25 <= f < .75: .5 - f
         jsr     subk
 fsin3:  ldx     #psin
         jmp     oddpoly
@@ -269,5 +270,4 @@ cln2:  dc.b    $80,$31,$72,$17,$F8     ; 0.6931471806
 cinvln2:  dc.b    $81,$38,$AA,$3B,$29     ; 1.442695041
 cinv2pi:  dc.b    $7E,$22,$F9,$83,$6E     ; 0.1591549431
 cquart: dc.b    $7F,$00,$00,$00,$00     ; 0.25
-cthreeq: dc.b    $80,$40,$00,$00,$00     ; 0.75
 cmhalf: dc.b    $7F,$FF,$FF,$FF,$FE     ; -.5 + 2^-32 (the bias)
