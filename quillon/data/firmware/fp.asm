@@ -295,10 +295,9 @@ p2f1:   ldaa    PROD-1,x
         rts
 
 ; fsub: FAC = ARG - FAC.
+subk:   jsr     aload
 fsub:   com     FACSGN
         bra     fadd
-subk:   jsr     aload
-        bra     fsub
 addk:   jsr     aload
 
 ; fadd: FAC = ARG + FAC. ARG is destroyed. Clobbers A, B, X.

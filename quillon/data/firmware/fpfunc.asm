@@ -154,10 +154,8 @@ fsin1:  jsr     pushfac           ; the turns, reduced to 0 <= f < 1
         jsr     fint
         tsx
         jsr     subk
-        ins
-        ins
-        ins
-        ins
+        pulx                    ; the turns dropped
+        pulx
         ins
         jsr     fround          ; f's quarter from its exponent and first bits
         ldd     FACEXP
