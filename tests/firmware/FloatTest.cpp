@@ -415,6 +415,17 @@ TEST(Float, LiteralsPrintAsTheMachinePrintedThem) {
     for (const auto& [text, printed] : cases) EXPECT_EQ(rig.print(rig.number(text)), printed) << text;
 }
 
+// Digits past the ten or so the whole number holds: the first one rounds, the rest only
+// count their places.
+TEST(Float, LongLiteralsRoundByTheirFirstDroppedDigit) {
+    FloatRig rig;
+    const std::pair<const char*, const char*> cases[] = {
+        {"9999999999.9", " 1E+10"},           {"99999999999", " 1E+11"},        {"1234567890123", " 1.23456789E+12"},
+        {"2.718281828459045", " 2.71828183"}, {".333333333333", " .333333333"}, {"123456789012E-3", " 123456789"},
+    };
+    for (const auto& [text, printed] : cases) EXPECT_EQ(rig.print(rig.number(text)), printed) << text;
+}
+
 struct Expression {
     const char* left;
     const char* routine;

@@ -16,14 +16,13 @@ ARGM    equ     $C8
 ARGEXT  equ     $CC
 ARGSGN  equ     $CD
 PROD    equ     $CE             ; 8 bytes: the product, the quotient, fin/fout state
-TQ      equ     $D3             ; 4 bytes (inside PROD): a trial remainder
-MI      equ     $D7             ; loop counters of fmul/fdiv
+MI      equ     $D7             ; fmul's loop counter, fdiv's quotient byte
 MJ      equ     $D8
 AI      equ     $D9
 DEXP    equ     $DA             ; fin/fout: the decimal exponent (signed)
-FINF    equ     $DB             ; fin: bit 7 minus, bit 0 point seen; fout: digits
+FINF    equ     $DB             ; fin: bit 7 minus, bit 0 point seen
 RNDSEED equ     $DC             ; 4 bytes: the state of RND
-PPOS    equ     PROD+2          ; fout: digits before the point
+PPOS    equ     PROD+2          ; fout: the place of the point
 ESGN    equ     PROD            ; fin: sign of the exponent
 EVAL    equ     PROD+1          ; fin: the exponent
 EDIG    equ     PROD+2
@@ -72,11 +71,10 @@ fstore: bsr     fround
         staa    4,x
         rts
 
-; fround: rounds the mantissa by its rounding byte, which ends 0. Keeps X; clobbers A, B.
+; fround: rounds the mantissa by its rounding byte, which ends 0 (a FAC of exponent 0
+; always has it 0). Keeps X; clobbers A, B.
 fround: ldab    FACEXT
         clr     FACEXT
-        tst     FACEXP
-        beq     frd9
         tstb
         bpl     frd9
         pshx
@@ -105,70 +103,121 @@ f2a1:   ldaa    FACEXP-1,x
 ; divk, mulk, addk, subk, cmpk: the operation with ARG = the packed number at X.
 divk:   bsr     aload
 ; fdiv: FAC = ARG / FAC, ?/0 ERROR for 0. ARG is destroyed. Clobbers A, B, X.
+; Long division of the mantissas: 40 quotient bits, the first always 1 (a dividend
+; smaller than the divisor is doubled first), gathered a byte at a time in MI behind a
+; marker bit. The remainder stays below twice the divisor; a bit carried out of it by the
+; doubling means the divisor goes in. The high halves decide most steps.
 fdiv:   jsr     mdpre
         tst     FACEXP
         bne     fdiv1
-        ldab    #20             ; ?/0 ERROR
+fdiv0:  ldab    #20             ; ?/0 ERROR
         jmp     error
 fdiv1:  tstb
-        bne     fdiv1a
-        jmp     fzero
-fdiv1a: subb    FACEXP
+        beq     fzero
+        subb    FACEXP
         sbca    #0
         addd    #$81
         pshb                    ; the exponent waits on the stack
         psha
-        clr     ARGEXP          ; the remainder: ARGEXP (bit 32) and ARGM
-        ldx     #5
-        ldaa    #$FF            ; the quotient, kept complemented
-fdiv2:  staa    PROD-1,x
-        dex
-        bne     fdiv2
-        clr     MI
-fdiv3:  inc     MI
-        ldd     ARGM+2          ; trial subtraction of the divisor
+        ldab    #1
+        stab    MI
+        ldd     ARGM+2
         subd    FACM+2
-        std     TQ+2
-        ldaa    ARGM+1
-        sbca    FACM+1
-        staa    TQ+1
-        ldaa    ARGM
+        ldd     ARGM
+        sbcb    FACM+1
         sbca    FACM
-        staa    TQ
-        ldaa    ARGEXP
-        sbca    #0
-        bcs     fdiv4
-        staa    ARGEXP
-        ldd     TQ
-        std     ARGM
-        ldd     TQ+2
-        std     ARGM+2
-fdiv4:  ldx     #0              ; C = the borrow, the complement of the quotient bit
-        rol     PROD+4,x
-        rol     PROD+3,x
-        rol     PROD+2,x
-        rol     PROD+1,x
-        rol     PROD,x
-        bpl     fdiv5           ; the quotient's top bit has come in
-        asl     ARGM+3,x
-        rol     ARGM+2,x
-        rol     ARGM+1,x
-        rol     ARGM,x
-        rol     ARGEXP,x
-        bra     fdiv3
-fdiv5:  ldx     #5
-fdiv6:  ldaa    PROD-1,x
-        coma
-        staa    FACM-1,x
+        ldx     #PROD           ; where the quotient's bytes go
+        bcc     fdiv4
+        pulx                    ; dividend < divisor: one place further
         dex
+        pshx
+        ldx     #PROD
+        bra     fdiv6
+fdiv3:  ldd     FACM            ; divisor <= remainder?
+        subd    ARGM
+        bcs     fdiv4
+        bne     fdiv5
+        ldd     FACM+2
+        subd    ARGM+2
+        bhi     fdiv5
+fdiv4:  ldd     ARGM+2          ; it goes in: subtracted, quotient bit 1
+        subd    FACM+2
+        std     ARGM+2
+        ldd     ARGM
+        sbcb    FACM+1
+        sbca    FACM
+        std     ARGM
+        sec
+fdiv5:  rol     MI
+        bcs     fdiv7           ; the marker is out: a byte is done
+fdiv6:  ldd     ARGM+2          ; the remainder doubled
+        asld
+        std     ARGM+2
+        ldd     ARGM
+        rolb
+        rola
+        std     ARGM
+        bcs     fdiv4
+        bra     fdiv3
+fdiv7:  ldaa    MI
+        staa    0,x
+        inx
+        ldab    #1
+        stab    MI
+        cpx     #PROD+5
         bne     fdiv6
-        ldaa    MI              ; 41 steps when the first quotient bit was 0
-        cmpa    #41
-        pula                    ; (pulls keep the flags)
+        jsr     prod2fac
+        pula
         pulb
-        bne     fdiv7
+        bra     setexp
+
+fovf:   ldab    #10             ; ?OV ERROR
+        jmp     error
+
+; fzero: FAC = 0 (all its bytes). Keeps X; clobbers A, B.
+fzero:  clra
+        clrb
+        std     FACEXP
+        std     FACM+1
+        std     FACM+3
+        std     FACEXT
+        rts
+
+; fnorm: normalises the 40-bit mantissa, D = its exponent (signed); 0 on underflow
+; (a zero mantissa shifts by bytes until the exponent falls below 0), ?OV ERROR on
+; overflow.
+fnorm:  ldx     #0
+fnorm1: tst     FACM,x
+        bmi     setexp
+        bne     fnorm2
+        subd    #8              ; a whole byte of zeros at once
+        bmi     fzero
+        pshb
+        psha
+        ldd     FACM+1
+        std     FACM
+        ldd     FACM+3
+        std     FACM+2
+        clr     FACEXT,x
+        pula
+        pulb
+        bra     fnorm1
+fnorm2: asl     FACEXT,x
+        rol     FACM+3,x
+        rol     FACM+2,x
+        rol     FACM+1,x
+        rol     FACM,x
         subd    #1
-fdiv7:  jmp     setexp
+        bra     fnorm1
+
+; setexp: D (signed) becomes FAC's exponent: 0 below 1, ?OV ERROR above 255.
+setexp: tsta
+        bmi     fzero
+        bne     fovf
+        tstb
+        beq     fzero
+        stab    FACEXP
+        rts
 
 ; mdpre: rounds FAC and gives it the sign of a product or quotient; D = ARGEXP, flags
 ; as B.
@@ -245,59 +294,10 @@ p2f1:   ldaa    PROD-1,x
         bne     p2f1
         rts
 
-fovf:   ldab    #10             ; ?OV ERROR
-        jmp     error
-
-; fzero: FAC = 0 (all its bytes). Keeps X; clobbers A, B.
-fzero:  clra
-        clrb
-        std     FACEXP
-        std     FACM+1
-        std     FACM+3
-        std     FACEXT
-        rts
-
-; fnorm: normalises the 40-bit mantissa, D = its exponent (signed); 0 on underflow
-; (a zero mantissa shifts by bytes until the exponent falls below 0), ?OV ERROR on
-; overflow.
-fnorm:  ldx     #0
-fnorm1: tst     FACM,x
-        bmi     setexp
-        bne     fnorm2
-        subd    #8              ; a whole byte of zeros at once
-        bmi     fzero
-        pshb
-        psha
-        ldd     FACM+1
-        std     FACM
-        ldd     FACM+3
-        std     FACM+2
-        clr     FACEXT,x
-        pula
-        pulb
-        bra     fnorm1
-fnorm2: asl     FACEXT,x
-        rol     FACM+3,x
-        rol     FACM+2,x
-        rol     FACM+1,x
-        rol     FACM,x
-        subd    #1
-        bra     fnorm1
-
-; setexp: D (signed) becomes FAC's exponent: 0 below 1, ?OV ERROR above 255.
-setexp: tsta
-        bmi     fzero
-        bne     fovf
-        tstb
-        beq     fzero
-        stab    FACEXP
-        rts
-
 ; fsub: FAC = ARG - FAC.
+subk:   jsr     aload
 fsub:   com     FACSGN
         bra     fadd
-subk:   jsr     aload
-        bra     fsub
 addk:   jsr     aload
 
 ; fadd: FAC = ARG + FAC. ARG is destroyed. Clobbers A, B, X.
@@ -340,10 +340,9 @@ fadd7:  ldaa    FACEXP,x        ; different signs: subtract (tsta cleared C)
         bcc     fadd10
         com     FACSGN          ; ARG was larger: negate the difference
         ldx     #5
-        sec
-fadd8:  ldaa    FACEXP,x
-        eora    #$FF
-        adca    #0
+        clc
+fadd8:  ldaa    #0
+        sbca    FACEXP,x
         staa    FACEXP,x
         dex
         bne     fadd8
@@ -449,9 +448,10 @@ giv1:   std     FACM+2
         clra
         clrb
         std     FACM
-; wholef: FAC = the whole number in FACM..FACM+3 (its sign in FACSGN).
+; wholef: FAC = the whole number in FACM..FACM+3 (its sign in FACSGN). wholex: with the
+; rounding byte FACEXT below it.
 wholef: clr     FACEXT
-        ldd     #$A0
+wholex: ldd     #$A0
         jmp     fnorm
 
 ; fint: FAC = the largest whole number not above FAC: the fraction bits shifted out,
@@ -491,15 +491,14 @@ fixu:   bsr     fix16
 ; fixd: FAC to D, -32768..32767, else ?FC ERROR. FAC becomes INT(FAC); clobbers X.
 fixd:   bsr     fix16
         tst     FACSGN
-        bmi     fixd1
-        tsta
-        bmi     fcerr
-        rts
-fixd1:  nega
+        bpl     fixd1
+        nega
         negb
         sbca    #0
-        tsta
-        bpl     fcerr
+fixd1:  psha                    ; the sign must stay FAC's
+        eora    FACSGN
+        pula
+        bmi     fcerr
         rts
 
 ; fixb: FAC to B, 0..255, else ?FC ERROR. A = 0; FAC becomes INT(FAC); clobbers X.
@@ -522,27 +521,29 @@ ld10:   jsr     fac2arg
 
 ; fin: the number in the text at TXTPTR to FAC; A is its first character as chrgot
 ; gave it. Leaves TXTPTR on the first character past the number. ARG is destroyed.
-; The digits gather in FACM as a whole number while FACEXP = 0 and ten times it still
-; fits, then in floating point (the roundings of FAC * 10 + digit from there on).
-fin:    jsr     fzero
+; The digits gather in FACM as a whole number while ten times it still fits; of those
+; past that the first becomes the rounding byte (a tenth of it, plus 1 to mark it taken),
+; the others only count their places.
+fin:    psha
+        jsr     fzero
+        pula
         clr     DEXP
-        jsr     chrgot
         jsr     fsign
         stab    FINF            ; bit 7: minus; bit 0: a point seen
 fin4:   bcc     fin5
         suba    #'0
-        ldab    FACM            ; below $19000000 (never in floating point, where
-        cmpb    #$19            ; the top bit is 1) ten times it and a digit fit
+        ldab    FACM            ; below $19000000 ten times it and a digit fit
+        cmpb    #$19
         bhs     fin1
         jsr     imul10
         bra     fin2a
-fin1:   psha
-        bsr     finflt
-        bsr     mul10
-        jsr     fac2arg
-        pulb
-        jsr     givb
-        jsr     fadd
+fin1:   ldab    FACEXT
+        bne     fin1a
+        ldab    #26
+        mul
+        incb
+        stab    FACEXT
+fin1a:  inc     DEXP            ; a digit dropped before the point
 fin2a:  ldaa    FINF
         lsra
         bcc     fin3
@@ -563,17 +564,15 @@ fin6:   cmpa    #'E
         bsr     fsign
         stab    ESGN
 fin7:   bcc     fin9
-        suba    #'0             ; EVAL = EVAL * 10 + digit, held at 127
+        suba    #'0             ; EVAL = EVAL * 10 + digit, 127 once past 119
         staa    EDIG
         ldaa    EVAL
+        ldab    #127
+        cmpa    #12
+        bhs     fin8a
         ldab    #10
         mul
         addb    EDIG
-        adca    #0
-        bne     fin8
-        tstb
-        bpl     fin8a
-fin8:   ldab    #127
 fin8a:  stab    EVAL
         jsr     chrget
         bra     fin7
@@ -583,7 +582,7 @@ fin9:   ldab    EVAL
         negb
 fin9a:  addb    DEXP
         stab    DEXP
-fin10:  bsr     finflt
+fin10:  jsr     wholex
 fin10a: ldaa    DEXP            ; scale by the decimal exponent
         beq     fin12
         bmi     fin11
@@ -596,12 +595,6 @@ fin11:  jsr     div10
 fin12:  ldaa    FINF
         staa    FACSGN
         rts
-
-; finflt: the whole number in FACM to floating point, unless it is already.
-finflt: ldab    FACEXP
-        bne     fflt9
-        jmp     wholef
-fflt9:  rts
 
 ; imul10: the whole number FACM..FACM+3 = itself * 10 + A; returns A = what overflows
 ; above it. Clobbers B, X.
@@ -639,10 +632,7 @@ fsi2:   jmp     chrgot
 ; X = FBUFFR. FAC and ARG are destroyed.
 fout:   ldaa    FACEXP
         bne     fout1
-        ldd     #$2030          ; " 0"
-        std     FBUFFR
-        ldx     #FBUFFR+2
-        jmp     fout21
+        jsr     fzero           ; 0: its sign and mantissa cleared, A = 0
 fout1:  ldab    #' 
         tst     FACSGN
         bpl     fout2
@@ -650,7 +640,11 @@ fout1:  ldab    #'
 fout2:  stab    FBUFFR
         clr     FACSGN
         clr     DEXP
-        cmpa    #$81            ; below 1: times 1E9 in one step (one rounding)
+        tsta
+        bne     fout2a
+        inca                    ; 0: one digit, 0, before the point
+        bra     fout13
+fout2a: cmpa    #$81            ; below 1: times 1E9 in one step (one rounding)
         bhs     fout3
         ldx     #c1e9x
         jsr     mulk
@@ -658,15 +652,13 @@ fout2:  stab    FBUFFR
         staa    DEXP
 fout3:  ldx     #c1e8           ; below 99999999.5: times ten
         jsr     cmpk
-        decb
-        bne     fout4
+        ble     fout4
         jsr     mul10
         dec     DEXP
         bra     fout3
 fout4:  ldx     #c1e9           ; from 999999999.5 on: divided by ten
         jsr     cmpk
-        decb
-        beq     fout5
+        bgt     fout5
         jsr     div10
         inc     DEXP
         bra     fout4
@@ -690,25 +682,6 @@ fout5:  ldx     #chalf          ; rounded to the nine-digit whole number N, kept
         rol     FACM+2,x
         rol     FACM+1,x
         rol     FACM,x
-        ldx     #FBUFFR+8       ; its digits, the carries of times ten, to FBUFFR+8..16
-fout8:  clra
-        pshx
-        jsr     imul10
-        pulx
-        adda    #'0
-        staa    0,x
-        inx
-        cpx     #FBUFFR+17
-        bne     fout8
-        ldx     #FBUFFR+16      ; the digits that count: trailing zeros dropped (the
-        ldab    #9              ; first digit is never 0)
-fout11: ldaa    0,x
-        cmpa    #'0
-        bne     fout12
-        dex
-        decb
-        bra     fout11
-fout12: stab    FINF
         ldab    DEXP            ; E: the power of ten of the first digit
         addb    #8
         stab    DEXP
@@ -719,34 +692,39 @@ fout12: stab    FINF
         tba
         deca                    ; else E + 1 digits before it, no E
         clr     DEXP
-fout13: staa    PPOS
+fout13: staa    PPOS            ; the place of the point, from the first digit
         ldx     #FBUFFR+1       ; X: where the next character goes
         tab
-        ble     fout15          ; a fraction starts with the point
-        clrb                    ; B: the digit's place, from the first
+        ble     fout15          ; a fraction starts with the point (and .0 for E -2)
+        clrb                    ; B: the digit's place
 fout15: cmpb    PPOS
-        blt     fout17
-        cmpb    FINF
-        bge     fout19          ; past the point and the digits: done
-        cmpb    PPOS
-        bne     fout17
+        bne     fout16
         ldaa    #'.
         staa    0,x
         inx
-fout17: ldaa    #'0             ; zeros before the first and after the last digit
+fout16: ldaa    #'0
         tstb
-        bmi     fout18
-        cmpb    FINF
-        bhs     fout18
+        bmi     fout17
+        cmpb    #9
+        beq     fout18          ; nine digits and a point after them
+        clra                    ; the next digit: the carry of times ten
         pshx
-        ldx     #FBUFFR+8
-        abx
-        ldaa    0,x
+        pshb
+        jsr     imul10
+        pulb
         pulx
-fout18: staa    0,x
+        adda    #'0
+fout17: staa    0,x
         inx
         incb
         bra     fout15
+fout18: dex                     ; zeros after the point dropped, and a bare point
+        ldaa    0,x
+        cmpa    #'0
+        beq     fout18
+        cmpa    #'.
+        beq     fout19
+        inx
 fout19: ldab    DEXP
         beq     fout21
         ldaa    #'E

@@ -1,64 +1,39 @@
 ; The functions of the floating-point package: SQR, LOG, EXP, SIN, COS, TAN, ^, RND.
 ; All work on FAC in place (fpow: FAC = ARG ^ FAC), destroy ARG and clobber A, B, X.
-; Temporaries live on the stack. The approximations (near-minimax fits of our own):
+; Temporaries live on the stack, pushed by the interpreter's pushfac (the packed FAC to
+; 5 new bytes under the return address; X = their address, as TSX gives it then). The approximations (near-minimax fits of our own):
 ; LOG through log2 of the mantissa, an odd polynomial in t = (m - sqr(.5)) / (m + sqr(.5));
 ; EXP as 2^(x / ln 2), a polynomial for the fraction; SIN by turns (x / 2pi) folded to
 ; -1/4..1/4 and an odd polynomial; powers as EXP(y * LOG(x)); SQR(x) = x ^ .5.
 
-; poly: FAC = P(FAC), the table at X: the degree n, then n+1 packed coefficients,
-; highest first.
-poly:   ldab    0,x
-        inx
-        pshb                    ; the terms left
-        pshx                    ; the next coefficient
-        bsr     fpush           ; x
-        ldx     5,x
+; poly: FAC = P(FAC), the table at X: packed coefficients, highest first, then 0. The
+; next coefficient's address waits in DEXP (fin's and fout's).
+poly:   stx     DEXP
+poly0:  jsr     pushfac         ; x
+        ldx     DEXP
         jsr     fload
-poly1:  tsx
-        tst     7,x
-        beq     fdrop8
-        dec     7,x
-        ldd     5,x
-        addd    #5
-        std     5,x
-        jsr     fac2arg         ; P * x + c
-        tsx
-        jsr     fload
-        jsr     fmul
-        tsx
-        ldx     5,x
+poly1:  ldx     DEXP
+        ldab    #5
+        abx
+        stx     DEXP
+        tst     0,x
+        beq     fdrop5
+        tsx                     ; P * x + c
+        jsr     mulk
+        ldx     DEXP
         jsr     addk
         bra     poly1
 
 ; oddpoly: FAC = x * P(x * x), the table at X as for poly.
 oddpoly:
-        pshx
-        bsr     fpush           ; x
-        jsr     fac2arg
-        jsr     fmul
-        tsx
-        ldx     5,x
-        bsr     poly
+        stx     DEXP
+        jsr     pushfac         ; x
+        jsr     mulk
+        bsr     poly0
         tsx
         jsr     mulk
-        ldab    #7
-        bra     fdrop
+fdrop5: ldab    #5
 
-; fpush: the packed FAC to 5 new bytes on the stack; returns X = their address (what a
-; TSX gives the caller then). Clobbers A, B.
-fpush:  pulx                    ; the return address
-        des
-        des
-        des
-        des
-        des
-        pshx
-        tsx
-        inx
-        inx
-        jmp     fstore
-
-fdrop8: ldab    #8
 ; fdrop: (jumped to) drops the B bytes on top of the stack and returns.
 fdrop:  tsx
         abx
@@ -81,13 +56,12 @@ fpow1:  tst     ARGEXP
         bne     fpow2
         tst     FACSGN
         bpl     fpow0
-        ldab    #20             ; ?/0 ERROR
-        jmp     error
+        jmp     fdiv0           ; ?/0 ERROR
 fpow0:  jmp     fzero
 fpow2:  jsr     fswap
-        bsr     fpush           ; x
+        jsr     pushfac           ; x
         jsr     fswap
-        bsr     fpush           ; y, above x
+        jsr     pushfac           ; y, above x
         clrb                    ; the result's sign: bit 0 of a negative base's power
         tst     ARGSGN
         bpl     fpow3
@@ -122,8 +96,7 @@ flog:   tst     FACSGN
         bmi     fpowfc
         ldab    FACEXP
         beq     fpowfc
-        subb    #$80
-        pshb                    ; the power of two
+        pshb                    ; the power of two, + $80
         ldab    #$80
         stab    FACEXP          ; the mantissa m, .5 <= m < 1
         ldx     #csqrh
@@ -139,10 +112,8 @@ flog:   tst     FACSGN
         jsr     fac2arg
         pulb
         clra
-        tstb
-        bpl     flog1
-        coma
-flog1:  jsr     givd
+        subd    #$80
+        jsr     givd
         jsr     fadd
         ldx     #cln2
         jmp     mulk
@@ -153,28 +124,25 @@ fexp:   ldx     #cinvln2
         ldab    FACEXP
         cmpb    #$88
         blo     fexp1
-        tst     FACSGN
-        bpl     fexpov
-        jmp     fzero
-fexpov: jmp     fovf
-fexp1:  jsr     fpush
+        ldaa    FACSGN          ; out of range: 0 when negative, else ?OV ERROR
+        eora    #$7F
+        jmp     setexp
+fexp1:  jsr     pushfac
         jsr     fixd            ; n = INT(y); FAC = n
         pshb
+        psha
         tsx
+        inx
         inx
         jsr     subk            ; y - n, 0 <= f < 1
         ldx     #pexp
         jsr     poly            ; 2 ^ f
+        pula
         pulb
-        clra
-        tstb
-        bpl     fexp2
-        coma
-fexp2:  addb    FACEXP
+        addb    FACEXP
         adca    #0
         jsr     setexp
-        ldab    #5
-        jmp     fdrop
+        jmp     fdrop5
 
 ; fcos: FAC = COS(FAC), a quarter turn on. fsin: FAC = SIN(FAC).
 fcos:   bsr     turns
@@ -182,26 +150,25 @@ fcos:   bsr     turns
         jsr     addk
         bra     fsin1
 fsin:   bsr     turns
-fsin1:  jsr     fpush           ; the turns, reduced to 0 <= f < 1
+fsin1:  jsr     pushfac           ; the turns, reduced to 0 <= f < 1
         jsr     fint
         tsx
         jsr     subk
+        pulx                    ; the turns dropped
+        pulx
         ins
-        ins
-        ins
-        ins
-        ins
-        ldx     #cthreeq
-        jsr     cmpk
-        bgt     fsin2
-        ldx     #cone           ; .75 <= f: f - 1
-        jsr     subk
-        jsr     fneg
+        jsr     fround          ; f's quarter from its exponent and first bits
+        ldd     FACEXP
+        cmpa    #$80
+        blo     fsin2
+        cmpb    #$C0
+        blo     fsin2a
+        ldx     #cmone          ; .75 <= f: f - 1
+        jsr     addk
         bra     fsin3
-fsin2:  ldx     #cquart
-        jsr     cmpk
-        bgt     fsin3
-        ldx     #chalf          ; .25 <= f < .75: .5 - f
+fsin2:  cmpa    #$7F
+        blo     fsin3
+fsin2a: ldx     #chalf          ; .25 <= f < .75: .5 - f
         jsr     subk
 fsin3:  ldx     #psin
         jmp     oddpoly
@@ -210,9 +177,9 @@ turns:  ldx     #cinv2pi
         jmp     mulk
 
 ; ftan: FAC = TAN(FAC) = SIN / COS (?/0 ERROR where COS is 0).
-ftan:   jsr     fpush           ; x
+ftan:   jsr     pushfac           ; x
         bsr     fsin
-        jsr     fpush           ; SIN(x)
+        jsr     pushfac           ; SIN(x)
         ldab    #5
         abx
         jsr     fload
@@ -241,7 +208,7 @@ frnd:   tst     FACSGN
         ldd     FACM+2
         std     RNDSEED+2
         jsr     fzero
-frnd1:  jsr     fpush           ; n
+frnd1:  jsr     pushfac           ; n
         ldd     RNDSEED
         std     ARGM
         ldd     RNDSEED+2
@@ -271,37 +238,34 @@ frnd1:  jsr     fpush           ; n
         jsr     fint
         ldx     #cone
         jsr     addk
-frnd2:  ldab    #5
-        jmp     fdrop
+frnd2:  jmp     fdrop5
 
-pexp:   dc.b    7
-        dc.b    $71,$35,$8D,$58,$AB     ; 2.164270093e-05
+pexp:   dc.b    $71,$35,$8D,$58,$AB     ; 2.164270093e-05
         dc.b    $74,$15,$F9,$21,$53     ; 0.0001430255554
         dc.b    $77,$30,$05,$83,$8C     ; 0.001342937763
         dc.b    $7A,$1D,$82,$37,$0B     ; 0.009613565208
         dc.b    $7C,$63,$59,$81,$99     ; 0.05550528168
         dc.b    $7E,$75,$FD,$E6,$16     ; 0.2402263595
         dc.b    $80,$31,$72,$18,$16     ; 0.6931471876
-        dc.b    $81,$00,$00,$00,$00     ; 0.9999999999
-plog:   dc.b    4
-        dc.b    $7F,$2E,$71,$CE,$DB     ; 0.3407120364
+cone:   dc.b    $81,$00,$00,$00,$00     ; 1
+        dc.b    0
+plog:   dc.b    $7F,$2E,$71,$CE,$DB     ; 0.3407120364
         dc.b    $7F,$52,$C6,$E7,$71     ; 0.4116737676
         dc.b    $80,$13,$BB,$BF,$A3     ; 0.5770835659
         dc.b    $80,$76,$38,$4E,$8A     ; 0.9617966735
         dc.b    $82,$38,$AA,$3B,$29     ; 2.885390082
-psin:   dc.b    5
-        dc.b    $84,$E6,$4D,$AF,$A6     ; -14.39396634
+        dc.b    0
+psin:   dc.b    $84,$E6,$4D,$AF,$A6     ; -14.39396634
         dc.b    $86,$28,$0A,$03,$96     ; 42.00977931
         dc.b    $87,$99,$68,$97,$5F     ; -76.70427988
         dc.b    $87,$23,$35,$E0,$35     ; 81.60522617
         dc.b    $86,$A5,$5D,$E7,$29     ; -41.34170212
         dc.b    $83,$49,$0F,$DA,$A2     ; 6.283185307
+        dc.b    0
 csqrh:  dc.b    $80,$35,$04,$F3,$34     ; 0.7071067812
 csqr2:  dc.b    $81,$35,$04,$F3,$34     ; 1.414213562
 cln2:  dc.b    $80,$31,$72,$17,$F8     ; 0.6931471806
 cinvln2:  dc.b    $81,$38,$AA,$3B,$29     ; 1.442695041
 cinv2pi:  dc.b    $7E,$22,$F9,$83,$6E     ; 0.1591549431
 cquart: dc.b    $7F,$00,$00,$00,$00     ; 0.25
-cthreeq: dc.b    $80,$40,$00,$00,$00     ; 0.75
-cone:   dc.b    $81,$00,$00,$00,$00     ; 1
 cmhalf: dc.b    $7F,$FF,$FF,$FF,$FE     ; -.5 + 2^-32 (the bias)

@@ -33,6 +33,21 @@ chr2:   stx     TXTPTR
         suba    #-'0
 chr3:   rts
 
+; The interpreter's pushfac, which the functions keep their temporaries with: the packed
+; FAC to 5 new bytes under the return address, X = their address.
+pushfac:
+        pulx
+        des
+        des
+        des
+        des
+        des
+        pshx
+        tsx
+        inx
+        inx
+        jmp     fstore
+
 ; The interpreter's error entry: the test stops here and reads B.
 error:  bra     error
 
