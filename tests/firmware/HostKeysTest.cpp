@@ -61,6 +61,7 @@ TEST_P(HostKeys, StopsARunningProgramAndContGoesOn) {
     EXPECT_TRUE(screenHas("BREAK IN 10")) << screenText(system->machine);
     typeAndWait("CONT\r");
     EXPECT_FALSE(screenHas("CONT" + std::string(28, ' ') + "\nOK")) << "the loop runs again";
+    EXPECT_FALSE(screenHas("ERROR")) << screenText(system->machine);
 }
 
 // Users let go of SHIFT a moment before the key; that alone is no new key press.

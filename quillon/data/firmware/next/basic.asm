@@ -637,6 +637,8 @@ linget: SUBROUTINE
 ; ---------------------------------------------------------------------------------------
 ; The statement loop. TXTPTR is at the end of a statement (":" or the 0 of a line).
 newstt: SUBROUTINE
+        ldx     TXTPTR
+        stx     STMTPTR         ; where BREAK stops and CONT goes on
         bsr     pollsome
 .nopoll:
         ldaa    0,x
@@ -658,20 +660,28 @@ execnext:
         ldd     1,x
         beq     .end            ; the end of the program
         inx
-; Runs line X from its start.
+        bsr     setline
+        bra     .exec
+; Runs line X from its start after a jump: the keyboard is polled here too, so that a
+; GOTO to itself stops at BREAK; CONT then starts the line again.
 runline:
+        dex
+        stx     STMTPTR
+        inx
+        bsr     setline
+        bsr     pollsome
+        bra     .exec
+; CURLIN = line X, TXTPTR just before its text.
+setline:
         ldd     2,x
         std     CURLIN
         inx
         inx
         inx
         stx     TXTPTR
-        bsr     pollsome        ; (a GOTO to itself stops at BREAK too)
-        bra     .exec
-; Where BREAK resumes, and the keyboard (and BREAK) every fourth statement. X = TXTPTR.
+        rts
+; The keyboard (and BREAK) every fourth time. Keeps X = TXTPTR.
 pollsome:
-        ldx     TXTPTR
-        stx     STMTPTR
         dec     POLLCNT
         bne     .due
         ldaa    #4
