@@ -424,11 +424,17 @@ editline: SUBROUTINE
         bcc     .insert
         pshx                    ; delete the old line: move what follows down onto it
         stx     T1
-        ldd     0,x
-        std     T0
-        ldd     VARTAB
-        subd    T0              ; bytes to move
-        bsr     movedown
+        ldx     0,x
+.del:   ldaa    0,x             ; (a program's end marker follows: never 0 bytes)
+        inx
+        stx     T0
+        ldx     T1
+        staa    0,x
+        inx
+        stx     T1
+        ldx     T0
+        cpx     VARTAB
+        bne     .del
         bsr     relink          ; (VARTAB too)
         pulx
 .insert:
@@ -497,24 +503,6 @@ relink: SUBROUTINE
         inx
         stx     VARTAB
         rts
-
-; Copies D bytes from T0 to T1, ascending (T1 below T0).
-movedown: SUBROUTINE
-        std     MOVECNT
-        beq     .done
-.next:  ldx     T0
-        ldaa    0,x
-        inx
-        stx     T0
-        ldx     T1
-        staa    0,x
-        inx
-        stx     T1
-        ldx     MOVECNT
-        dex
-        stx     MOVECNT
-        bne     .next
-.done:  rts
 
 ; Copies D bytes from T0 to T1, descending (T1 above T0).
 moveup: SUBROUTINE

@@ -1,8 +1,5 @@
 ; PRINT, INPUT, READ, DATA's pointer, DIM and the arrays, VARPTR.
 
-; A = the exponent of FAC, Z set when FAC is 0.
-ftest:  ldaa    FACEXP
-        rts
 ; B = the sign of FAC: -1, 0 or 1.
 fsgnb:  SUBROUTINE
         clrb

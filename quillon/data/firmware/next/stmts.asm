@@ -109,16 +109,11 @@ if:     SUBROUTINE
         beq     .test
         ldab    #TOK_THEN
         jsr     expect
-.test:  jsr     ftest           ; Z: false
-        bne     .true
-        bra     rem
-.true:
+.test:  ldaa    FACEXP          ; Z: false
+        beq     rem
         jsr     chrgot
         bcs     goto
-        cmpa    #TOK_GOTO
-        beq     .goto
-        jmp     execute
-.goto:  jsr     chrget
+        jmp     execute         ; (GOTO too)
 
 ; GOTO line
 goto:   SUBROUTINE

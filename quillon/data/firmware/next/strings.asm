@@ -160,29 +160,30 @@ strcmp: SUBROUTINE
         bsr     freedsc
         stab    T3+1            ; left length
         stx     T2
-.next:  ldab    #1
-        ldaa    T3+1
-        beq     .leftend
-        ldaa    T3
-        beq     .done           ; the right one ended first: left greater
+        cmpb    T3              ; the shorter length's characters first
+        bls     .next
+        ldab    T3
+.next:  tstb
+        beq     .lengths
         ldx     T2
         ldaa    0,x
         inx
         stx     T2
         ldx     T1
         cmpa    0,x
-        bhi     .done
-        blo     .less
+        bne     .differ
         inx
         stx     T1
-        dec     T3
-        dec     T3+1
+        decb
         bra     .next
-.leftend:
-        clrb
-        ldaa    T3
-        beq     .done
-.less:  ldab    #-1
+.lengths:                       ; alike so far: the longer one is greater
+        ldaa    T3+1
+        cmpa    T3
+        beq     .done           ; (B = 0)
+.differ:
+        ldab    #1              ; (C kept: set when the left one is less)
+        bcc     .done
+        ldab    #-1
 .done:  rts
 
 ; X = room for B bytes in the string space (collecting the garbage when it is full);
@@ -229,10 +230,9 @@ collect: SUBROUTINE
 .simple:
         cpx     ARYTAB
         beq     .arrays
-        ldab    1,x
+        tst     1,x
         inx
-        inx                     ; the value
-        tstb
+        inx                     ; the value (N kept)
         bpl     .nextsimple
         bsr     .consider
 .nextsimple:
