@@ -561,12 +561,14 @@ novars: ldx     VARTAB
         ldx     MEMSIZ
         inx
         stx     FRESPC
-        ldx     TXTTAB
-        dex
-        stx     DATPTR
         clra
         clrb
         std     OLDTXT
+; RESTORE: DATA from the start of the program.
+restore:
+        ldx     TXTTAB
+        dex
+        stx     DATPTR
         rts
 
 ; D = the bytes free, as MEM gives them.

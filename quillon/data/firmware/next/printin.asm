@@ -239,13 +239,6 @@ readvars: SUBROUTINE
         jsr     maketemp
         bra     .stored
 
-; RESTORE
-restore:
-        ldx     TXTTAB
-        dex
-        stx     DATPTR
-        rts
-
 ; ---------------------------------------------------------------------------------------
 ; Arrays: name (2), size of the whole array (2), the number of dimensions (1), the size
 ; of each dimension (2 each, the last subscript's first), then the elements (5 bytes

@@ -252,19 +252,14 @@ collect: SUBROUTINE
         aslb
         addb    #5
         abx
-.element:
-        cpx     T1
-        beq     .nextarray
-        bsr     .consider5
-        bra     .element
+        bsr     .range
 .nextarray:
         ldx     T1
         bra     .arrays
-.temps: ldx     #STRTEMPS
-.temp:  cpx     TEMPPT
-        beq     .move
-        bsr     .consider5
-        bra     .temp
+.temps: ldx     TEMPPT
+        stx     T1
+        ldx     #STRTEMPS
+        bsr     .range
 .move:  ldx     STRDSC+2
         beq     .done
         ldd     2,x
@@ -281,12 +276,13 @@ collect: SUBROUTINE
         jsr     moveup
         bra     .pass
 .done:  rts
-; As .consider, then X to the next descriptor.
-.consider5:
+; Considers the descriptors from X up to T1.
+.range: cpx     T1
+        beq     .no
         bsr     .consider
         ldab    #5
         abx
-        rts
+        bra     .range
 ; Keeps X (a descriptor) as the best when its string is the highest below STRDSC.
 .consider:
         tst     0,x
@@ -326,10 +322,10 @@ fnasc:  bsr     strarg
 ; while it is read.
 fnval:  SUBROUTINE
         bsr     strarg
-        ldaa    TXTPTR+1        ; (B holds the length)
-        psha
-        ldaa    TXTPTR
-        psha
+        stx     T0              ; (B holds the length)
+        ldx     TXTPTR
+        pshx
+        ldx     T0
         stx     TXTPTR
         abx
         ldaa    0,x
