@@ -76,31 +76,6 @@ gosubln:
         psha
         bra     gotoln
 
-; RETURN: back after the GOSUB, over the FOR loops opened since.
-return: SUBROUTINE
-        ins
-        ins
-        tsx
-.frame: cpx     FRETOP
-        bhs     .rg
-        ldaa    0,x
-        cmpa    #TOK_GOSUB
-        beq     .found
-        ldab    #FORFRAME
-        abx
-        bra     .frame
-.found: ldd     1,x
-        std     CURLIN
-        ldd     3,x
-        std     TXTPTR
-        ldab    #GOSUBFRAME
-        abx
-        txs
-        bsr     data            ; the rest of the GOSUB (or ON ... GOSUB) statement
-        jmp     newstt
-.rg:    ldab    #ERR_RG
-        jmp     error
-
 ; IF expression THEN line | statements, IF expression GOTO line
 if:     SUBROUTINE
         jsr     frmevl
@@ -123,13 +98,12 @@ goto:   SUBROUTINE
 ; Goes on at line LINENUM.
 gotoln: ldx     CURLIN          ; forward: from the current line on
         cpx     LINENUM
-        bhs     .start
+        ldx     TXTTAB          ; (C kept)
+        bhs     .find
         jsr     rem             ; X = TXTPTR at the end of this line
         inx
-        jsr     findfrom
-        bra     .found
-.start: jsr     findline
-.found: bcc     .ul
+.find:  jsr     findfrom
+        bcc     .ul
         jmp     runline
 .ul:    ldab    #ERR_UL
         jmp     error
@@ -224,6 +198,27 @@ findfor: SUBROUTINE
         bra     .frame
 .none:  ldaa    #1              ; not Z
 .done:  rts
+
+; RETURN: back after the GOSUB, over the FOR loops opened since.
+return: SUBROUTINE
+        ins
+        ins
+        ldx     #1              ; no variable's address: past every FOR frame
+        stx     VARPNT
+        bsr     findfor         ; A = the kind of the frame found
+        cmpa    #TOK_GOSUB
+        bne     .rg
+        ldd     1,x
+        std     CURLIN
+        ldd     3,x
+        std     TXTPTR
+        ldab    #GOSUBFRAME
+        abx
+        txs
+        jsr     data            ; the rest of the GOSUB (or ON ... GOSUB) statement
+        jmp     newstt
+.rg:    ldab    #ERR_RG
+        jmp     error
 
 ; NEXT [variable [, variable ...]]
 next:   SUBROUTINE
