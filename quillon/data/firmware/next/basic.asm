@@ -267,6 +267,9 @@ list:   SUBROUTINE
 .done:  clr     PRFLAG
         rts
 
+; ?OM ERROR unless the stack has room for a frame above the arrays.
+aryroom:
+        ldd     ARYEND
 ; D = the address memory will reach: ?OM ERROR unless it stays clear of the stack.
 roomfor: SUBROUTINE
         addd    #STACKROOM

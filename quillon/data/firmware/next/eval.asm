@@ -59,8 +59,7 @@ getvar: SUBROUTINE
 .sn:    jmp     snerr
 .create:                        ; 7 bytes more: the arrays move up
         ldab    #7
-        ldx     ARYTAB
-        stx     T0
+        stx     T0              ; (X = ARYTAB, where the search ended)
         abx
         stx     T1              ; the new start of the arrays
         ldx     ARYEND

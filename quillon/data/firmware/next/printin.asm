@@ -323,8 +323,8 @@ getarray: SUBROUTINE
         stab    T3+1
         ldab    #5
         abx                     ; the sizes
-        ldd     #5
-        std     T1              ; bytes of the elements so far
+        clra
+        std     T1              ; bytes of the elements so far: 5
 .size:  ldd     #10             ; 10 on first use, else as DIM gives it
         tst     OLDPTR
         beq     .ten

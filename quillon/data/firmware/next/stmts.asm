@@ -66,8 +66,7 @@ gosub:  SUBROUTINE
 gosubln:
         ins                     ; the return to the statement loop
         ins
-        ldd     ARYEND          ; ?OM ERROR before the frame would reach the variables
-        jsr     roomfor
+        jsr     aryroom         ; ?OM ERROR before the frame would reach the variables
         ldx     TXTPTR
         pshx
         ldx     CURLIN
@@ -141,8 +140,7 @@ snerr5: jmp     snerr
 for:    SUBROUTINE
         ins
         ins
-        ldd     ARYEND          ; ?OM ERROR before the frame would reach the variables
-        jsr     roomfor
+        jsr     aryroom         ; ?OM ERROR before the frame would reach the variables
         inc     SUBFLG          ; no arrays
         jsr     let
         clr     SUBFLG
