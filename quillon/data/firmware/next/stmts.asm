@@ -205,7 +205,7 @@ return: SUBROUTINE
         stx     VARPNT
         bsr     findfor         ; A = the kind of the frame found
         cmpa    #TOK_GOSUB
-        bne     .rg
+        bne     rgerr
         ldd     1,x
         std     CURLIN
         ldd     3,x
@@ -215,8 +215,6 @@ return: SUBROUTINE
         txs
         jsr     data            ; the rest of the GOSUB (or ON ... GOSUB) statement
         jmp     newstt
-.rg:    ldab    #ERR_RG
-        jmp     error
 
 ; NEXT [variable [, variable ...]]
 next:   SUBROUTINE
@@ -231,7 +229,7 @@ next:   SUBROUTINE
         jsr     getvar
         clr     SUBFLG
 .find:  bsr     findfor
-        bne     .nf
+        bne     nferr
         txs                     ; the frame at the top
         ldx     1,x
         jsr     fload           ; the variable
@@ -267,17 +265,20 @@ next:   SUBROUTINE
         ldd     3,x
         std     TXTPTR
 .done:  jmp     newstt
-.nf:    ldab    #ERR_NF
+; Errors of the loops and CONT (as at snerr).
+rgerr:  ldab    #ERR_RG
+        dc.b    $8C
+nferr:  ldab    #ERR_NF
+        dc.b    $8C
+cnerr:  ldab    #ERR_CN
         jmp     error
 
 ; CONT
 cont:   SUBROUTINE
         jsr     ownprogram
         ldx     OLDTXT
-        bne     .go
-        ldab    #ERR_CN
-        jmp     error
-.go:    stx     TXTPTR
+        beq     cnerr
+        stx     TXTPTR
         ldd     OLDLIN
         std     CURLIN
         ins
