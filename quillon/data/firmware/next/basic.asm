@@ -721,14 +721,16 @@ getch:  bsr     chrgot
         tsta
 .end:   rts
 
-; The next character must be B; takes it, else ?SN ERROR.
+; The next character must be "," or "(" or B; takes it, else ?SN ERROR.
+expectcomma:
+        ldab    #',
+        dc.b    $8C             ; (skips the next load)
+openparen:
+        ldab    #'(
 expect: bsr     chrgot
         cba
         bne     snerr2
         bra     chrget
-expectcomma:
-        ldab    #',
-        bra     expect
 ; Takes the next character when it is B: C set; else C clear.
 accept: bsr     chrgot
         cba

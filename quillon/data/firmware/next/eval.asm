@@ -157,8 +157,7 @@ closeparen:
 
 ; A numeric function's argument in parentheses: FAC.
 numarg: SUBROUTINE
-        ldab    #'(
-        jsr     expect
+        jsr     openparen
         bsr     frmnum
         bra     closeparen
 

@@ -415,8 +415,7 @@ mul16:  SUBROUTINE
 
 ; VARPTR(variable): the address of its value (a string's descriptor).
 fnvarptr:
-        ldab    #'(
-        jsr     expect
+        jsr     openparen
         jsr     getvar
         pshx
         jsr     closeparen

@@ -362,8 +362,7 @@ newstr: jsr     getspace
 
 ; "(" and a string expression.
 strparen:
-        ldab    #'(
-        jsr     expect
+        jsr     openparen
         jmp     frmstr
 fcerr3: jmp     fcerr
 
