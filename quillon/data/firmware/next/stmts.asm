@@ -158,10 +158,9 @@ for:    SUBROUTINE
         jsr     pushfac         ; the limit
         ldab    #1
         jsr     givb
-        jsr     chrgot
-        cmpa    #TOK_STEP
-        bne     .step
-        jsr     chrget
+        ldab    #TOK_STEP
+        jsr     accept
+        bcc     .step
         jsr     frmnum
 .step:  jsr     pushfac         ; STEP
         jsr     fsgnb           ; and its sign
