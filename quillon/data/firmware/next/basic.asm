@@ -145,10 +145,11 @@ crunch: SUBROUTINE
         bne     .kw
         ldaa    #TOK_PRINT
         bra     .copy
-.kw:    bsr     matchkw
+.kw:    psha
+        bsr     matchkw
+        pulb                    ; (C kept)
         bcs     .token
-        ldx     T0              ; not a keyword: the character as typed
-        ldaa    0,x
+        tba                     ; not a keyword: the character as typed
         bra     .copy
 .token: ldab    #13
         cmpa    #TOK_REM

@@ -249,7 +249,7 @@ evalprec: SUBROUTINE
         stab    OPPREC
         ldaa    VALTYP          ; the left operand under them: 5 bytes of a number or
         bne     .pushstr        ; the descriptor address, then its type
-        jsr     pushfac
+        bsr     pushfac
         bra     .pushtype
 .pushstr:
         ldx     DSCPTR

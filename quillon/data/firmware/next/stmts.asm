@@ -99,7 +99,7 @@ gotoln: ldx     CURLIN          ; forward: from the current line on
         cpx     LINENUM
         ldx     TXTTAB          ; (C kept)
         bhs     .find
-        jsr     rem             ; X = TXTPTR at the end of this line
+        bsr     rem             ; X = TXTPTR at the end of this line
         inx
 .find:  jsr     findfrom
         bcc     .ul
@@ -130,7 +130,7 @@ on:     SUBROUTINE
 .take:  pula
         cmpa    #TOK_GOSUB
         bne     .goto
-        jmp     gosubln
+        bra     gosubln
 .goto:  ins
         ins
         bra     gotoln
