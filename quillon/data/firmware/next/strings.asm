@@ -217,10 +217,10 @@ getspace: SUBROUTINE
 ; The garbage collection: the live strings move to the top of the string space, highest
 ; first, and their descriptors follow them.
 collect: SUBROUTINE
-        ldd     MEMSIZ
-        addd    #1
-        std     FRESPC          ; the new lowest string
-        std     STRDSC          ; only strings below this are left to move
+        ldx     MEMSIZ
+        inx
+        stx     FRESPC          ; the new lowest string
+        stx     STRDSC          ; only strings below this are left to move
 .pass:  clra
         clrb
         std     STRDSC+2        ; the best descriptor found (0 = none)
