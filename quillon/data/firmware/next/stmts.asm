@@ -129,9 +129,8 @@ on:     SUBROUTINE
         rts
 .take:  pula
         cmpa    #TOK_GOSUB
-        bne     .goto
-        bra     gosubln
-.goto:  ins
+        beq     gosubln
+        ins
         ins
         bra     gotoln
 snerr5: jmp     snerr
