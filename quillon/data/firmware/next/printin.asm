@@ -250,11 +250,10 @@ dim:    SUBROUTINE
         staa    DIMFLG
         jsr     getvar
         clr     DIMFLG
-        jsr     chrgot
-        beq     .done
-        jsr     expectcomma
-        bra     dim
-.done:  rts
+        ldab    #',
+        jsr     accept
+        bcs     dim
+        rts                     ; (anything else: ?SN ERROR from the statement loop)
 
 ; An array element: name in VARNAM, TXTPTR at "(": X = VARPNT = the element. The
 ; subscripts wait on the stack, the last one on top, over VALTYP, DIMFLG and the name
