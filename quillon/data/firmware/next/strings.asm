@@ -309,14 +309,14 @@ strarg: bsr     strparen
 
 ; LEN(s$)
 fnlen:  bsr     strarg
-        jmp     givb
+givb3:  jmp     givb
 
 ; ASC(s$): the code of the first character (?FC ERROR when empty).
 fnasc:  bsr     strarg
         tstb
         beq     fcerr3
         ldab    0,x
-        jmp     givb
+        bra     givb3
 
 ; VAL(s$): the number its text starts with, 0 when none. The byte after the text is 0
 ; while it is read.
@@ -388,7 +388,7 @@ fninkey: SUBROUTINE
         cmpb    #3
         bne     onechar
         clrb
-.none:  jmp     maketemp
+.none:  bra     newstr          ; (0 bytes: an empty string)
 
 ; "(" string "," byte: DSCPTR = the string, B = the byte; its ")" still to come.
 sargs:  bsr     strparen
