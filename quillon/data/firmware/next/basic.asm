@@ -238,8 +238,7 @@ list:   SUBROUTINE
         jsr     freshline
         ldd     2,x
         jsr     putlinenum
-        ldaa    #' 
-        jsr     putch
+        jsr     putspace
         ldx     T0
         inx
         inx
@@ -358,8 +357,6 @@ stopped:
         des
         bsr     stopall
         bsr     keepcont
-        ldaa    #13
-        jsr     putch
         ldx     #breaktext
         jsr     putstr
 ; Prints " IN line" when a program line is running, then as ready. (The messages before
@@ -410,7 +407,7 @@ errcodes:
 errortext:
         dc.b    " ERROR", 0
 breaktext:
-        dc.b    "BREAK", 0
+        dc.b    13, "BREAK", 0
 intext: dc.b    " IN ", 0
 oktext: dc.b    "OK", 13, 0
 
