@@ -315,15 +315,13 @@ popleft: SUBROUTINE
 ; (ARG or T2) and the right one (FAC or DSCPTR); C set for strings.
 applyop: SUBROUTINE
         bcs     .strings
-        cmpa    #7
-        beq     .numcmp
         asla
         tab
         ldx     #.ops
         abx
         ldx     0,x
         jmp     0,x
-.ops:   dc.w    fadd, fsub, fmul, fdiv, fpow, andop, orop
+.ops:   dc.w    fadd, fsub, fmul, fdiv, fpow, andop, orop, .numcmp
 .numcmp:
         jsr     fcmpa           ; B = the sign of left - right
         bra     relresult
