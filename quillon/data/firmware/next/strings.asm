@@ -127,14 +127,13 @@ copystr: SUBROUTINE
 ; The left string (descriptor T2) joined with the right one (DSCPTR): a temporary;
 ; ?LS ERROR past 255 characters.
 concat: SUBROUTINE
-        ldx     T2
-        ldab    0,x
         ldx     DSCPTR
+        ldab    0,x
+        ldx     T2
         addb    0,x
         bcs     .ls
         pshb
-        ldx     T2              ; the left one stays claimed through a collection
-        pshx
+        pshx                    ; the left one stays claimed through a collection
         bsr     getspace
         stx     T3
         pulx
