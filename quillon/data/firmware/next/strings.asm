@@ -402,16 +402,15 @@ commabyte:
         rts
 
 ; LEFT$(s$, n), RIGHT$(s$, n), MID$(s$, start [, n])
-fnleft: bsr     sargs
-        clra                    ; from the start
-        bra     substr
 fnright:
         bsr     sargs
         ldx     DSCPTR
         ldaa    0,x
         sba                     ; from length - n
         bcc     substr
-        clra
+        dc.b    $8C             ; (skips the next BSR) past the start: as LEFT$
+fnleft: bsr     sargs
+        clra                    ; from the start
         bra     substr
 fnmid:  SUBROUTINE
         bsr     sargs
