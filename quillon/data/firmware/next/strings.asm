@@ -131,7 +131,7 @@ concat: SUBROUTINE
         ldab    0,x
         ldx     T2
         addb    0,x
-        bcs     .ls
+        bcs     lserr
         pshb
         pshx                    ; the left one stays claimed through a collection
         bsr     getspace
@@ -147,8 +147,6 @@ concat: SUBROUTINE
         pulb
         ldx     FRESPC
         jmp     maketemp
-.ls:    ldab    #ERR_LS
-        jmp     error
 
 ; Compares the left string (descriptor T2) with the right one (DSCPTR): B = -1, 0 or 1.
 strcmp: SUBROUTINE
@@ -194,9 +192,11 @@ getspace: SUBROUTINE
         bsr     collect
         pulb
         bsr     .take
-        bcs     .os
+        bcs     oserr
 .done:  rts
-.os:    ldab    #ERR_OS
+lserr:  ldab    #ERR_LS
+        dc.b    $8C             ; (skips the next load)
+oserr:  ldab    #ERR_OS
         jmp     error
 ; C clear: X = FRESPC = B bytes lower.
 .take:  pshb
