@@ -294,12 +294,12 @@ run:    SUBROUTINE
 .all:   jsr     clearvars
         ldx     TXTTAB
         ldd     0,x
-        beq     .none
+        beq     toready         ; no program
         jmp     runline
-.none:  jmp     ready
 
 ; NEW
 new:    jsr     newprogram
+toready:
         jmp     ready
 
 ; CLEAR [string space]
