@@ -338,13 +338,11 @@ tmerr5: jmp     tmerr
 relresult:
         clr     VALTYP
         incb                    ; 0 <, 1 =, 2 >
-        ldaa    #4
-.shift: tstb
-        beq     .test
-        lsra
+        ldaa    #8
+.shift: lsra                    ; the bit: 4 <, 2 =, 1 >
         decb
-        bra     .shift
-.test:  anda    RELOP
+        bpl     .shift
+        anda    RELOP
         beq     .give
         ldaa    #$FF
 .give:  tab
