@@ -1,14 +1,14 @@
 ; PRINT, INPUT, READ, DATA's pointer, DIM and the arrays, VARPTR.
 
-; B = the sign of FAC: -1, 0 or 1.
+; B = the sign of FAC: -1, 0 or 1. Clobbers A.
 fsgnb:  SUBROUTINE
         clrb
-        tst     FACEXP
+        ldaa    FACEXP
         beq     .done
-        incb
-        tst     FACSGN
-        bpl     .done
-        ldab    #-1
+        ldaa    FACSGN
+        asla                    ; C: negative
+        sbcb    #0              ; 0 or -1
+        orab    #1              ; 1 or -1
 .done:  rts
 ; FAC = ARG.
 arg2fac: SUBROUTINE
