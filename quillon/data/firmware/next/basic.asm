@@ -145,10 +145,11 @@ crunch: SUBROUTINE
         bne     .kw
         ldaa    #TOK_PRINT
         bra     .copy
-.kw:    bsr     matchkw
+.kw:    psha
+        bsr     matchkw
+        pulb                    ; (C kept)
         bcs     .token
-        ldx     T0              ; not a keyword: the character as typed
-        ldaa    0,x
+        tba                     ; not a keyword: the character as typed
         bra     .copy
 .token: ldab    #13
         cmpa    #TOK_REM
@@ -237,8 +238,7 @@ list:   SUBROUTINE
         jsr     freshline
         ldd     2,x
         jsr     putlinenum
-        ldaa    #' 
-        jsr     putch
+        jsr     putspace
         ldx     T0
         inx
         inx
@@ -267,6 +267,9 @@ list:   SUBROUTINE
 .done:  clr     PRFLAG
         rts
 
+; ?OM ERROR unless the stack has room for a frame above the arrays.
+aryroom:
+        ldd     ARYEND
 ; D = the address memory will reach: ?OM ERROR unless it stays clear of the stack.
 roomfor: SUBROUTINE
         addd    #STACKROOM
@@ -354,8 +357,6 @@ stopped:
         des
         bsr     stopall
         bsr     keepcont
-        ldaa    #13
-        jsr     putch
         ldx     #breaktext
         jsr     putstr
 ; Prints " IN line" when a program line is running, then as ready. (The messages before
@@ -406,7 +407,7 @@ errcodes:
 errortext:
         dc.b    " ERROR", 0
 breaktext:
-        dc.b    "BREAK", 0
+        dc.b    13, "BREAK", 0
 intext: dc.b    " IN ", 0
 oktext: dc.b    "OK", 13, 0
 
@@ -424,11 +425,17 @@ editline: SUBROUTINE
         bcc     .insert
         pshx                    ; delete the old line: move what follows down onto it
         stx     T1
-        ldd     0,x
-        std     T0
-        ldd     VARTAB
-        subd    T0              ; bytes to move
-        bsr     movedown
+        ldx     0,x
+.del:   ldaa    0,x             ; (a program's end marker follows: never 0 bytes)
+        inx
+        stx     T0
+        ldx     T1
+        staa    0,x
+        inx
+        stx     T1
+        ldx     T0
+        cpx     VARTAB
+        bne     .del
         bsr     relink          ; (VARTAB too)
         pulx
 .insert:
@@ -498,24 +505,6 @@ relink: SUBROUTINE
         stx     VARTAB
         rts
 
-; Copies D bytes from T0 to T1, ascending (T1 below T0).
-movedown: SUBROUTINE
-        std     MOVECNT
-        beq     .done
-.next:  ldx     T0
-        ldaa    0,x
-        inx
-        stx     T0
-        ldx     T1
-        staa    0,x
-        inx
-        stx     T1
-        ldx     MOVECNT
-        dex
-        stx     MOVECNT
-        bne     .next
-.done:  rts
-
 ; Copies D bytes from T0 to T1, descending (T1 above T0).
 moveup: SUBROUTINE
         std     MOVECNT
@@ -573,12 +562,14 @@ novars: ldx     VARTAB
         ldx     MEMSIZ
         inx
         stx     FRESPC
-        ldx     TXTTAB
-        dex
-        stx     DATPTR
         clra
         clrb
         std     OLDTXT
+; RESTORE: DATA from the start of the program.
+restore:
+        ldx     TXTTAB
+        dex
+        stx     DATPTR
         rts
 
 ; D = the bytes free, as MEM gives them.
@@ -738,14 +729,16 @@ getch:  bsr     chrgot
         tsta
 .end:   rts
 
-; The next character must be B; takes it, else ?SN ERROR.
+; The next character must be "," or "(" or B; takes it, else ?SN ERROR.
+expectcomma:
+        ldab    #',
+        dc.b    $8C             ; (skips the next load)
+openparen:
+        ldab    #'(
 expect: bsr     chrgot
         cba
         bne     snerr2
         bra     chrget
-expectcomma:
-        ldab    #',
-        bra     expect
 ; Takes the next character when it is B: C set; else C clear.
 accept: bsr     chrgot
         cba

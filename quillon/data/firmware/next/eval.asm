@@ -58,22 +58,22 @@ getvar: SUBROUTINE
         rts
 .sn:    jmp     snerr
 .create:                        ; 7 bytes more: the arrays move up
-        ldd     ARYEND
-        addd    #7
-        jsr     roomfor
-        ldx     ARYTAB
-        stx     T0
         ldab    #7
+        stx     T0              ; (X = ARYTAB, where the search ended)
         abx
-        stx     T1
-        ldd     ARYEND
-        subd    ARYTAB
+        stx     T1              ; the new start of the arrays
+        ldx     ARYEND
+        abx
+        stx     T2              ; their new end
+        ldd     T2
+        jsr     roomfor
+        ldd     T2
+        subd    T1
         jsr     moveup          ; (T0 and T1 as they were)
         ldx     T1
         stx     ARYTAB
-        ldd     ARYEND
-        addd    #7
-        std     ARYEND
+        ldx     T2
+        stx     ARYEND
         ldx     T0              ; the name, the value 0 (an empty string)
         ldd     VARNAM
         std     0,x
@@ -105,9 +105,7 @@ operand: SUBROUTINE
         beq     .not
         cmpa    #TOK_SGN
         bhs     .function
-        jsr     isletter
-        bcc     snerr4
-.variable:
+.variable:                      ; (getvar checks for the letter)
         jsr     getvar
         ldaa    VALTYP
         bne     .strvar
@@ -122,15 +120,11 @@ operand: SUBROUTINE
 .plus:  jsr     chrget
         bra     operand
 .negate:
-        jsr     chrget
         ldab    #PREC_NEG
-        bsr     evalprec
-        bsr     chknum
+        bsr     .unary
         jmp     fneg
-.not:   jsr     chrget
-        ldab    #PREC_NOT
-        bsr     evalprec
-        bsr     chknum
+.not:   ldab    #PREC_NOT
+        bsr     .unary
         jsr     fixd
         coma
         comb
@@ -148,6 +142,10 @@ operand: SUBROUTINE
         cmpb    #(TOK_PEEK-$80)*2
         bls     numarg          ; SGN to PEEK: one number in parentheses, in FAC
         rts
+; The operand of a prefix operator binding as tight as B: a number.
+.unary: jsr     chrget          ; (keeps B)
+        bsr     evalprec
+        bra     chknum
 snerr4: jmp     snerr
 
 ; "(" expression ")".
@@ -159,8 +157,7 @@ closeparen:
 
 ; A numeric function's argument in parentheses: FAC.
 numarg: SUBROUTINE
-        ldab    #'(
-        jsr     expect
+        jsr     openparen
         bsr     frmnum
         bra     closeparen
 
@@ -197,6 +194,9 @@ getbyte:
 expr:   bsr     frmnum
         jmp     fixu
 
+evaldeep:
+        jmp     omerr
+
 ; Evaluates the expression at TXTPTR.
 frmevl: clrb
 ; ... taking only the operators that bind tighter than precedence B.
@@ -206,31 +206,24 @@ evalprec: SUBROUTINE
         addd    #STACKROOM
         sts     T0
         subd    T0
-        bhi     .deep
+        bhi     evaldeep
         jsr     operand
 .next:  jsr     chrgot
         clr     RELOP
-        cmpa    #TOK_GREATER
-        blo     .arith
-        cmpa    #TOK_LESS
-        bhi     .done
-        tsx                     ; a comparison: only when the caller's operators bind less
-        ldab    0,x
-        cmpb    #PREC_REL
-        bhs     .done
 .rel:   cmpa    #TOK_GREATER    ; > = < in any combination
         blo     .arith
         cmpa    #TOK_LESS
         bhi     .arith
-        suba    #TOK_GREATER-1
-        ldab    #1
-.bit:   deca
-        beq     .setbit
-        aslb
-        bra     .bit
-.setbit:
-        orab    RELOP
-        stab    RELOP
+        tsx                     ; a comparison: only when the caller's operators bind less
+        ldab    0,x
+        cmpb    #PREC_REL
+        bhs     .done
+        suba    #TOK_GREATER-1  ; RELOP bits: 1 >, 2 =, 4 <
+        cmpa    #3
+        bne     .bit
+        inca
+.bit:   oraa    RELOP
+        staa    RELOP
         jsr     chrget
         bra     .rel
 .arith: tst     RELOP
@@ -254,7 +247,16 @@ evalprec: SUBROUTINE
         ldaa    RELOP
         psha
         stab    OPPREC
-        bsr     pushvalue       ; the left operand under them
+        ldaa    VALTYP          ; the left operand under them: 5 bytes of a number or
+        bne     .pushstr        ; the descriptor address, then its type
+        bsr     pushfac
+        bra     .pushtype
+.pushstr:
+        ldx     DSCPTR
+        pshx
+.pushtype:
+        ldaa    VALTYP
+        psha
         ldaa    RELOP
         bne     .right          ; the comparison signs are already taken
         jsr     chrget          ; past the operator
@@ -268,24 +270,6 @@ evalprec: SUBROUTINE
         bra     .next
 .done:  pulb
         rts
-.deep:  jmp     omerr
-
-; Pushes the value just evaluated under the caller's return address: 5 bytes of a
-; number or the descriptor address, then its type.
-pushvalue: SUBROUTINE
-        pulx
-        stx     T1
-        ldaa    VALTYP
-        bne     .string
-        bsr     pushfac
-        bra     .type
-.string:
-        ldx     DSCPTR
-        pshx
-.type:  ldaa    VALTYP
-        psha
-        ldx     T1
-        jmp     0,x
 
 ; Pushes FAC (5 bytes) under the caller's return address.
 pushfac:
@@ -301,14 +285,14 @@ pushfac:
         inx
         jmp     fstore
 
-; Pops what pushvalue pushed: a number into ARG, a string's descriptor into T2. The
-; types must agree (?TM ERROR). C set: strings.
+; Pops the left operand pushed by evalprec: a number into ARG, a string's descriptor
+; into T2. The types must agree (?TM ERROR). C set: strings.
 popleft: SUBROUTINE
         pulx
         stx     T1
         pula
         cmpa    VALTYP
-        bne     .tm
+        bne     tmerr5
         tsta
         bne     .string
         tsx
@@ -326,21 +310,18 @@ popleft: SUBROUTINE
         sec
 .back:  ldx     T1
         jmp     0,x
-.tm:    jmp     tmerr
 
 ; Applies operator A (0 "+" ... 6 OR, 7 a comparison with RELOP) to the left operand
 ; (ARG or T2) and the right one (FAC or DSCPTR); C set for strings.
 applyop: SUBROUTINE
         bcs     .strings
-        cmpa    #7
-        beq     .numcmp
         asla
         tab
         ldx     #.ops
         abx
         ldx     0,x
         jmp     0,x
-.ops:   dc.w    fadd, fsub, fmul, fdiv, fpow, andop, orop
+.ops:   dc.w    fadd, fsub, fmul, fdiv, fpow, andop, orop, .numcmp
 .numcmp:
         jsr     fcmpa           ; B = the sign of left - right
         bra     relresult
@@ -348,22 +329,20 @@ applyop: SUBROUTINE
         cmpa    #7
         beq     .strcmp
         tsta
-        bne     .tm             ; strings only add and compare
+        bne     tmerr5          ; strings only add and compare
         jmp     concat
-.tm:    jmp     tmerr
+tmerr5: jmp     tmerr
 .strcmp:
         jsr     strcmp
 ; FAC = -1 when the comparison B (-1, 0, 1) is one RELOP asks for, else 0.
 relresult:
         clr     VALTYP
         incb                    ; 0 <, 1 =, 2 >
-        ldaa    #4
-.shift: tstb
-        beq     .test
-        lsra
+        ldaa    #8
+.shift: lsra                    ; the bit: 4 <, 2 =, 1 >
         decb
-        bra     .shift
-.test:  anda    RELOP
+        bpl     .shift
+        anda    RELOP
         beq     .give
         ldaa    #$FF
 .give:  tab

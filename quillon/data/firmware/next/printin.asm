@@ -1,17 +1,14 @@
 ; PRINT, INPUT, READ, DATA's pointer, DIM and the arrays, VARPTR.
 
-; A = the exponent of FAC, Z set when FAC is 0.
-ftest:  ldaa    FACEXP
-        rts
-; B = the sign of FAC: -1, 0 or 1.
+; B = the sign of FAC: -1, 0 or 1. Clobbers A.
 fsgnb:  SUBROUTINE
         clrb
-        tst     FACEXP
+        ldaa    FACEXP
         beq     .done
-        incb
-        tst     FACSGN
-        bpl     .done
-        ldab    #-1
+        ldaa    FACSGN
+        asla                    ; C: negative
+        sbcb    #0              ; 0 or -1
+        orab    #1              ; 1 or -1
 .done:  rts
 ; FAC = ARG.
 arg2fac: SUBROUTINE
@@ -242,13 +239,6 @@ readvars: SUBROUTINE
         jsr     maketemp
         bra     .stored
 
-; RESTORE
-restore:
-        ldx     TXTTAB
-        dex
-        stx     DATPTR
-        rts
-
 ; ---------------------------------------------------------------------------------------
 ; Arrays: name (2), size of the whole array (2), the number of dimensions (1), the size
 ; of each dimension (2 each, the last subscript's first), then the elements (5 bytes
@@ -260,11 +250,10 @@ dim:    SUBROUTINE
         staa    DIMFLG
         jsr     getvar
         clr     DIMFLG
-        jsr     chrgot
-        beq     .done
-        jsr     expectcomma
-        bra     dim
-.done:  rts
+        ldab    #',
+        jsr     accept
+        bcs     dim
+        rts                     ; (anything else: ?SN ERROR from the statement loop)
 
 ; An array element: name in VARNAM, TXTPTR at "(": X = VARPNT = the element. The
 ; subscripts wait on the stack, the last one on top, over VALTYP, DIMFLG and the name
@@ -333,8 +322,8 @@ getarray: SUBROUTINE
         stab    T3+1
         ldab    #5
         abx                     ; the sizes
-        ldd     #5
-        std     T1              ; bytes of the elements so far
+        clra
+        std     T1              ; bytes of the elements so far: 5
 .size:  ldd     #10             ; 10 on first use, else as DIM gives it
         tst     OLDPTR
         beq     .ten
@@ -425,8 +414,7 @@ mul16:  SUBROUTINE
 
 ; VARPTR(variable): the address of its value (a string's descriptor).
 fnvarptr:
-        ldab    #'(
-        jsr     expect
+        jsr     openparen
         jsr     getvar
         pshx
         jsr     closeparen

@@ -66,8 +66,7 @@ gosub:  SUBROUTINE
 gosubln:
         ins                     ; the return to the statement loop
         ins
-        ldd     ARYEND          ; ?OM ERROR before the frame would reach the variables
-        jsr     roomfor
+        jsr     aryroom         ; ?OM ERROR before the frame would reach the variables
         ldx     TXTPTR
         pshx
         ldx     CURLIN
@@ -75,31 +74,6 @@ gosubln:
         ldaa    #TOK_GOSUB
         psha
         bra     gotoln
-
-; RETURN: back after the GOSUB, over the FOR loops opened since.
-return: SUBROUTINE
-        ins
-        ins
-        tsx
-.frame: cpx     FRETOP
-        bhs     .rg
-        ldaa    0,x
-        cmpa    #TOK_GOSUB
-        beq     .found
-        ldab    #FORFRAME
-        abx
-        bra     .frame
-.found: ldd     1,x
-        std     CURLIN
-        ldd     3,x
-        std     TXTPTR
-        ldab    #GOSUBFRAME
-        abx
-        txs
-        bsr     data            ; the rest of the GOSUB (or ON ... GOSUB) statement
-        jmp     newstt
-.rg:    ldab    #ERR_RG
-        jmp     error
 
 ; IF expression THEN line | statements, IF expression GOTO line
 if:     SUBROUTINE
@@ -109,16 +83,11 @@ if:     SUBROUTINE
         beq     .test
         ldab    #TOK_THEN
         jsr     expect
-.test:  jsr     ftest           ; Z: false
-        bne     .true
-        bra     rem
-.true:
+.test:  ldaa    FACEXP          ; Z: false
+        beq     rem
         jsr     chrgot
         bcs     goto
-        cmpa    #TOK_GOTO
-        beq     .goto
-        jmp     execute
-.goto:  jsr     chrget
+        jmp     execute         ; (GOTO too)
 
 ; GOTO line
 goto:   SUBROUTINE
@@ -128,13 +97,12 @@ goto:   SUBROUTINE
 ; Goes on at line LINENUM.
 gotoln: ldx     CURLIN          ; forward: from the current line on
         cpx     LINENUM
-        bhs     .start
-        jsr     rem             ; X = TXTPTR at the end of this line
+        ldx     TXTTAB          ; (C kept)
+        bhs     .find
+        bsr     rem             ; X = TXTPTR at the end of this line
         inx
-        jsr     findfrom
-        bra     .found
-.start: jsr     findline
-.found: bcc     .ul
+.find:  jsr     findfrom
+        bcc     .ul
         jmp     runline
 .ul:    ldab    #ERR_UL
         jmp     error
@@ -161,9 +129,8 @@ on:     SUBROUTINE
         rts
 .take:  pula
         cmpa    #TOK_GOSUB
-        bne     .goto
-        jmp     gosubln
-.goto:  ins
+        beq     gosubln
+        ins
         ins
         bra     gotoln
 snerr5: jmp     snerr
@@ -172,8 +139,7 @@ snerr5: jmp     snerr
 for:    SUBROUTINE
         ins
         ins
-        ldd     ARYEND          ; ?OM ERROR before the frame would reach the variables
-        jsr     roomfor
+        jsr     aryroom         ; ?OM ERROR before the frame would reach the variables
         inc     SUBFLG          ; no arrays
         jsr     let
         clr     SUBFLG
@@ -191,10 +157,9 @@ for:    SUBROUTINE
         jsr     pushfac         ; the limit
         ldab    #1
         jsr     givb
-        jsr     chrgot
-        cmpa    #TOK_STEP
-        bne     .step
-        jsr     chrget
+        ldab    #TOK_STEP
+        jsr     accept
+        bcc     .step
         jsr     frmnum
 .step:  jsr     pushfac         ; STEP
         jsr     fsgnb           ; and its sign
@@ -230,6 +195,25 @@ findfor: SUBROUTINE
 .none:  ldaa    #1              ; not Z
 .done:  rts
 
+; RETURN: back after the GOSUB, over the FOR loops opened since.
+return: SUBROUTINE
+        ins
+        ins
+        ldx     #1              ; no variable's address: past every FOR frame
+        stx     VARPNT
+        bsr     findfor         ; A = the kind of the frame found
+        cmpa    #TOK_GOSUB
+        bne     rgerr
+        ldd     1,x
+        std     CURLIN
+        ldd     3,x
+        std     TXTPTR
+        ldab    #GOSUBFRAME
+        abx
+        txs
+        jsr     data            ; the rest of the GOSUB (or ON ... GOSUB) statement
+        jmp     newstt
+
 ; NEXT [variable [, variable ...]]
 next:   SUBROUTINE
         ins
@@ -243,7 +227,7 @@ next:   SUBROUTINE
         jsr     getvar
         clr     SUBFLG
 .find:  bsr     findfor
-        bne     .nf
+        bne     nferr
         txs                     ; the frame at the top
         ldx     1,x
         jsr     fload           ; the variable
@@ -279,17 +263,20 @@ next:   SUBROUTINE
         ldd     3,x
         std     TXTPTR
 .done:  jmp     newstt
-.nf:    ldab    #ERR_NF
+; Errors of the loops and CONT (as at snerr).
+rgerr:  ldab    #ERR_RG
+        dc.b    $8C
+nferr:  ldab    #ERR_NF
+        dc.b    $8C
+cnerr:  ldab    #ERR_CN
         jmp     error
 
 ; CONT
 cont:   SUBROUTINE
         jsr     ownprogram
         ldx     OLDTXT
-        bne     .go
-        ldab    #ERR_CN
-        jmp     error
-.go:    stx     TXTPTR
+        beq     cnerr
+        stx     TXTPTR
         ldd     OLDLIN
         std     CURLIN
         ins
@@ -307,12 +294,12 @@ run:    SUBROUTINE
 .all:   jsr     clearvars
         ldx     TXTTAB
         ldd     0,x
-        beq     .none
+        beq     toready         ; no program
         jmp     runline
-.none:  jmp     ready
 
 ; NEW
 new:    jsr     newprogram
+toready:
         jmp     ready
 
 ; CLEAR [string space]

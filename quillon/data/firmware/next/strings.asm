@@ -127,14 +127,13 @@ copystr: SUBROUTINE
 ; The left string (descriptor T2) joined with the right one (DSCPTR): a temporary;
 ; ?LS ERROR past 255 characters.
 concat: SUBROUTINE
-        ldx     T2
-        ldab    0,x
         ldx     DSCPTR
+        ldab    0,x
+        ldx     T2
         addb    0,x
-        bcs     .ls
+        bcs     lserr
         pshb
-        ldx     T2              ; the left one stays claimed through a collection
-        pshx
+        pshx                    ; the left one stays claimed through a collection
         bsr     getspace
         stx     T3
         pulx
@@ -148,8 +147,6 @@ concat: SUBROUTINE
         pulb
         ldx     FRESPC
         jmp     maketemp
-.ls:    ldab    #ERR_LS
-        jmp     error
 
 ; Compares the left string (descriptor T2) with the right one (DSCPTR): B = -1, 0 or 1.
 strcmp: SUBROUTINE
@@ -160,29 +157,30 @@ strcmp: SUBROUTINE
         bsr     freedsc
         stab    T3+1            ; left length
         stx     T2
-.next:  ldab    #1
-        ldaa    T3+1
-        beq     .leftend
-        ldaa    T3
-        beq     .done           ; the right one ended first: left greater
+        cmpb    T3              ; the shorter length's characters first
+        bls     .next
+        ldab    T3
+.next:  tstb
+        beq     .lengths
         ldx     T2
         ldaa    0,x
         inx
         stx     T2
         ldx     T1
         cmpa    0,x
-        bhi     .done
-        blo     .less
+        bne     .differ
         inx
         stx     T1
-        dec     T3
-        dec     T3+1
+        decb
         bra     .next
-.leftend:
-        clrb
-        ldaa    T3
-        beq     .done
-.less:  ldab    #-1
+.lengths:                       ; alike so far: the longer one is greater
+        ldaa    T3+1
+        cmpa    T3
+        beq     .done           ; (B = 0)
+.differ:
+        ldab    #1              ; (C kept: set when the left one is less)
+        bcc     .done
+        ldab    #-1
 .done:  rts
 
 ; X = room for B bytes in the string space (collecting the garbage when it is full);
@@ -194,9 +192,11 @@ getspace: SUBROUTINE
         bsr     collect
         pulb
         bsr     .take
-        bcs     .os
+        bcs     oserr
 .done:  rts
-.os:    ldab    #ERR_OS
+lserr:  ldab    #ERR_LS
+        dc.b    $8C             ; (skips the next load)
+oserr:  ldab    #ERR_OS
         jmp     error
 ; C clear: X = FRESPC = B bytes lower.
 .take:  pshb
@@ -216,10 +216,10 @@ getspace: SUBROUTINE
 ; The garbage collection: the live strings move to the top of the string space, highest
 ; first, and their descriptors follow them.
 collect: SUBROUTINE
-        ldd     MEMSIZ
-        addd    #1
-        std     FRESPC          ; the new lowest string
-        std     STRDSC          ; only strings below this are left to move
+        ldx     MEMSIZ
+        inx
+        stx     FRESPC          ; the new lowest string
+        stx     STRDSC          ; only strings below this are left to move
 .pass:  clra
         clrb
         std     STRDSC+2        ; the best descriptor found (0 = none)
@@ -229,10 +229,9 @@ collect: SUBROUTINE
 .simple:
         cpx     ARYTAB
         beq     .arrays
-        ldab    1,x
+        tst     1,x
         inx
-        inx                     ; the value
-        tstb
+        inx                     ; the value (N kept)
         bpl     .nextsimple
         bsr     .consider
 .nextsimple:
@@ -252,19 +251,14 @@ collect: SUBROUTINE
         aslb
         addb    #5
         abx
-.element:
-        cpx     T1
-        beq     .nextarray
-        bsr     .consider5
-        bra     .element
+        bsr     .range
 .nextarray:
         ldx     T1
         bra     .arrays
-.temps: ldx     #STRTEMPS
-.temp:  cpx     TEMPPT
-        beq     .move
-        bsr     .consider5
-        bra     .temp
+.temps: ldx     TEMPPT
+        stx     T1
+        ldx     #STRTEMPS
+        bsr     .range
 .move:  ldx     STRDSC+2
         beq     .done
         ldd     2,x
@@ -281,12 +275,13 @@ collect: SUBROUTINE
         jsr     moveup
         bra     .pass
 .done:  rts
-; As .consider, then X to the next descriptor.
-.consider5:
+; Considers the descriptors from X up to T1.
+.range: cpx     T1
+        beq     .no
         bsr     .consider
         ldab    #5
         abx
-        rts
+        bra     .range
 ; Keeps X (a descriptor) as the best when its string is the highest below STRDSC.
 .consider:
         tst     0,x
@@ -313,23 +308,23 @@ strarg: bsr     strparen
 
 ; LEN(s$)
 fnlen:  bsr     strarg
-        jmp     givb
+givb3:  jmp     givb
 
 ; ASC(s$): the code of the first character (?FC ERROR when empty).
 fnasc:  bsr     strarg
         tstb
         beq     fcerr3
         ldab    0,x
-        jmp     givb
+        bra     givb3
 
 ; VAL(s$): the number its text starts with, 0 when none. The byte after the text is 0
 ; while it is read.
 fnval:  SUBROUTINE
         bsr     strarg
-        ldaa    TXTPTR+1        ; (B holds the length)
-        psha
-        ldaa    TXTPTR
-        psha
+        stx     T0              ; (B holds the length)
+        ldx     TXTPTR
+        pshx
+        ldx     T0
         stx     TXTPTR
         abx
         ldaa    0,x
@@ -366,8 +361,7 @@ newstr: jsr     getspace
 
 ; "(" and a string expression.
 strparen:
-        ldab    #'(
-        jsr     expect
+        jsr     openparen
         jmp     frmstr
 fcerr3: jmp     fcerr
 
@@ -393,7 +387,7 @@ fninkey: SUBROUTINE
         cmpb    #3
         bne     onechar
         clrb
-.none:  jmp     maketemp
+.none:  bra     newstr          ; (0 bytes: an empty string)
 
 ; "(" string "," byte: DSCPTR = the string, B = the byte; its ")" still to come.
 sargs:  bsr     strparen
@@ -408,16 +402,15 @@ commabyte:
         rts
 
 ; LEFT$(s$, n), RIGHT$(s$, n), MID$(s$, start [, n])
-fnleft: bsr     sargs
-        clra                    ; from the start
-        bra     substr
 fnright:
         bsr     sargs
         ldx     DSCPTR
         ldaa    0,x
         sba                     ; from length - n
         bcc     substr
-        clra
+        dc.b    $8C             ; (skips the next BSR) past the start: as LEFT$
+fnleft: bsr     sargs
+        clra                    ; from the start
         bra     substr
 fnmid:  SUBROUTINE
         bsr     sargs
