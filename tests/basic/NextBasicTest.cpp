@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
+#include <vector>
 
 namespace quillon::basic {
 namespace {
@@ -62,6 +64,44 @@ INSTANTIATE_TEST_SUITE_P(Recorded, NextBasicTapes, ::testing::ValuesIn(tapeCheck
                          [](const ::testing::TestParamInfo<TapeCheck>& param) {
                              return param.param.name + "_" + param.param.mode;
                          });
+
+
+// Strings that the garbage collection moves keep their text: in arrays, and as the
+// sources of the functions that take part of a string.
+struct ProgramRun {
+    const char* name;
+    std::vector<std::string> lines;
+    const char* shows;  // a row of the screen after the last line
+};
+
+void PrintTo(const ProgramRun& run, std::ostream* out) { *out << run.name; }
+
+class NextBasicPrograms : public ::testing::TestWithParam<ProgramRun> {};
+
+TEST_P(NextBasicPrograms, ShowWhatTheyCompute) {
+    std::uint16_t cursor = 0;
+    const Screen screen = screenAfter(GetParam().lines, nextImage(), cursor);
+    const auto rows = screenRows(screen);
+    std::string all;
+    for (const std::string& row : rows) all += row + "\n";
+    EXPECT_NE(all.find(GetParam().shows), std::string::npos) << all;
+}
+
+const ProgramRun collectedPrograms[] = {
+    {"StringArrayThroughCollections",
+     {"CLEAR 40",
+      "10 DIM A$(5):FOR I=0 TO 60:A$(I-INT(I/6)*6)=STR$(I)+\"Z\":NEXT:FOR I=0 TO 5:PRINT A$(I);:NEXT",
+      "CLS:RUN"},
+     " 60Z 55Z 56Z 57Z 58Z 59Z"},
+    {"PartsOfAMovedString",
+     {"CLEAR 30",
+      "10 A$=\"AB\"+\"CDEFGHIJ\":FOR I=1 TO 40:B$=LEFT$(A$,5):C$=MID$(A$,3,4):D$=RIGHT$(A$,2):NEXT",
+      "20 PRINT B$;C$;D$;A$", "CLS:RUN"},
+     "ABCDECDEFIJABCDEFGHIJ"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Collections, NextBasicPrograms, ::testing::ValuesIn(collectedPrograms),
+                         [](const ::testing::TestParamInfo<ProgramRun>& param) { return param.param.name; });
 
 }  // namespace
 }  // namespace quillon::basic

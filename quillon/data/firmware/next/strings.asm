@@ -216,6 +216,10 @@ oserr:  ldab    #ERR_OS
 ; The garbage collection: the live strings move to the top of the string space, highest
 ; first, and their descriptors follow them.
 collect: SUBROUTINE
+        ldx     T2              ; kept for the callers of getspace
+        pshx
+        ldx     T3
+        pshx
         ldx     MEMSIZ
         inx
         stx     FRESPC          ; the new lowest string
@@ -274,7 +278,11 @@ collect: SUBROUTINE
         clra
         jsr     moveup
         bra     .pass
-.done:  rts
+.done:  pulx
+        stx     T3
+        pulx
+        stx     T2
+        rts
 ; Considers the descriptors from X up to T1.
 .range: cpx     T1
         beq     .no
@@ -430,8 +438,7 @@ substr: SUBROUTINE
         stab    T3
         psha
         jsr     closeparen
-        jsr     freetemp        ; B = the length, X = the text
-        stx     OLDPTR
+        jsr     freetemp        ; B = the length
         pula
         cba
         bls     .in
@@ -445,7 +452,8 @@ substr: SUBROUTINE
 .count: ldab    T3
         jsr     getspace        ; the argument's bytes may lie just under: copy downward
         stx     T1
-        ldx     OLDPTR
+        ldx     DSCPTR          ; (a collection may have moved a variable's string)
+        ldx     2,x
         ldab    LINENUM
         abx
         stx     T0              ; from
