@@ -65,7 +65,6 @@ INSTANTIATE_TEST_SUITE_P(Recorded, NextBasicTapes, ::testing::ValuesIn(tapeCheck
                              return param.param.name + "_" + param.param.mode;
                          });
 
-
 // Strings that the garbage collection moves keep their text: in arrays, and as the
 // sources of the functions that take part of a string.
 struct ProgramRun {
@@ -89,13 +88,11 @@ TEST_P(NextBasicPrograms, ShowWhatTheyCompute) {
 
 const ProgramRun collectedPrograms[] = {
     {"StringArrayThroughCollections",
-     {"CLEAR 40",
-      "10 DIM A$(5):FOR I=0 TO 60:A$(I-INT(I/6)*6)=STR$(I)+\"Z\":NEXT:FOR I=0 TO 5:PRINT A$(I);:NEXT",
+     {"CLEAR 40", "10 DIM A$(5):FOR I=0 TO 60:A$(I-INT(I/6)*6)=STR$(I)+\"Z\":NEXT:FOR I=0 TO 5:PRINT A$(I);:NEXT",
       "CLS:RUN"},
      " 60Z 55Z 56Z 57Z 58Z 59Z"},
     {"PartsOfAMovedString",
-     {"CLEAR 30",
-      "10 A$=\"AB\"+\"CDEFGHIJ\":FOR I=1 TO 40:B$=LEFT$(A$,5):C$=MID$(A$,3,4):D$=RIGHT$(A$,2):NEXT",
+     {"CLEAR 30", "10 A$=\"AB\"+\"CDEFGHIJ\":FOR I=1 TO 40:B$=LEFT$(A$,5):C$=MID$(A$,3,4):D$=RIGHT$(A$,2):NEXT",
       "20 PRINT B$;C$;D$;A$", "CLS:RUN"},
      "ABCDECDEFIJABCDEFGHIJ"},
 };
