@@ -186,10 +186,9 @@ isram:  SUBROUTINE
         psha
         ldaa    0,x
         psha
-        ldaa    #$AA
+        ldd     #$AA55
         staa    SCREEN
-        ldaa    #$55
-        staa    0,x
+        stab    0,x
         ldab    0,x             ; $55 when the page is RAM...
         ldaa    SCREEN          ; ...and $AA when it is no image of $4000
         cmpa    #$AA

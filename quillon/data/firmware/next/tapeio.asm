@@ -18,10 +18,10 @@ mtapename:
 ; no name (or an empty one) was given.
 tapename: SUBROUTINE
         ldx     #SEARCHNAME+8
-        ldaa    #' 
+        ldd     #' *256+8       ; 8 blanks
 .blank: dex
         staa    0,x
-        cpx     #SEARCHNAME
+        decb
         bne     .blank
         clr     0,x
         jsr     peekch
