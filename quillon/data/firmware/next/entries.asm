@@ -6,7 +6,6 @@
 
 TCSR            equ     $08     ; timer control and status: bit 6 the output-compare flag
 OCRH            equ     $0B     ; output compare register, high byte first
-OCF             equ     $40
 
         MAC ENTRY
         if      * != {1}
@@ -54,29 +53,6 @@ copyblock: SUBROUTINE
         ENTRY   $F7DE
         dc.b    1, $39
 
-; Reports error number B (two bytes a message, in the order of Microsoft BASIC's table)
-; the way BASIC reports its own, from a fresh direct page.
-progerror: SUBROUTINE
-        stab    KPCODE          ; kept there while the stack moves
-        sei
-        lds     #$00FF
-        jsr     basicinit
-        jsr     keepprogram
-        ldab    KPCODE
-        andb    #$FE
-        jmp     error
-
-; Resets the stack to the top of RAM and goes on at the caller's return address.
-resetstack: SUBROUTINE
-        jsr     ramtop
-        pula                    ; the return address
-        pulb
-        inx
-        txs                     ; the stack at the top of RAM
-        pshb
-        psha
-        rts
-
         include "cursor.asm"
 
         FILLTO  $F85E
@@ -102,8 +78,7 @@ delay6: dex
 quickkey: SUBROUTINE
         clra                    ; every column
         jsr     modcarry        ; carry clear: a modifier down
-        ldaa    LATCH
-        oraa    #$C0            ; $FF: no row pulled low
+        bsr     $F8E4           ; $FF: no row pulled low (the carry kept)
         adca    #0              ; 0 only when neither
         bne     $F883
         coma
@@ -181,15 +156,15 @@ charout: SUBROUTINE
 ; 32-127 (lower case shows inverse), $80-$FF semigraphics, 13 new line, 8 back space.
 ; Keeps every register.
 putch:
-        tst     PRFLAG
-        beq     scrputch
-        jmp     prputch
-
-; Prints the character in A on the screen; keeps every register.
-scrputch:
         pshx
         pshb
         psha
+; Prints A as putch does, A, B and X already on the stack (popped on the way out).
+putpushed:
+        tst     PRFLAG
+        beq     .screen
+        jmp     prputch
+.screen:
         ldx     CURPOS
         bra     .at
 
@@ -414,45 +389,4 @@ scrfill:
         cpx     #SCREENEND
         bne     .fill
         pula
-        rts
-
-; A tone: A = pitch, B = duration (0 = 256 for either). Each half period is
-; 21 + 11 x (256 - pitch) cycles; a unit of duration ends when the output compare flag
-; comes up, once per wrap of the free-running counter. Interrupts stay masked meanwhile
-; so that no handler takes the flag first.
-tone:   SUBROUTINE
-        pshb                    ; units left
-        nega                    ; delay loops: 256 - pitch, 0 giving 256
-        psha
-        tpa
-        psha
-        sei
-        ldx     FRC             ; (a counter read after the status read would spoil the clear)
-        ldaa    TCSR            ; the flag clears when the compare register is written next
-        stx     OCRH            ; next match one wrap from now
-        tsx                     ; 0,x the flags, 1,x the loops, 2,x the units
-        clra
-.half:  eora    #$80
-        staa    LATCH
-        ldab    1,x
-.wait:  decb
-        nop
-        nop
-        nop
-        bne     .wait
-        brn     .wait
-        ldab    TCSR
-        bitb    #OCF
-        beq     .half
-        psha
-        ldd     OCRH
-        std     OCRH
-        pula
-        dec     2,x
-        bne     .half
-        clr     LATCH
-        pula
-        tap
-        ins
-        ins
         rts

@@ -49,9 +49,12 @@ inkey:  SUBROUTINE
         beq     .count
         ldx     REPCNT
         dex
-        bne     .count
-        ldx     #KEYROWS        ; time to repeat: every key counts as up, so the next
-        ldd     #$FF08          ; poll finds the held one newly down
+        bne     .count          ; time to repeat: on into allkeysup
+; Every key counts as up, so that the next poll finds a held one newly down; the next
+; repeat REPRATE polls later. A = 0; changes B and X. Cold start enters here too.
+allkeysup:
+        ldx     #KEYROWS
+        ldd     #$FF08
 .up:    staa    0,x
         inx
         decb

@@ -56,7 +56,18 @@ FILLED  SET     0
         if      * != $E238
         err
         endif
-        jmp     progerror       ; report error number B
+; Reports error number B (two bytes a message, in the order of Microsoft BASIC's table)
+; the way BASIC reports its own, from a fresh direct page.
+progerror: SUBROUTINE
+        stab    KPCODE          ; kept there while the stack moves
+        sei
+        lds     #$00FF
+        jsr     basicinit
+        jsr     keepprogram
+        ldab    KPCODE
+        andb    #$FE
+        jmp     error
+
         include "graphics.asm"
 
         FILLTO  $E2F5
@@ -66,7 +77,19 @@ FILLED  SET     0
         FILLTO  $E3CF
         rts                     ; another
         FILLTO  $E3EE
-        jmp     resetstack      ; reset the stack, go on at the return address
+        if      * != $E3EE
+        err
+        endif
+; Resets the stack to the top of RAM and goes on at the caller's return address.
+resetstack: SUBROUTINE
+        jsr     ramtop
+        pula                    ; the return address
+        pulb
+        inx
+        txs                     ; the stack at the top of RAM
+        pshb
+        psha
+        rts
 
         include "basic.asm"
         include "eval.asm"
@@ -78,11 +101,55 @@ FILLED  SET     0
         include "cassette.asm"
 
         FILLTO  $FFAB
-        jmp     tone
-        FILLTO  $FFDA
+        if      * != $FFAB
+        err
+        endif
+; A tone: A = pitch, B = duration (0 = 256 for either). Each half period is
+; 21 + 11 x (256 - pitch) cycles; a unit of duration ends when the output compare flag
+; comes up, once per wrap of the free-running counter. Interrupts stay masked meanwhile
+; so that no handler takes the flag first. Its end steps over the signature.
+tone:   SUBROUTINE
+        pshb                    ; units left
+        nega                    ; delay loops: 256 - pitch, 0 giving 256
+        psha
+        tpa
+        psha
+        sei
+        ldx     FRC             ; (a counter read after the status read would spoil the clear)
+        ldaa    TCSR            ; the flag clears when the compare register is written next
+        stx     OCRH            ; next match one wrap from now
+        tsx                     ; 0,x the flags, 1,x the loops, 2,x the units
+        clra
+.half:  eora    #$80
+        staa    LATCH
+        ldab    1,x
+.wait:  decb
+        nop
+        nop
+        nop
+        bne     .wait
+        brn     .wait
+        ldab    TCSR
+        aslb                    ; the flag (bit 6) to the sign
+        bpl     .half
+        ldab    OCRH            ; clears the flag; the match comes again a wrap later
+        stab    OCRH
+        dec     2,x
+        bne     .half
+        clr     LATCH
+        bra     .end
+        if      * != $FFDA
+        echo    "tone ends at ", *
+        err
+        endif
         dc.b    $68, $43        ; the signature programs check
         dc.w    $F883           ; key poll
         dc.w    $F9C6           ; character output
+.end:   pula
+        tap
+        ins
+        ins
+        rts
 
 ; ---------------------------------------------------------------------------
 ; Hardware vectors: all but reset go through the RAM jump table.

@@ -2,8 +2,8 @@
 
 ; Prints a space.
 putspace:
+        pshx
+        pshb
         psha
         ldaa    #' 
-        jsr     putch
-        pula
-        rts
+        bra     putpushed

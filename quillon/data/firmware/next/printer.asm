@@ -4,11 +4,9 @@
 
 PRBIT           equ     1491    ; cycles a bit at 600 baud
 
-; Prints A on the printer, keeping every register; counts the column for "," zones.
+; Prints A on the printer, with A, B and X on the stack (popped on the way out); counts
+; the column for "," zones.
 prputch: SUBROUTINE
-        pshx
-        pshb
-        psha
         cmpa    #13
         bne     .notcr
         clr     PRCOL           ; (and no count below)

@@ -40,13 +40,8 @@ basicstart: SUBROUTINE
         staa    CHARHOOK
         staa    KEYHOOK
         staa    SPAREHOOK
-        ldx     #KPBREAK
-        clr     0,x
-        ldaa    #$FF            ; every key up for the key poll
-.rows:  dex
-        staa    0,x
-        cpx     #KEYROWS
-        bne     .rows
+        clr     KPBREAK
+        jsr     allkeysup       ; every key up for the key poll
         ldx     #VECTABLE       ; every interrupt slot a JMP to the default handler, so
 .fill:  ldaa    #$7E            ; that a loaded program can take one over by patching it
         staa    0,x
@@ -191,10 +186,9 @@ isram:  SUBROUTINE
         psha
         ldaa    0,x
         psha
-        ldaa    #$AA
+        ldd     #$AA55
         staa    SCREEN
-        ldaa    #$55
-        staa    0,x
+        stab    0,x
         ldab    0,x             ; $55 when the page is RAM...
         ldaa    SCREEN          ; ...and $AA when it is no image of $4000
         cmpa    #$AA

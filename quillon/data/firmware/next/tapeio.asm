@@ -18,10 +18,10 @@ mtapename:
 ; no name (or an empty one) was given.
 tapename: SUBROUTINE
         ldx     #SEARCHNAME+8
-        ldaa    #' 
+        ldd     #' *256+8       ; 8 blanks
 .blank: dex
         staa    0,x
-        cpx     #SEARCHNAME
+        decb
         bne     .blank
         clr     0,x
         jsr     peekch
@@ -216,20 +216,15 @@ csave:  SUBROUTINE
 csavem: SUBROUTINE
         jsr     mtapename
         bsr     commaexpr
-        pshb
-        psha
+        std     NAMEBLK+13      ; the start
         bsr     commaexpr
         std     SAVEEND
         bsr     commaexpr
         std     NAMEBLK+11
         ldaa    #2
         staa    NAMEBLK+8
-        pula
-        pulb
-        std     NAMEBLK+13
-        std     T0
         ldd     SAVEEND
-        subd    T0
+        subd    NAMEBLK+13
         bcs     .bad            ; end before start
         bsr     namehead
         ldx     NAMEBLK+13
