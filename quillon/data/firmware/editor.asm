@@ -35,14 +35,14 @@ getline: SUBROUTINE
         cmpa    #$15
         beq     .kill
         bra     .next
+.break: clrb                    ; the line empty
+        bsr     .enter
+        sec
+        rts
 .enter: ldx     #LINEBUF
         abx
         clr     0,x
-        jsr     putch
-        clc
-        rts
-.break: clr     LINEBUF
         ldaa    #13
         jsr     putch
-        sec
+        clc
         rts
